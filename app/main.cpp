@@ -1,0 +1,19 @@
+#include "components/shell/Shell.h"
+#include "core/app/App.h"
+#include "core/error/ErrorHelper.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QQmlApplicationEngine>
+
+Q_IMPORT_QML_PLUGIN(PlattixPlugin)
+
+int main(int argc, char** argv) {
+    GuardedApplication app(argc, argv);
+    GuardedApplication::setOrganizationName(QStringLiteral("Plattix"));
+    GuardedApplication::setApplicationName(QStringLiteral("Plattix"));
+    GuardedApplication::setApplicationVersion(QStringLiteral(PLATTIX_VERSION));
+    Shell::loadFonts();
+    QQmlApplicationEngine engine;
+    ErrorHelper::spawn(App::initApp(engine), "start-up");
+    return GuardedApplication::exec();
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need; only what is missing.
+set -euo pipefail
+
+PLATTIX_PACKAGES=(
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libbenchmark-dev
+  qt6-base-dev qt6-declarative-dev qt6-websockets-dev qt6-httpserver-dev qt6-lottie-dev qt6-multimedia-dev
+  qt6-svg-dev qt6-tools-dev qt6-5compat-dev qtkeychain-qt6-dev qcoro-qt6-dev libzxing-dev libqrcodegencpp-dev
+  nlohmann-json3-dev libsimdjson-dev libsodium-dev libcups2-dev cups xvfb xauth
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
+  qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qt-labs-lottieqt qml6-module-qtmultimedia qml6-module-qttest gstreamer1.0-plugins-base
+  fonts-wqy-microhei fonts-material-design-icons-iconfont gnome-keyring dbus-daemon dbus-bin libsecret-tools
+  clang-format
+)
+
+plattix_install_deps() {
+  local missing=()
+  local p
+  for p in "${PLATTIX_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing ${#missing[@]} missing packages: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}

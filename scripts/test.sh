@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds Plattix with its tests and runs every test. Installs what is missing on Debian 12.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/deps.sh
+source "$root/scripts/deps.sh"
+plattix_install_deps
+
+build="${PLATTIX_BUILD_DIR:-$root/build/test}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLATTIX_WERROR=ON -DPLATTIX_TESTS=ON >/dev/null
+cmake --build "$build" -j2
+
+# Formatting is part of the build's hygiene: every C++ file must already be clang-formatted.
+unformatted=$(cd "$root" && git ls-files -- '*.cpp' '*.h' | xargs -r clang-format --dry-run 2>&1 | grep -c 'warning:' || true)
+if [ "$unformatted" != "0" ]; then
+  echo "clang-format: $unformatted places are not formatted; run: git ls-files '*.cpp' '*.h' | xargs clang-format -i"
+  exit 1
+fi
+
+# The tests talk to real components: a private session bus with an unlocked keyring, offscreen Qt Quick.
+export QT_QPA_PLATFORM=offscreen
+export PLATTIX_TEST_SCREENSHOTS="$build/screenshots"
+mkdir -p "$PLATTIX_TEST_SCREENSHOTS"
+dbus-run-session -- bash "$root/scripts/with-keyring.sh" \
+  ctest --test-dir "$build" --output-on-failure -j2 --timeout 600

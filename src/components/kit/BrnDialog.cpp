@@ -1,0 +1,40 @@
+#include "BrnDialog.h"
+
+#include "core/base/Navigator.h"
+
+int BrnDialog::show(const QString& title, const QString& message, const QStringList& actionTexts,
+                    ActionCallback onAction, bool barrierDismissible) {
+    Navigator::Overlay overlay;
+    overlay.kind = QStringLiteral("dialog");
+    overlay.props = {{QStringLiteral("title"), title},
+                     {QStringLiteral("message"), message},
+                     {QStringLiteral("actions"), actionTexts}};
+    overlay.barrierDismissible = barrierDismissible;
+    overlay.onAction = [onAction = std::move(onAction)](const QString& action, const QVariant& value) {
+        if (action == QLatin1String("action") && onAction) {
+            onAction(value.toInt());
+        }
+    };
+    return Navigator::instance().showOverlay(std::move(overlay));
+}
+
+int BrnDialogManager::showConfirmDialog(const QString& content, std::function<void()> onCancel,
+                                        std::function<void()> onConfirm, const QString& title) {
+    return BrnDialog::show(title, content, {QStringLiteral("取消"), QStringLiteral("确定")},
+                           [onCancel = std::move(onCancel), onConfirm = std::move(onConfirm)](int index) {
+                               if (index == 0 && onCancel) {
+                                   onCancel();
+                               } else if (index == 1 && onConfirm) {
+                                   onConfirm();
+                               }
+                           });
+}
+
+int BrnDialogManager::showSingleButtonDialog(const QString& content, std::function<void()> onConfirm) {
+    return BrnDialog::show(QStringLiteral("退款流水"), content, {QStringLiteral("确定")},
+                           [onConfirm = std::move(onConfirm)](int) {
+                               if (onConfirm) {
+                                   onConfirm();
+                               }
+                           });
+}

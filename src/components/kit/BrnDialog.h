@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+// A dialog body: title, message and buttons. It never closes itself; the action callback decides.
+class BrnDialog {
+public:
+    using ActionCallback = std::function<void(int index)>;
+
+    static int show(const QString& title, const QString& message, const QStringList& actionTexts,
+                    ActionCallback onAction, bool barrierDismissible = true);
+};
+
+class BrnDialogManager {
+public:
+    // "取消" calls onCancel, "确定" calls onConfirm; tapping outside closes it.
+    static int showConfirmDialog(const QString& content, std::function<void()> onCancel,
+                                 std::function<void()> onConfirm, const QString& title);
+    // Titled "退款流水" with the single button "确定".
+    static int showSingleButtonDialog(const QString& content, std::function<void()> onConfirm);
+};

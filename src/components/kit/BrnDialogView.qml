@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Controls
+import Plattix
+
+OverlayBase {
+    id: root
+    readonly property var actions: props.actions || []
+    readonly property int actionCount: actions.length
+
+    Rectangle {
+        id: box
+        objectName: "brnDialog"
+        anchors.centerIn: parent
+        width: KitStyle.dialogWidth
+        height: body.height + buttons.height
+        radius: KitStyle.dialogRadius
+        color: KitStyle.dialogBackground
+        clip: true
+
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        Column {
+            id: body
+            width: parent.width
+            topPadding: 28
+            bottomPadding: 28
+            spacing: 12
+
+            Text {
+                objectName: "dialogTitle"
+                x: 42
+                width: parent.width - 84
+                visible: text !== ""
+                text: root.props.title || ""
+                font.pixelSize: KitStyle.titleSize
+                font.weight: Font.DemiBold
+                color: KitStyle.titleColor
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+            }
+
+            Text {
+                objectName: "dialogMessage"
+                x: 20
+                width: parent.width - 40
+                text: root.props.message || ""
+                font.pixelSize: KitStyle.contentSize
+                color: KitStyle.contentColor
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Item {
+            id: buttons
+            anchors.top: body.bottom
+            width: parent.width
+            height: root.actionCount === 0 ? 0 : 1 + (root.actionCount <= 2 ? KitStyle.actionsHeight
+                                                                          : 3 * (KitStyle.actionsHeight + 1))
+            visible: root.actionCount > 0
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: KitStyle.dividerColor
+            }
+
+            Row {
+                y: 1
+                visible: root.actionCount <= 2
+
+                Repeater {
+                    model: root.actionCount <= 2 ? root.actions : []
+                    delegate: Row {
+                        required property int index
+                        required property string modelData
+
+                        Rectangle {
+                            visible: index > 0
+                            width: 1
+                            height: KitStyle.actionsHeight
+                            color: KitStyle.dividerColor
+                        }
+
+                        KitButton {
+                            objectName: "dialogAction_" + index
+                            width: (box.width - (root.actionCount - 1)) / root.actionCount
+                            height: KitStyle.actionsHeight
+                            text: modelData
+                            textSize: KitStyle.actionSize
+                            textColor: root.actionCount === 2 && index === 0 ? KitStyle.assistActionColor
+                                                                            : KitStyle.mainActionColor
+                            onTapped: Shell.navigator.act(root.entryId, "action", index)
+                        }
+                    }
+                }
+            }
+
+            ListView {
+                y: 1
+                width: parent.width
+                height: parent.height - 1
+                visible: root.actionCount >= 3
+                interactive: root.actionCount >= 4
+                clip: true
+                model: root.actionCount >= 3 ? root.actions : []
+                delegate: Column {
+                    required property int index
+                    required property string modelData
+
+                    Rectangle {
+                        visible: index > 0
+                        width: box.width
+                        height: 1
+                        color: KitStyle.dividerColor
+                    }
+
+                    KitButton {
+                        objectName: "dialogAction_" + index
+                        width: box.width
+                        height: KitStyle.actionsHeight
+                        text: modelData
+                        textSize: KitStyle.actionSize
+                        textColor: KitStyle.mainActionColor
+                        onTapped: Shell.navigator.act(root.entryId, "action", index)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import Plattix
+
+// Two columns of key/value pairs; an empty value shows "--".
+Grid {
+    id: grid
+    property var pairs: []
+    columns: 2
+    rowSpacing: 4
+    columnSpacing: 2
+    visible: pairs.length > 0
+
+    Repeater {
+        model: grid.pairs
+        delegate: Row {
+            required property var modelData
+            width: (grid.width - grid.columnSpacing) / 2
+            height: 20
+
+            Text {
+                id: key
+                width: Math.min(implicitWidth, grid.width / 4)
+                text: modelData.key
+                color: KitStyle.gridKeyColor
+                font.pixelSize: 14
+                elide: Text.ElideRight
+            }
+
+            Text {
+                width: parent.width - key.width
+                text: KitStyle.gridValue(modelData.value || "")
+                color: KitStyle.gridValueColor
+                font.pixelSize: 14
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+
+// A flat tappable text; screen readers see it as a button with its text.
+Rectangle {
+    id: button
+    property string text
+    property color textColor: "#222222"
+    property int textSize: 16
+    property int textWeight: Font.DemiBold
+    signal tapped
+
+    color: "transparent"
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: button.tapped()
+
+    Text {
+        anchors.centerIn: parent
+        width: parent.width - 8
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        text: button.text
+        color: button.textColor
+        font.pixelSize: button.textSize
+        font.weight: button.textWeight
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: button.tapped()
+    }
+}

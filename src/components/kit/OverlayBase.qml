@@ -1,0 +1,21 @@
+import QtQuick
+import Plattix
+
+// What every overlay view gets from the navigator: its entry and its properties; a tap on the dimmed
+// area asks the navigator, which closes the overlay only when it may be dismissed that way.
+Item {
+    id: base
+    property int entryId: 0
+    property var props: ({})
+    property color barrierColor: "#66000000"
+
+    Rectangle {
+        anchors.fill: parent
+        color: base.barrierColor
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: Shell.navigator.tapBarrier(base.entryId)
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import Plattix
+
+Item {
+    id: root
+    readonly property var bar: Shell.navigator.snackBar
+
+    Rectangle {
+        objectName: "snackBar"
+        visible: root.bar.id !== undefined
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        width: Math.min(root.width - 32, 720)
+        height: content.implicitHeight + 24
+        radius: 8
+        color: root.bar.color || "red"
+
+        Column {
+            id: content
+            anchors.verticalCenter: parent.verticalCenter
+            x: 16
+            width: parent.width - 32
+            spacing: 4
+
+            Text {
+                width: parent.width
+                text: root.bar.title || ""
+                color: "white"
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+
+            Text {
+                width: parent.width
+                text: root.bar.message || ""
+                color: "white"
+                font.pixelSize: 14
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "RouteRef.h"
+
+class NavigationHistoryObserver;
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QHash>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+// What the navigator knows of a named route: the view that draws it and what runs when it is entered or left.
+struct RouteSpec {
+    QUrl view;
+    std::function<void()> binding;
+    std::function<void()> dispose;
+};
+
+// Owns the route stack (pages and modal overlays, in the order they were opened) plus the snack bar
+// queue and the current toast. The QML shell only draws what is here, so every flow can be driven
+// and asserted from C++ without a screen.
+class Navigator : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY stackChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
+    Q_PROPERTY(QVariantMap snackBar READ snackBar NOTIFY snackBarChanged)
+    Q_PROPERTY(QVariantMap toast READ toast NOTIFY toastChanged)
+
+public:
+    enum Role {
+        EntryIdRole = Qt::UserRole + 1,
+        NameRole,
+        IsPageRole,
+        ViewRole,
+        KindRole,
+        PropsRole,
+        ArgumentRole,
+        CoveredRole,
+        BarrierDismissibleRole
+    };
+    Q_ENUM(Role)
+
+    using ResultCallback = std::function<void(const QVariant& result)>;
+    using ActionHandler = std::function<void(const QString& action, const QVariant& value)>;
+
+    struct Overlay {
+        QString kind;  // the kit component that draws it ("dialog", "loading", …)
+        QVariantMap props;
+        bool barrierDismissible = false;
+        ActionHandler onAction;
+        ResultCallback onClosed;
+    };
+
+    static Navigator& instance();
+
+    void setRoutes(QHash<QString, RouteSpec> routes);
+    void attachObserver(NavigationHistoryObserver* observer);
+    bool hasRoute(const QString& name) const { return m_routes.contains(name); }
+
+    // Pages. Unknown names are logged and ignored (0 is returned).
+    int push(const QString& name, const QVariant& argument = {}, ResultCallback onResult = {});
+    int replace(const QString& name, const QVariant& argument = {});  // the top page is replaced
+    int replaceAll(const QString& name, const QVariant& argument = {});
+
+    // Closes a showing snack bar, else the top-most entry; at the bottom of the stack nothing happens.
+    Q_INVOKABLE bool back(const QVariant& result = {});
+    // Goes back n times; surplus steps do nothing.
+    void backTimes(int n);
+
+    // Modal overlays, part of the stack.
+    int showOverlay(Overlay overlay);
+    // Closes one entry wherever it is; false when it is no longer open.
+    bool close(int entryId, const QVariant& result = {});
+    bool isOpen(int entryId) const;
+    void updateProps(int entryId, const QVariantMap& props);
+    // The top-most overlay, 0 when none is open.
+    int topOverlay() const;
+
+    // The views call these by entry id.
+    Q_INVOKABLE void act(int entryId, const QString& action, const QVariant& value = {});
+    Q_INVOKABLE void tapBarrier(int entryId);
+
+    // Snack bars show one at a time, in the order asked for.
+    int showSnackBar(const QString& title, const QString& message, const QColor& color, int durationMs);
+    void closeSnackBar();
+    QVariantMap snackBar() const;
+
+    // One toast at a time; a new one replaces the old at once.
+    int showToast(const QString& text, int durationMs, const QString& style = QStringLiteral("plain"));
+    QVariantMap toast() const { return m_toast; }
+    Q_INVOKABLE void dismissToast(int toastId);
+
+    // Tests shorten every fixed duration by this factor (1 in the program).
+    void setTimeScale(double scale) { m_timeScale = scale; }
+    int scaled(int ms) const { return int(ms * m_timeScale); }
+
+    QString currentRoute() const;
+    int depth() const { return int(m_entries.size()); }
+    QStringList routeNames() const;  // pages only, bottom first
+    QStringList stackNames() const;  // every entry, bottom first
+    QStringList overlayKinds() const;
+    RouteRef topEntry() const;
+    RouteRef routeOf(int entryId) const;
+    QVariantMap propsOf(int entryId) const;
+
+    // Drops everything without notifications (tests).
+    void reset();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void stackChanged();
+    void snackBarChanged();
+    void toastChanged();
+
+private:
+    struct Entry {
+        int id = 0;
+        QString name;
+        bool page = true;
+        QVariant argument;
+        Overlay overlay;
+        ResultCallback onResult;
+    };
+
+    RouteRef ref(const Entry& entry) const { return {entry.id, entry.name}; }
+    RouteRef refAt(qsizetype index) const;
+    int pushEntry(Entry entry);
+    void removeAt(qsizetype index, const QVariant& result, bool popped);
+    void finish(Entry& entry, const QVariant& result);
+    void touch();
+    void showNextSnackBar();
+    qsizetype indexOf(int entryId) const;
+
+    QHash<QString, RouteSpec> m_routes;
+    std::vector<NavigationHistoryObserver*> m_observers;
+    std::vector<Entry> m_entries;
+    int m_nextId = 1;
+
+    struct SnackBar {
+        int id;
+        QVariantMap data;
+        int durationMs;
+    };
+    std::deque<SnackBar> m_snackBars;
+    QTimer m_snackTimer;
+    QVariantMap m_toast;
+    QTimer m_toastTimer;
+    double m_timeScale = 1.0;
+};

@@ -1,0 +1,7 @@
+import QtQuick
+import Plattix
+
+PageFrame {
+    objectName: "dineinOrderPage"
+    title: "桌台订单"
+}

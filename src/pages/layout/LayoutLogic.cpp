@@ -1,0 +1,7 @@
+#include "LayoutLogic.h"
+
+#include "utils/Log.h"
+
+void LayoutLogic::onReady() {
+    Log::d(QStringLiteral("LayoutLogic onReady"));
+}

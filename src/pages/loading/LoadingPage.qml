@@ -1,0 +1,7 @@
+import QtQuick
+import Plattix
+
+PageFrame {
+    objectName: "loadingPage"
+    title: "数据同步中..."
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Plattix
+
+PageFrame {
+    objectName: "printTemplateConfigPage"
+    title: "打印模板"
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Plattix
+
+PageFrame {
+    objectName: "qrcodeScannerPage"
+    title: "扫码"
+}

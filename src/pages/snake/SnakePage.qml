@@ -1,0 +1,7 @@
+import QtQuick
+import Plattix
+
+PageFrame {
+    objectName: "snakePage"
+    title: "快速收银"
+}

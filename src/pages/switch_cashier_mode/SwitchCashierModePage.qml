@@ -1,0 +1,7 @@
+import QtQuick
+import Plattix
+
+PageFrame {
+    objectName: "switchModePage"
+    title: "收银模式"
+}

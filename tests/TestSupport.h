@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/base/NavigationHistoryObserver.h"
+#include "core/base/Navigator.h"
+#include "core/base/Registry.h"
+#include "core/base/RouteHistoryObserver.h"
+#include "core/error/ErrorHelper.h"
+#include "utils/Log.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(PlattixPlugin)
+
+#define PLATTIX_TEST_MAIN(TestClass)                           \
+    int main(int argc, char** argv) {                          \
+        GuardedApplication app(argc, argv);                    \
+        GuardedApplication::setApplicationName("PlattixTest"); \
+        TestClass test;                                        \
+        return QTest::qExec(&test, argc, argv);                \
+    }
+
+namespace testing {
+
+// Where tests leave files worth looking at (screenshots).
+inline QString outputDir(const QString& sub) {
+    QString base = qEnvironmentVariable("PLATTIX_TEST_SCREENSHOTS");
+    if (base.isEmpty()) {
+        base = qEnvironmentVariable("PLATTIX_TEST_OUTPUT", QDir::tempPath() + "/plattix-test-output");
+    }
+    const QString dir = base + "/" + sub;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+inline QString saveScreenshot(QQuickWindow* window, const QString& name) {
+    const QString path = outputDir("screenshots") + "/" + name + ".png";
+    window->grabWindow().save(path);
+    return path;
+}
+
+inline QQuickItem* findItem(QObject* root, const QString& objectName) {
+    if (auto* item = qobject_cast<QQuickItem*>(root);
+        item && item->objectName() == objectName && item->isVisible()) {
+        return item;
+    }
+    for (QObject* child : root->children()) {
+        if (QQuickItem* found = findItem(child, objectName)) {
+            return found;
+        }
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findItem(child, objectName)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+inline void tap(QQuickWindow* window, QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+inline QString readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A clean navigator, history and registry for the next case.
+inline void resetShell() {
+    Navigator::instance().reset();
+    NavigationHistoryObserver::instance().reset();
+    RouteHistoryObserver::reset();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace testing

@@ -1,0 +1,118 @@
+#include "PreferencesFixture.h"
+#include "components/kit/BrnDialog.h"
+#include "components/kit/BrnSafeDialog.h"
+#include "components/shell/PageHost.h"
+#include "components/shell/Shell.h"
+#include "core/app/App.h"
+#include "pages/loading/LoadingLogic.h"
+#include "router/Routers.h"
+#include "utils/ToastUtil.h"
+
+#include <QQmlApplicationEngine>
+
+// Starts the real program's views offscreen and drives them as a cashier would.
+class StartupViewTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    Navigator& nav = Navigator::instance();
+
+    QQuickWindow* start() {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        QCoro::waitFor(App::initApp(*m_engine));
+        QQuickWindow* window = App::window(*m_engine);
+        [&] { QVERIFY(window); }();
+        return window;
+    }
+
+    void stop() {
+        m_engine.reset();
+        testing::resetShell();
+        Registry::instance().clear();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("PLATTIX_LOG_DIR", m_dir.path().toUtf8());
+        qputenv("PLATTIX_SETTINGS_FILE", m_dir.filePath("settings.ini").toUtf8());
+        qputenv("PLATTIX_SECRET_SERVICE",
+                QString("PlattixViewTest-%1").arg(QCoreApplication::applicationPid()).toUtf8());
+        Shell::loadFonts();
+    }
+
+    void cleanup() { stop(); }
+
+    void withoutTokenOnlyLoginIsOnTheStack() {
+        QQuickWindow* window = start();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        QCOMPARE(window->title(), QString("Plattix"));
+        QCOMPARE(window->size(), QSize(1500, 1000));
+        QTRY_VERIFY(testing::findItem(window->contentItem(), "loginPage"));
+        QVERIFY(QFile::exists(testing::saveScreenshot(window, "login")));
+        const QString log = testing::readAll(m_dir.filePath("app_log.log"));
+        QVERIFY(log.contains("WelcomeBinding dependencies"));
+        QVERIFY(log.contains("Clear UpLog File"));
+    }
+
+    void withTokenTheDataLoadStarts() {
+        PreferenceStore& store = testing::openStore(m_dir.filePath("settings.ini"),
+                                                    qEnvironmentVariable("PLATTIX_SECRET_SERVICE"));
+        SpUtil::setToken("stored-token");
+        testing::settle(store);
+        QQuickWindow* window = start();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/loading"});
+        QTRY_VERIFY(Registry::instance().get<LoadingLogic>().loadsStarted() >= 1);
+        QTRY_VERIFY(testing::findItem(window->contentItem(), "loadingPage"));
+        testing::saveScreenshot(window, "loading");
+        SpUtil::removeToken();
+        testing::settle(store);
+    }
+
+    void kitOverlaysDrawAndTapBack() {
+        QQuickWindow* window = start();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        int cancelled = 0;
+        const int id = BrnDialogManager::showConfirmDialog(
+            "确定要退出登录吗？", [&] { ++cancelled; }, {}, "提示");
+        QTRY_VERIFY(testing::findItem(window->contentItem(), "dialogAction_0"));
+        testing::saveScreenshot(window, "dialog");
+        testing::tap(window, testing::findItem(window->contentItem(), "dialogAction_0"));
+        QCOMPARE(cancelled, 1);
+        QVERIFY(nav.isOpen(id));  // the dialog closes only when its callback says so
+        nav.close(id);
+
+        ToastUtil::showLoading("创建订单中", true);
+        const int toast = BrnToast::show("已清空");
+        ToastUtil::showSnackBar("支付失败", "余额不足");
+        QTRY_VERIFY(testing::findItem(window->contentItem(), "loadingCancel"));
+        QTRY_VERIFY(testing::findItem(window->contentItem(), "snackBar"));
+        testing::saveScreenshot(window, "loading-toast-snackbar");
+        testing::tap(window, testing::findItem(window->contentItem(), "loadingCancel"));
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+
+        nav.dismissToast(toast);
+        nav.closeSnackBar();
+        BrnLoadingDialog::show();
+        QTRY_VERIFY(testing::findItem(window->contentItem(), "brnPageLoading"));
+        testing::saveScreenshot(window, "page-loading");
+        BrnLoadingDialog::dismiss();
+    }
+
+    void aViewThatFailsShowsItsError() {
+        QQuickWindow* window = start();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        auto routes = Routers::routePages();
+        routes.insert("/broken", {QUrl("qrc:/Plattix/pages/missing/MissingPage.qml"), {}, {}});
+        nav.setRoutes(routes);
+        nav.push("/broken");
+        QTRY_VERIFY(testing::findItem(window->contentItem(), "route:/broken"));
+        auto* host = testing::findItem(window->contentItem(), "route:/broken")->findChild<PageHost*>();
+        QVERIFY(host);
+        QVERIFY(!host->errorText().isEmpty());
+        testing::saveScreenshot(window, "broken-view");
+        QVERIFY(testing::readAll(m_dir.filePath("app_log.log")).contains("页面构建失败"));
+    }
+};
+
+PLATTIX_TEST_MAIN(StartupViewTest)
+#include "tst_startup_view.moc"

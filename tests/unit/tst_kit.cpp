@@ -1,0 +1,130 @@
+#include "TestSupport.h"
+#include "components/kit/BrnDialog.h"
+#include "components/kit/BrnSafeDialog.h"
+#include "components/kit/BrnThemeConfigurator.h"
+#include "utils/ToastUtil.h"
+
+class KitTest : public QObject {
+    Q_OBJECT
+    Navigator& nav = Navigator::instance();
+
+private Q_SLOTS:
+    void initTestCase() { nav.setRoutes({{"/page", {}}}); }
+
+    void init() {
+        testing::resetShell();
+        nav.push("/page");
+    }
+
+    void toastDuration_data() {
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("3 characters") << 3 << 1;
+        QTest::newRow("4 characters") << 4 << 2;
+        QTest::newRow("20 characters") << 20 << 2;
+        QTest::newRow("21 characters") << 21 << 3;
+        QTest::newRow("100 characters") << 100 << 5;
+    }
+
+    void toastDuration() {
+        QFETCH(int, characters);
+        QFETCH(int, seconds);
+        QCOMPARE(BrnToast::durationSeconds(QString(characters, QChar(0x6CA1))), seconds);
+    }
+
+    void oneToastAtATimeAndItGoesByItself() {
+        nav.setTimeScale(0.01);
+        BrnToast::show("第一条");
+        const int second = BrnToast::show("第二条");
+        QCOMPARE(nav.toast().value("text").toString(), QString("第二条"));
+        QCOMPARE(nav.toast().value("id").toInt(), second);
+        QTRY_VERIFY(nav.toast().isEmpty());
+        nav.setTimeScale(1);
+    }
+
+    void dialogButtonsCallBackWithoutClosing() {
+        int cancelled = 0;
+        int confirmed = 0;
+        const int id = BrnDialogManager::showConfirmDialog(
+            "确认退款?", [&] { ++cancelled; }, [&] { ++confirmed; }, "退款");
+        QCOMPARE(nav.propsOf(id).value("actions").toStringList(), (QStringList{"取消", "确定"}));
+        nav.act(id, "action", 0);
+        nav.act(id, "action", 1);
+        QCOMPARE(cancelled, 1);
+        QCOMPARE(confirmed, 1);
+        QVERIFY(nav.isOpen(id));
+        nav.tapBarrier(id);  // tapping outside closes it
+        QVERIFY(!nav.isOpen(id));
+    }
+
+    void singleButtonDialogIsTheRefundRecord() {
+        int confirmed = 0;
+        const int id = BrnDialogManager::showSingleButtonDialog("流水号 123", [&] { ++confirmed; });
+        QCOMPARE(nav.propsOf(id).value("title").toString(), QString("退款流水"));
+        QCOMPARE(nav.propsOf(id).value("actions").toStringList(), QStringList{"确定"});
+        nav.act(id, "action", 0);
+        QCOMPARE(confirmed, 1);
+    }
+
+    void safeDismissClosesTheNewestOnly() {
+        int goneFirst = 0;
+        int goneSecond = 0;
+        const int first = BrnLoadingDialog::show([&] { ++goneFirst; });
+        const int second = BrnLoadingDialog::show([&] { ++goneSecond; });
+        QCOMPARE(nav.propsOf(first).value("text").toString(), QString("加载中..."));
+
+        BrnLoadingDialog::dismiss();
+        QVERIFY(nav.isOpen(first));
+        QVERIFY(!nav.isOpen(second));
+        QCOMPARE(goneSecond, 1);
+
+        BrnLoadingDialog::dismiss();
+        QVERIFY(!nav.isOpen(first));
+        QCOMPARE(goneFirst, 1);
+
+        BrnLoadingDialog::dismiss();  // nothing left: the page stays
+        QCOMPARE(nav.stackNames(), QStringList{"/page"});
+    }
+
+    void safeDialogClosedByGoingBackLeavesTheTagStack() {
+        BrnLoadingDialog::show();
+        nav.back();
+        QVERIFY(BrnSafeDialog::stack().isEmpty());
+        BrnLoadingDialog::dismiss();
+        QCOMPARE(nav.stackNames(), QStringList{"/page"});
+    }
+
+    void loadingOverlayAndHideLoading() {
+        ToastUtil::hideLoading();  // nothing open: nothing happens
+        QCOMPARE(nav.stackNames(), QStringList{"/page"});
+        const int id = ToastUtil::showLoading("创建订单中", true);
+        QCOMPARE(nav.propsOf(id).value("showCancel").toBool(), true);
+        nav.tapBarrier(id);  // a loading overlay is not dismissed by a tap outside
+        QVERIFY(nav.isOpen(id));
+        nav.act(id, "cancel");
+        QVERIFY(!nav.isOpen(id));
+        ToastUtil::showLoading("支付中");
+        ToastUtil::hideLoading();
+        QCOMPARE(nav.stackNames(), QStringList{"/page"});
+    }
+
+    void snackBarDefaults() {
+        ToastUtil::showSnackBar("支付失败", "余额不足");
+        QCOMPARE(nav.snackBar().value("color").value<QColor>(), QColor(Qt::red));
+        nav.closeSnackBar();
+    }
+
+    void themeLookupFallsBackToTheDefault() {
+        auto& configurator = BrnThemeConfigurator::instance();
+        QCOMPARE(configurator.getConfig("unknown").dialogConfig.dialogWidth.value(), 300);
+        QCOMPARE(KitStyle::gridValue(""), QString("--"));
+        QCOMPARE(KitStyle::gridValue("12"), QString("12"));
+        BrnAllThemeConfig global = BrnThemeConfigurator::defaultConfig();
+        global.dialogConfig.dialogWidth = 320;
+        configurator.registerConfig(BrnThemeConfigurator::kGlobalConfigId, global);
+        QCOMPARE(configurator.getConfig("unknown").dialogConfig.dialogWidth.value(), 320);
+    }
+};
+
+PLATTIX_TEST_MAIN(KitTest)
+#include "tst_kit.moc"
