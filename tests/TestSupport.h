@@ -65,6 +65,19 @@ inline QQuickItem* findItem(QObject* root, const QString& objectName) {
     return nullptr;
 }
 
+// A visible item showing exactly this text.
+inline QQuickItem* findText(QQuickItem* root, const QString& text) {
+    if (root->isVisible() && root->property("text").toString() == text) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findText(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 inline void tap(QQuickWindow* window, QQuickItem* item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());

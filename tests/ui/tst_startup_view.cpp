@@ -9,6 +9,7 @@
 #include "utils/ToastUtil.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 
 // Starts the real program's views offscreen and drives them as a cashier would.
 class StartupViewTest : public QObject {
@@ -96,6 +97,39 @@ private Q_SLOTS:
         QTRY_VERIFY(testing::findItem(window->contentItem(), "brnPageLoading"));
         testing::saveScreenshot(window, "page-loading");
         BrnLoadingDialog::dismiss();
+    }
+
+    void emptyItemAndInfoGrid() {
+        QQuickWindow* window = start();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        QQmlComponent component(m_engine.get());
+        component.setData(R"(
+            import QtQuick
+            import Plattix
+            Rectangle {
+                anchors.fill: parent
+                color: "white"
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 40
+                    EmptyItem { anchors.horizontalCenter: parent.horizontalCenter; text: "暂无订单" }
+                    BrnRichInfoGrid {
+                        objectName: "grid"
+                        width: 480
+                        pairs: [{ key: "订单号", value: "20241214001" }, { key: "备注", value: "" },
+                                { key: "桌台", value: "A1" }, { key: "人数", value: "4" }]
+                    }
+                }
+            })",
+                          QUrl("qrc:/Plattix/Gallery.qml"));
+        auto* gallery = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY2(gallery, qPrintable(component.errorString()));
+        gallery->setParentItem(window->contentItem());
+        QTRY_VERIFY(testing::findItem(window->contentItem(), "grid"));
+        testing::saveScreenshot(window, "empty-item-and-grid");
+        QVERIFY(testing::findText(gallery, "--"));
+        QVERIFY(testing::findText(gallery, "暂无订单"));
+        delete gallery;
     }
 
     void aViewThatFailsShowsItsError() {

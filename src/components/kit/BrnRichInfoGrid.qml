@@ -21,6 +21,7 @@ Grid {
                 id: key
                 width: Math.min(implicitWidth, grid.width / 4)
                 text: modelData.key
+                rightPadding: 6
                 color: KitStyle.gridKeyColor
                 font.pixelSize: 14
                 elide: Text.ElideRight
