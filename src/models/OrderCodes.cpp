@@ -1,0 +1,129 @@
+#include "OrderCodes.h"
+
+#include <simdjson.h>
+#include <QString>
+
+StatusTag OrderCodes::buildPayStatusWidget(const std::string& payStatus, const std::string& payType) {
+    if (payStatus == "0003") {
+        return {"待支付", TagRole::warning, {}};
+    }
+    if (payStatus == "0000" && payType != "TX6666") {
+        return {"支付成功", TagRole::success, {}};
+    }
+    if (payStatus == "0004") {
+        return {"订单撤销", TagRole::warning, {}};
+    }
+    if (payStatus == "0000") {
+        return {"已线下收款", TagRole::success, {}};
+    }
+    if (payStatus == "0008") {
+        return {"支付失败", TagRole::danger, {}};
+    }
+    if (payStatus == "0005") {
+        return {"订单退款", TagRole::danger, {}};
+    }
+    if (payStatus == "0009") {
+        return {"线下结算", TagRole::success, {}};
+    }
+    return {payStatus, TagRole::plain, {}};
+}
+
+StatusTag OrderCodes::orderListTag(const std::optional<std::string>& payStatus,
+                                   const std::optional<std::string>& payType,
+                                   const std::optional<std::string>& refundSta) {
+    if (refundSta == "0005") {
+        return {"全额退款", TagRole::danger, {}};
+    }
+    if (refundSta == "0010") {
+        return {"部分", TagRole::danger, "退款"};
+    }
+    const std::string status = payStatus.value_or("null");
+    if (status == "0003") {
+        return {"待支付", TagRole::warning, {}};
+    }
+    if (status == "0000") {
+        return payType == "TX9600" ? StatusTag{"退款成功", TagRole::danger, {}}
+                                   : StatusTag{"支付成功", TagRole::success, {}};
+    }
+    if (status == "0004") {
+        return {"订单撤销", TagRole::warning, {}};
+    }
+    if (status == "0005") {
+        return {"订单退款", TagRole::danger, {}};
+    }
+    if (status == "0008") {
+        return {"支付失败", TagRole::danger, {}};
+    }
+    if (status == "0009") {
+        return {"支付成功", TagRole::success, {}};
+    }
+    return {status, TagRole::plain, {}};
+}
+
+std::string OrderCodes::payTypeLabel(const std::optional<std::string>& payType) {
+    if (!payType) {
+        return "";
+    }
+    if (*payType == "TX4558") {
+        return "扫码支付";
+    }
+    if (*payType == "TX6666") {
+        return "现金支付";
+    }
+    if (*payType == "TX7700") {
+        return "余额支付";
+    }
+    if (*payType == "TX4513" || *payType == "TX4514") {
+        return "小程序支付";
+    }
+    if (*payType == "TX9600") {
+        return "退款";
+    }
+    return *payType;
+}
+
+std::string OrderCodes::orderKind(const std::optional<std::string>& orderWindDesc) {
+    return orderWindDesc && orderWindDesc->empty() ? "快餐" : "桌餐";
+}
+
+std::string OrderCodes::formatt(const std::optional<std::string>& text) {
+    if (!text) {
+        return "";
+    }
+    // Counted in UTF-16 units, as the service's clients count characters.
+    const QString t = QString::fromStdString(*text);
+    if (t.size() != 14) {
+        return "";
+    }
+    return (t.mid(0, 4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2) + u' ' + t.mid(8, 2) + u':' + t.mid(10, 2) +
+            u':' + t.mid(12, 2))
+        .toStdString();
+}
+
+std::string OrderCodes::amountText(const Num& amount) {
+    return "￥" + numberText(amount);
+}
+
+double OrderCodes::parseDiscountInfo(const std::optional<std::string>& discountInfo,
+                                     const std::string& member) {
+    const std::string text = discountInfo.value_or("{}");
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text).get(root) != simdjson::SUCCESS || !root.is_object()) {
+        return 0.0;
+    }
+    simdjson::dom::element value;
+    if (root.at_key(member).get(value) != simdjson::SUCCESS) {
+        return 0.0;
+    }
+    double number = 0;
+    if (value.is_int64()) {
+        return double(value.get_int64().value_unsafe());
+    }
+    return value.get_double().get(number) == simdjson::SUCCESS ? number : 0.0;
+}
+
+double OrderCodes::manualAmt(const std::optional<std::string>& discountInfo) {
+    return parseDiscountInfo(discountInfo ? discountInfo : std::optional<std::string>("{\"manualAmt\":0}"),
+                             "manualAmt");
+}

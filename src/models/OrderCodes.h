@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Num.h"
+
+#include <optional>
+#include <string>
+
+// Colour roles of status tags; the views pick the colours (success green, warning orange, danger red).
+enum class TagRole { plain, success, warning, danger };
+
+// A status tag: its text and role; a two-part badge also has a second text ("部分" + "退款").
+struct StatusTag {
+    std::string text;
+    TagRole role = TagRole::plain;
+    std::string secondText;
+    bool operator==(const StatusTag&) const = default;
+};
+
+// The code tables of orders: pay status, refund state, pay type, order kind, times, amounts, discounts.
+class OrderCodes {
+public:
+    // The pay status tag of the table order view and the checkout; callers pass "" for a null value.
+    static StatusTag buildPayStatusWidget(const std::string& payStatus, const std::string& payType);
+    // The status column of the order list: the refund state first, then the pay status.
+    static StatusTag orderListTag(const std::optional<std::string>& payStatus,
+                                  const std::optional<std::string>& payType,
+                                  const std::optional<std::string>& refundSta);
+    // "扫码支付", "现金支付", …; an unknown code as itself, an absent one as "".
+    static std::string payTypeLabel(const std::optional<std::string>& payType);
+    // "快餐" for an empty orderWindDesc, "桌餐" otherwise (also when absent).
+    static std::string orderKind(const std::optional<std::string>& orderWindDesc);
+    // 14 characters yyyyMMddHHmmss → yyyy/MM/dd HH:mm:ss; anything else → "".
+    static std::string formatt(const std::optional<std::string>& text);
+    // "￥" + the value's number text.
+    static std::string amountText(const Num& amount);
+    static std::string amountText(const std::string& text) { return "￥" + text; }
+    // One member of the discount breakdown text ("{}" when null); any failure gives 0.0.
+    static double parseDiscountInfo(const std::optional<std::string>& discountInfo,
+                                    const std::string& member);
+    // The manual amount: read from {"manualAmt":0} when the breakdown is null; 0 when the member is missing.
+    static double manualAmt(const std::optional<std::string>& discountInfo);
+};

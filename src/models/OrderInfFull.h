@@ -1,0 +1,91 @@
+#pragma once
+
+#include "OrderDetailList.h"
+#include "RecordIO.h"
+
+// An order in its full shape, as the order-history detail reads it. Every key is optional.
+struct OrderInfFull {
+    std::optional<std::vector<OrderDetailList>> orderDetailList;
+    std::optional<std::string> timestamp;
+    std::optional<std::string> pwd;
+    std::optional<std::string> merchantOrderComment;
+    std::optional<std::string> orderSource;
+    std::optional<Num> goodsSumAmt;
+    std::optional<Num> ind;
+    std::optional<std::string> proId;
+    std::optional<std::string> merCd;
+    std::optional<std::string> merMccCd;
+    std::optional<std::string> storeCd;
+    std::optional<std::string> storeName;
+    std::optional<std::string> merOrderNo;
+    std::optional<std::string> orderBsType;
+    std::optional<std::string> orderBsTypeStr;
+    std::optional<std::string> payType;
+    std::optional<std::string> payTypeArr;
+    std::optional<std::string> payTypeStr;
+    std::optional<std::string> payStatus;
+    std::optional<std::string> payStatusStr;
+    std::optional<std::string> payOrderNo;
+    std::optional<std::string> payDate;
+    std::optional<std::string> payTime;
+    std::optional<std::string> orderSettleTime;
+    std::optional<Num> serviceFee;
+    std::optional<Num> orderSumAmt;
+    std::optional<Num> orderAmt;
+    std::string discountAmt = "";
+    std::optional<std::string> discountInfo;
+    std::optional<std::string> ponumAmt;
+    std::optional<std::string> payDiscountAmt;
+    std::optional<std::string> couponCds;
+    std::optional<std::string> couponSta;
+    std::optional<std::string> couponMsg;
+    std::optional<std::string> couponTime;
+    std::optional<std::string> orderDesc;
+    std::optional<std::string> orderWindDesc;
+    std::optional<std::string> workerNo;
+    std::optional<std::string> memberCd;
+    std::optional<std::string> memberName;
+    std::optional<std::string> memberPhone;
+    std::optional<std::string> memberOpenId;
+    std::optional<std::string> memberAppId;
+    std::optional<std::string> erid;
+    std::optional<std::string> scheduleInd;
+    std::optional<std::string> scheduleName;
+    std::optional<std::string> batchNo;
+    std::optional<std::string> ext1;
+    std::optional<std::string> ext2;
+    std::optional<std::string> ext3;
+    std::optional<std::string> ext4;
+    std::optional<std::string> ext5;
+    std::optional<std::string> ext6;
+    std::optional<std::string> revision;
+    std::optional<std::string> createdBy;
+    std::optional<std::string> createdTime;
+    std::optional<std::string> updatedBy;
+    std::optional<std::string> updatedTime;
+    std::optional<std::string> userNum;
+    std::optional<std::string> goodsStatus;
+    std::optional<std::string> isWaimaiOrder;
+    std::optional<std::string> isNeedMerchantDelivery;
+    std::optional<std::string> isNeedConfirm;
+    std::optional<Num> waimaiFee;
+    std::optional<std::string> tableName;
+    std::optional<std::string> tableInd;
+    std::optional<std::string> couponAmt;
+    std::optional<std::string> payCouponAmt;
+    std::optional<std::string> workerName;
+    std::optional<std::string> createdTimeFormat;
+    std::optional<std::string> orderSettleTimeFormat;
+    std::optional<std::string> orderCount;
+    std::optional<std::string> areaName;
+    std::optional<std::string> queryOrderTimeBegin;
+    std::optional<std::string> queryOrderTimeEnd;
+    std::optional<std::string> signnumime;
+    std::optional<std::string> signOutTime;
+    std::optional<std::string> trxId;
+    std::optional<std::string> refundSta;
+
+    static OrderInfFull fromJson(JsonElement json);
+    Json toJson() const;
+    bool operator==(const OrderInfFull&) const = default;
+};
