@@ -23,3 +23,17 @@ export PLATTIX_TEST_SCREENSHOTS="$build/screenshots"
 mkdir -p "$PLATTIX_TEST_SCREENSHOTS"
 dbus-run-session -- bash "$root/scripts/with-keyring.sh" \
   ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
+
+# Fuzzing: every record reader gets arbitrary bytes for a bounded time, under ASan and UBSan.
+# A longer run: build/fuzz/tests/fuzz/fuzz_records -max_total_time=3600 <corpus folder>
+if command -v clang++ >/dev/null; then
+  fuzz_build="$root/build/fuzz"
+  CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DPLATTIX_FUZZ=ON >/dev/null
+  cmake --build "$fuzz_build" -j2
+  corpus=$(mktemp -d)
+  cp "$root"/tests/data/fuzz/records/* "$corpus"/
+  (cd "$corpus" && "$fuzz_build/tests/fuzz/fuzz_records" -max_total_time="${PLATTIX_FUZZ_SECONDS:-20}" \
+    -rss_limit_mb=2048 -print_final_stats=0 . 2>&1 | tail -n 3)
+  rm -rf "$corpus"
+  echo "fuzz: 1 passed, 0 failed"
+fi

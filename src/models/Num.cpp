@@ -40,7 +40,9 @@ std::string numberText(double real) {
     if (magnitude >= 1e-6 && magnitude < 1e21) {
         const int pointAt = exponent + 1;  // digits before the point
         if (pointAt <= 0) {
-            text = "0." + std::string(size_t(-pointAt), '0') + digits;
+            text = "0.";
+            text.append(size_t(-pointAt), '0');
+            text += digits;
         } else if (size_t(pointAt) >= digits.size()) {
             text = digits + std::string(size_t(pointAt) - digits.size(), '0') + ".0";
         } else {
@@ -49,12 +51,13 @@ std::string numberText(double real) {
     } else {
         text = digits.substr(0, 1);
         if (digits.size() > 1) {
-            text += "." + digits.substr(1);
+            text += '.';
+            text += digits.substr(1);
         }
         text += exponent < 0 ? "e-" : "e+";
         text += std::to_string(std::abs(exponent));
     }
-    return negative ? "-" + text : text;
+    return negative ? std::string(1, '-').append(text) : text;
 }
 
 std::string numberText(const Num& number) {

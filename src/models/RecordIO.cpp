@@ -222,14 +222,16 @@ Json toOrderedJson(JsonElement value) {
             return value.get_double().value_unsafe();
         case simdjson::dom::element_type::ARRAY: {
             Json array = Json::array();
-            for (JsonElement item : value.get_array().value_unsafe()) {
+            const simdjson::dom::array items = value.get_array().value_unsafe();
+            for (JsonElement item : items) {
                 array.push_back(toOrderedJson(item));
             }
             return array;
         }
         case simdjson::dom::element_type::OBJECT: {
             Json object = Json::object();
-            for (auto field : value.get_object().value_unsafe()) {
+            const simdjson::dom::object fields = value.get_object().value_unsafe();
+            for (auto field : fields) {
                 object[std::string(field.key)] = toOrderedJson(field.value);
             }
             return object;

@@ -81,6 +81,11 @@ public:
         if (value.get_array().get(array) != simdjson::SUCCESS) {
             fail(key, "is not a list");
         }
+        return readArray<T>(array);
+    }
+
+    template <class T>
+    static std::vector<T> readArray(simdjson::dom::array array) {
         std::vector<T> result;
         result.reserve(array.size());
         for (JsonElement item : array) {
@@ -138,6 +143,16 @@ Json toJsonValue(const std::vector<T>& values) {
         array.push_back(toJsonValue(value));
     }
     return array;
+}
+
+// A response's list of records, in the order received; a value that is no list fails.
+template <class T>
+std::vector<T> readList(JsonElement value, const char* what) {
+    simdjson::dom::array array;
+    if (value.get_array().get(array) != simdjson::SUCCESS) {
+        throw RecordError(std::string(what) + ": not a list");
+    }
+    return RecordReader::readArray<T>(array);
 }
 
 // Reads a record from a JSON text (the form a record's toJson dumps to).
