@@ -1,0 +1,259 @@
+#include "ServiceServer.h"
+
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+
+QString bearerToken(const QHttpServerRequest& request) {
+    const QByteArray value = request.value("authorization");
+    return value.startsWith("Bearer ") ? QString::fromLatin1(value.mid(7)).trimmed() : QString();
+}
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+        case QHttpServerRequest::Method::Get:
+            return "GET";
+        case QHttpServerRequest::Method::Post:
+            return "POST";
+        case QHttpServerRequest::Method::Put:
+            return "PUT";
+        case QHttpServerRequest::Method::Delete:
+            return "DELETE";
+        case QHttpServerRequest::Method::Patch:
+            return "PATCH";
+        case QHttpServerRequest::Method::Head:
+            return "HEAD";
+        default:
+            return "OTHER";
+    }
+}
+
+QString htmlEscape(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+QString scanPage(const QString& loginId, const QString& message) {
+    return QStringLiteral(
+               "<!doctype html><html lang=\"zh\"><head><meta charset=\"utf-8\">"
+               "<meta name=\"viewport\" content=\"width=device-width\"><title>扫码登录</title></head><body>"
+               "<h2>Plattix 扫码登录</h2><p>%2</p>"
+               "<form method=\"post\" action=\"%1?openid_type=vendaro\">"
+               "<p><input name=\"username\" placeholder=\"账号\"></p>"
+               "<p><input name=\"password\" type=\"password\" placeholder=\"密码\"></p>"
+               "<p><button type=\"submit\">确认登录</button></p></form></body></html>")
+        .arg(htmlEscape(loginId), htmlEscape(message));
+}
+
+}  // namespace
+
+ServiceServer::ServiceServer(ServiceOptions options, QObject* parent)
+    : QAbstractHttpServer(parent), m_options(std::move(options)), m_store(m_options.databaseFile) {
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &ServiceServer::acceptWebSocket);
+    addRoutes();
+}
+
+bool ServiceServer::start(QString* error) {
+    if (!m_store.open(error)) {
+        return false;
+    }
+    if (!m_options.demoPassword.isEmpty() && !m_store.seedDemoData(m_options.demoPassword)) {
+        *error = QStringLiteral("the demo data could not be written");
+        return false;
+    }
+    return true;
+}
+
+ServiceServer::Reply ServiceServer::envelope(int code, const QString& message, const QJsonValue& data) {
+    QJsonObject body{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}};
+    body.insert(QStringLiteral("data"), data);
+    return {200, QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json; charset=utf-8"};
+}
+
+void ServiceServer::on(const char* method, const QString& path, bool authenticated, Handler handler) {
+    m_routes.append({QByteArray(method), path, authenticated, std::move(handler)});
+}
+
+void ServiceServer::addRoutes() {
+    on("POST", QStringLiteral("/prod-api/user/login"), false, [this](Call& call) {
+        const QJsonObject body = QJsonDocument::fromJson(call.request.body()).object();
+        const auto user = m_store.verifyPassword(body.value(QStringLiteral("username")).toString(),
+                                                 body.value(QStringLiteral("password")).toString());
+        if (!user) {
+            return envelope(500, QStringLiteral("用户名或密码错误"));
+        }
+        return envelope(0, QStringLiteral("操作成功"),
+                        m_store.issueToken(user->id, m_options.tokenTtlSeconds));
+    });
+
+    on("GET", QStringLiteral("/prod-api/user/profile"), true, [](Call& call) {
+        const ServiceUser& u = *call.user;
+        QJsonObject profile{{QStringLiteral("userId"), u.id},
+                            {QStringLiteral("merCd"), u.merCd},
+                            {QStringLiteral("storeCd"), u.storeCd ? QJsonValue(*u.storeCd) : QJsonValue()},
+                            {QStringLiteral("userName"), u.userName},
+                            {QStringLiteral("nickName"), u.nickName},
+                            {QStringLiteral("phonenumber"), u.phone},
+                            {QStringLiteral("openid"), u.openid ? QJsonValue(*u.openid) : QJsonValue()},
+                            {QStringLiteral("deviceId"), u.deviceId},
+                            {QStringLiteral("ext5"), u.ext5}};
+        return envelope(0, QStringLiteral("操作成功"), profile);
+    });
+
+    // The page a phone opens from the QR code, and its confirmation.
+    on("GET", QStringLiteral("/prod-api/user/scan/"), false, [](Call& call) {
+        const QString loginId = call.path.section(QLatin1Char('/'), -1);
+        return Reply{200, scanPage(loginId, QStringLiteral("请输入门店账号确认登录收银台")).toUtf8(),
+                     "text/html; charset=utf-8"};
+    });
+    on("POST", QStringLiteral("/prod-api/user/scan/"), false, [this](Call& call) {
+        const QString loginId = call.path.section(QLatin1Char('/'), -1);
+        const QUrlQuery form(QString::fromUtf8(call.request.body()));
+        const auto user =
+            m_store.verifyPassword(form.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded),
+                                   form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded));
+        if (!user) {
+            return Reply{401, scanPage(loginId, QStringLiteral("账号或密码错误")).toUtf8(),
+                         "text/html; charset=utf-8"};
+        }
+        pushToken(loginId, m_store.issueToken(user->id, m_options.tokenTtlSeconds));
+        return Reply{
+            200,
+            QStringLiteral("<!doctype html><meta charset=\"utf-8\"><p>登录成功，请回到收银台</p>").toUtf8(),
+            "text/html; charset=utf-8"};
+    });
+
+    // Fault injection, only when the service was started for tests.
+    on("POST", QStringLiteral("/__faults"), false, [this](Call& call) {
+        if (!m_options.faultInjection) {
+            return Reply{404, QByteArray("{}")};
+        }
+        const QJsonObject body = QJsonDocument::fromJson(call.request.body()).object();
+        Fault fault;
+        fault.kind = body.value(QStringLiteral("kind")).toString();
+        fault.delayMs = body.value(QStringLiteral("delayMs")).toInt();
+        fault.status = body.value(QStringLiteral("status")).toInt(200);
+        fault.body = body.value(QStringLiteral("body")).toString().toUtf8();
+        m_faults.insert(body.value(QStringLiteral("path")).toString(), fault);
+        return envelope(0, QStringLiteral("操作成功"));
+    });
+    on("DELETE", QStringLiteral("/__faults"), false, [this](Call&) {
+        if (!m_options.faultInjection) {
+            return Reply{404, QByteArray("{}")};
+        }
+        m_faults.clear();
+        return envelope(0, QStringLiteral("操作成功"));
+    });
+}
+
+ServiceServer::Reply ServiceServer::dispatch(Call& call, const QByteArray& method) {
+    for (const Route& route : m_routes) {
+        const bool matches =
+            route.prefix.endsWith(QLatin1Char('/'))
+                ? call.path.startsWith(route.prefix) && call.path.size() > route.prefix.size()
+                : call.path == route.prefix;
+        if (!matches || route.method != method) {
+            continue;
+        }
+        if (route.authenticated) {
+            const auto userId = m_store.userForToken(bearerToken(call.request), QDateTime::currentDateTime());
+            if (!userId || !(call.user = m_store.userById(*userId))) {
+                return envelope(401, QStringLiteral("登录状态已过期，请重新登录"));
+            }
+        }
+        return route.handler(call);
+    }
+    return Reply{404, envelope(404, QStringLiteral("接口不存在")).body};
+}
+
+bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    const QString path = request.url().path();
+    const QByteArray method = methodName(request.method());
+    auto fault = m_faults.constFind(path);
+    if (fault != m_faults.constEnd()) {
+        if (fault->kind == QLatin1String("drop")) {
+            socket->abort();
+            return true;
+        }
+        if (fault->kind == QLatin1String("expired")) {
+            m_store.expireToken(bearerToken(request));
+        }
+        if (fault->kind == QLatin1String("status") || fault->kind == QLatin1String("body")) {
+            send(socket, request,
+                 Reply{fault->status, fault->body.isEmpty() ? QByteArray("{}") : fault->body});
+            return true;
+        }
+        if (fault->kind == QLatin1String("malformed")) {
+            send(socket, request, Reply{200, QByteArray("{\"code\":0,\"data\":")});
+            return true;
+        }
+    }
+    Call call{request, path, std::nullopt};
+    const Reply reply = dispatch(call, method);
+    qInfo("%s %s -> %d", method.constData(), qPrintable(path), reply.status);
+    if (fault != m_faults.constEnd() && fault->kind == QLatin1String("delay")) {
+        QPointer<QTcpSocket> guard(socket);
+        auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+        QTimer::singleShot(fault->delayMs, socket, [guard, responder, reply] {
+            if (guard) {
+                responder->write(reply.body, reply.contentType,
+                                 QHttpServerResponder::StatusCode(reply.status));
+            }
+        });
+        return true;
+    }
+    send(socket, request, reply);
+    return true;
+}
+
+void ServiceServer::send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply) {
+    makeResponder(request, socket)
+        .write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+}
+
+void ServiceServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    send(socket, request, Reply{404, envelope(404, QStringLiteral("接口不存在")).body});
+}
+
+void ServiceServer::acceptWebSocket() {
+    while (hasPendingWebSocketConnections()) {
+        QWebSocket* socket = nextPendingWebSocketConnection().release();
+        socket->setParent(this);
+        const QString path = socket->requestUrl().path();
+        const QString prefix = QStringLiteral("/ws-api/wss/");
+        if (!path.startsWith(prefix) || path.size() == prefix.size()) {
+            socket->close(QWebSocketProtocol::CloseCodeBadOperation);
+            socket->deleteLater();
+            continue;
+        }
+        const QString loginId = path.mid(prefix.size());
+        m_sockets.insert(loginId, socket);
+        connect(socket, &QWebSocket::disconnected, this, [this, loginId, socket] {
+            m_sockets.remove(loginId, socket);
+            socket->deleteLater();
+        });
+        socket->sendTextMessage(QStringLiteral("{\"message\":\"连接成功\"}"));
+    }
+}
+
+void ServiceServer::pushToken(const QString& loginId, const QString& token) {
+    const QString message = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson(QJsonDocument::Compact));
+    for (QWebSocket* socket : m_sockets.values(loginId)) {
+        socket->sendTextMessage(message);
+    }
+}
+
+int ServiceServer::webSocketCount(const QString& loginId) const {
+    return int(m_sockets.count(loginId));
+}
+
+void ServiceServer::dropWebSockets() {
+    for (QWebSocket* socket : m_sockets.values()) {
+        socket->abort();
+    }
+}

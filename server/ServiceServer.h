@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ServiceStore.h"
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QHttpServerRequest>
+#include <QJsonValue>
+#include <QMultiHash>
+#include <QPointer>
+#include <QWebSocket>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct ServiceOptions {
+    QString databaseFile = QStringLiteral(":memory:");
+    QString demoPassword;
+    qint64 tokenTtlSeconds = 12 * 3600;
+    bool faultInjection = false;  // tests switch faults per path through "/__faults"
+};
+
+// A fault the tests switch on for one request path.
+struct Fault {
+    QString kind;  // "delay", "status", "body", "malformed", "drop", "expired"
+    int delayMs = 0;
+    int status = 200;
+    QByteArray body;
+};
+
+// The stand-in for the cashier service: the REST endpoints under "/prod-api", the QR-login WebSocket
+// under "/ws-api/wss/", the envelope {code, message, data} on every answer.
+class ServiceServer : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    explicit ServiceServer(ServiceOptions options, QObject* parent = nullptr);
+
+    bool start(QString* error);
+    ServiceStore& store() { return m_store; }
+    int webSocketCount(const QString& loginId) const;
+    // Drops every open login WebSocket (tests check that the client comes back).
+    void dropWebSockets();
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json; charset=utf-8";
+    };
+    struct Call {
+        const QHttpServerRequest& request;
+        QString path;
+        std::optional<ServiceUser> user;
+    };
+    using Handler = std::function<Reply(Call&)>;
+    struct Route {
+        QByteArray method;
+        QString prefix;  // matched as the whole path, or as a prefix when it ends with "/"
+        bool authenticated;
+        Handler handler;
+    };
+
+    static Reply envelope(int code, const QString& message, const QJsonValue& data = QJsonValue::Null);
+    void on(const char* method, const QString& path, bool authenticated, Handler handler);
+    void addRoutes();
+    Reply dispatch(Call& call, const QByteArray& method);
+    Reply faults(const QHttpServerRequest& request);
+    void send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply);
+    void acceptWebSocket();
+    void pushToken(const QString& loginId, const QString& token);
+
+    ServiceOptions m_options;
+    ServiceStore m_store;
+    QList<Route> m_routes;
+    QHash<QString, Fault> m_faults;
+    QMultiHash<QString, QWebSocket*> m_sockets;
+};

@@ -1,0 +1,54 @@
+#include "ServiceServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("plattix-service"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The stand-in cashier service for Plattix."));
+    parser.addHelpOption();
+    const QCommandLineOption address({"a", "address"}, "Address to listen on.", "address", "127.0.0.1");
+    const QCommandLineOption port({"p", "port"}, "Port to listen on (0: any free port).", "port", "18080");
+    const QCommandLineOption database({"d", "database"}, "SQLite database file.", "file",
+                                      "plattix-service.db");
+    const QCommandLineOption demoPassword("demo-password",
+                                          "Password of the demo accounts created on first start.", "password",
+                                          qEnvironmentVariable("PLATTIX_DEMO_PASSWORD", "plattix2024"));
+    const QCommandLineOption tokenTtl("token-ttl", "Lifetime of a login token in seconds.", "seconds",
+                                      "43200");
+    const QCommandLineOption faults("enable-faults", "Accept fault injection on /__faults (tests only).");
+    parser.addOptions({address, port, database, demoPassword, tokenTtl, faults});
+    parser.process(app);
+
+    ServiceOptions options;
+    options.databaseFile = parser.value(database);
+    options.demoPassword = parser.value(demoPassword);
+    options.tokenTtlSeconds = parser.value(tokenTtl).toLongLong();
+    options.faultInjection = parser.isSet(faults);
+    ServiceServer server(options);
+    QString error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "plattix-service: %s\n", qPrintable(error));
+        return 1;
+    }
+    const quint16 bound =
+        server.listen(QHostAddress(parser.value(address)), quint16(parser.value(port).toUInt()));
+    if (bound == 0) {
+        std::fprintf(stderr, "plattix-service: cannot listen on %s:%s\n", qPrintable(parser.value(address)),
+                     qPrintable(parser.value(port)));
+        return 1;
+    }
+    std::printf(
+        "plattix-service listening on http://%s:%u (REST under /prod-api/, QR login under /ws-api/wss/)\n",
+        qPrintable(parser.value(address)), bound);
+    std::printf("demo accounts: snake (counter store), table (table store), admin; password: %s\n",
+                qPrintable(options.demoPassword));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}

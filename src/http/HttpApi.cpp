@@ -1,0 +1,278 @@
+#include "HttpApi.h"
+
+#include "core/base/Navigator.h"
+#include "core/error/ErrorHelper.h"
+#include "utils/AppConfig.h"
+#include "utils/DeviceUtil.h"
+#include "utils/Log.h"
+#include "utils/SpUtil.h"
+#include "utils/ToastUtil.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+QByteArray verb(Method method) {
+    switch (method) {
+        case Method::get:
+            return "GET";
+        case Method::post:
+            return "POST";
+        case Method::delete_:
+            return "DELETE";
+        case Method::put:
+            return "PUT";
+        case Method::patch:
+            return "PATCH";
+        case Method::head:
+            return "HEAD";
+    }
+    return "GET";
+}
+
+const char* kindName(HttpApi::FailureKind kind) {
+    switch (kind) {
+        case HttpApi::FailureKind::connectTimeout:
+            return "connectTimeout";
+        case HttpApi::FailureKind::receiveTimeout:
+            return "receiveTimeout";
+        case HttpApi::FailureKind::sendTimeout:
+            return "sendTimeout";
+        case HttpApi::FailureKind::badResponse:
+            return "response";
+        case HttpApi::FailureKind::cancel:
+            return "cancel";
+        case HttpApi::FailureKind::other:
+            return "other";
+    }
+    return "other";
+}
+
+void mask(Json& object, const char* key) {
+    if (object.is_object() && object.contains(key) && object[key].is_string()) {
+        object[key] = std::string(size_t(QString::fromStdString(object[key].get<std::string>()).size()), '*');
+    }
+}
+
+// Arms the connect time-out: it runs until the request has reached the server.
+struct ConnectGuard {
+    QTimer timer;
+    bool timedOut = false;
+
+    explicit ConnectGuard(QNetworkReply* reply) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, reply, [this, reply] {
+            timedOut = true;
+            reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::requestSent, &timer, &QTimer::stop);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
+        timer.start(AppConfig::connectTimeoutMs());
+    }
+};
+
+// A reply that ended without any HTTP answer: the failure the pages see, the toast and the log line.
+NetError transportFailure(QNetworkReply* reply, bool connectTimedOut, const HttpApi::Fail& fail) {
+    const HttpApi::FailureKind kind = connectTimedOut ? HttpApi::FailureKind::connectTimeout
+                                      : reply->error() == QNetworkReply::OperationCanceledError
+                                          ? HttpApi::FailureKind::cancel
+                                          : HttpApi::FailureKind::other;
+    const QString underlying = reply->errorString();
+    const NetError error = HttpApi::handleException(kind, underlying);
+    if (fail) {
+        fail(error.code, error.message);
+    }
+    Log::d(QStringLiteral("error =====> message: ") +
+           (connectTimedOut ? QStringLiteral("Connecting timed out") : underlying) +
+           QStringLiteral(",\ntype:") + QString::fromLatin1(kindName(kind)) +
+           QStringLiteral(",\nresponse:null") + QStringLiteral(", \nerror:") + underlying);
+    return error;
+}
+
+bool answered(QNetworkReply* reply) {
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+}  // namespace
+
+QNetworkAccessManager& HttpApi::createInstance() {
+    static QNetworkAccessManager* client = [] {
+        auto* manager = new QNetworkAccessManager();
+        // Redirects stay with the service's own host; certificates are always verified.
+        manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        return manager;
+    }();
+    return *client;
+}
+
+QUrl HttpApi::requestUrl(const QString& base, const QString& path) {
+    QString joined = base + path;
+    const qsizetype schemeEnd = joined.indexOf(QStringLiteral("://"));
+    const qsizetype from = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    QString rest = joined.mid(from);
+    static const QRegularExpression doubled(QStringLiteral("/{2,}"));
+    rest.replace(doubled, QStringLiteral("/"));
+    joined = joined.left(from) + rest;
+    return QUrl(joined).adjusted(QUrl::NormalizePathSegments);
+}
+
+QList<QPair<QByteArray, QByteArray>> HttpApi::_headerToken() {
+    return {
+        {"x-model-type", "cashier"},
+        {"x-os-type", "Android"},
+        {"x-os-version", DeviceUtil::systemVersion().toUtf8()},
+        {"x-phone-model", DeviceUtil::phoneModel().toUtf8()},
+        {"x-app-version", DeviceUtil::appVersion().toUtf8()},
+        {"x-app-name", "plattix_cashier_front_end"},
+        {"authorization", "Bearer " + SpUtil::getToken().toUtf8()},
+        {"x-app", "app"},
+    };
+}
+
+NetError HttpApi::handleException(FailureKind kind, const QString& underlying) {
+    switch (kind) {
+        case FailureKind::connectTimeout:
+        case FailureKind::receiveTimeout:
+            ToastUtil::showToast(QStringLiteral("请检查网络"));
+            return {10003, QStringLiteral("Request Timeout")};
+        case FailureKind::sendTimeout:
+            return {9999, QStringLiteral("Error Occurred")};
+        case FailureKind::badResponse:
+            return {10005, underlying};
+        case FailureKind::cancel:
+            return {10004, QStringLiteral("Error Occurred")};
+        case FailureKind::other:
+            break;
+    }
+    return {9999, QStringLiteral("Error Occurred")};
+}
+
+QString HttpApi::maskedBody(const QString& path, JsonElement body) {
+    Json json = toOrderedJson(body);
+    if (json.is_object() && json.contains("data")) {
+        Json& data = json["data"];
+        if (path.contains(QLatin1String("/user/login")) && data.is_string()) {
+            data = std::string(size_t(QString::fromStdString(data.get<std::string>()).size()), '*');
+        }
+        if (path.contains(QLatin1String("/user/profile"))) {
+            mask(data, "ext5");
+        }
+        if (path.contains(QLatin1String("/member/basic"))) {
+            for (const char* key : {"loginPwd", "payPwd", "pwdKey"}) {
+                mask(data, key);
+            }
+        }
+    }
+    return QString::fromStdString(json.dump());
+}
+
+QNetworkReply* HttpApi::start(Method method, const QString& path, const std::optional<Json>& params) {
+    QNetworkRequest request(requestUrl(AppConfig::restBaseUrl(), path));
+    for (const auto& [name, value] : _headerToken()) {
+        request.setRawHeader(name, value);
+    }
+    request.setRawHeader("content-type", "application/json; charset=utf-8");
+    const QByteArray body = params ? QByteArray::fromStdString(params->dump()) : QByteArray();
+    QNetworkAccessManager& client = createInstance();
+    if (params) {
+        return client.sendCustomRequest(request, verb(method), body);
+    }
+    return client.sendCustomRequest(request, verb(method));
+}
+
+QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Json> params, Success success,
+                                   Fail fail, QPointer<CancelToken> cancel) {
+    QNetworkReply* reply = start(method, path, params);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(
+        reply, [](QNetworkReply* r) { r->deleteLater(); });
+    ConnectGuard guard(reply);
+    if (cancel) {
+        QObject::connect(cancel, &CancelToken::cancelled, reply, &QNetworkReply::abort);
+    }
+    co_await qCoro(reply).waitForFinished();
+    guard.timer.stop();
+
+    if (!answered(reply)) {
+        transportFailure(reply, guard.timedOut, fail);
+        co_return Body();
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bytes = reply->readAll();
+    auto body = std::make_shared<ResponseBody>();
+    if (body->parser.parse(bytes.constData(), size_t(bytes.size()), true).get(body->root) !=
+            simdjson::SUCCESS ||
+        !body->root.is_object()) {
+        throw RecordError(QStringLiteral("%1: the answer is not a JSON object").arg(path).toStdString());
+    }
+    if (!path.contains(QLatin1String("/goods/list"))) {
+        Log::d(path + QStringLiteral(" result -> ") + maskedBody(path, body->root));
+    }
+
+    std::optional<int64_t> code;
+    std::optional<QString> message;
+    std::optional<JsonElement> data;
+    JsonElement value;
+    if (body->root.at_key("code").get(value) == simdjson::SUCCESS && value.is_int64()) {
+        code = value.get_int64().value_unsafe();
+    }
+    std::string_view text;
+    if (body->root.at_key("message").get(value) == simdjson::SUCCESS &&
+        value.get_string().get(text) == simdjson::SUCCESS) {
+        message = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    if (body->root.at_key("data").get(value) == simdjson::SUCCESS && !value.is_null()) {
+        data = value;
+    }
+
+    if (status == 200 && code == 401) {
+        Log::d(QStringLiteral("token失效"));
+        SpUtil::removeToken();
+        Navigator::instance().replaceAll(QStringLiteral("/login"));
+    }
+    if (status != 200 || code != 0) {
+        if (fail) {
+            fail(int(code.value_or(-1)), message.value_or(QStringLiteral("未知错误")));
+        }
+    } else if (success) {
+        success(data);
+    }
+    co_return body;
+}
+
+void HttpApi::send(Method method, QString path, std::optional<Json> params, Success success, Fail fail) {
+    ErrorHelper::spawn(
+        [](Method m, QString p, std::optional<Json> b, Success s, Fail f) -> QCoro::Task<void> {
+            co_await request(m, std::move(p), std::move(b), std::move(s), std::move(f));
+        }(method, std::move(path), std::move(params), std::move(success), std::move(fail)),
+        "request");
+}
+
+QCoro::Task<QNetworkReply*> HttpApi::requestStream(Method method, QString path, std::optional<Json> params,
+                                                   StreamSuccess success, Fail fail) {
+    QNetworkReply* reply = start(method, path, params);
+    ConnectGuard guard(reply);
+    if (!reply->isFinished() && !answered(reply)) {
+        // Whichever comes first: the headers, or the end of a reply that never got any.
+        ReplyWaiter waiter;
+        QObject::connect(reply, &QNetworkReply::finished, &waiter, &ReplyWaiter::ready, Qt::QueuedConnection);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &waiter, &ReplyWaiter::ready,
+                         Qt::QueuedConnection);
+        co_await qCoro(&waiter, &ReplyWaiter::ready);
+    }
+    guard.timer.stop();
+    if (!answered(reply)) {
+        transportFailure(reply, guard.timedOut, fail);
+        reply->deleteLater();
+        co_return static_cast<QNetworkReply*>(nullptr);
+    }
+    // The caller owns the stream from here on.
+    if (success) {
+        success(reply);
+    }
+    co_return reply;
+}

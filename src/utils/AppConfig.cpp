@@ -1,0 +1,69 @@
+#include "AppConfig.h"
+
+#include <QSettings>
+
+#include <optional>
+
+#ifndef PLATTIX_DEFAULT_SERVICE_URL
+#define PLATTIX_DEFAULT_SERVICE_URL "http://127.0.0.1:18080/prod-api/"
+#endif
+#ifndef PLATTIX_DEFAULT_WS_URL
+#define PLATTIX_DEFAULT_WS_URL "ws://127.0.0.1:18080/ws-api/wss/"
+#endif
+
+namespace {
+
+std::optional<QString> restOverride;
+std::optional<QString> wsOverride;
+std::optional<int> timeoutOverride;
+
+QString pick(const std::optional<QString>& forced, const char* env, const QString& key,
+             const char* fallback) {
+    if (forced) {
+        return *forced;
+    }
+    const QString fromEnv = qEnvironmentVariable(env);
+    if (!fromEnv.isEmpty()) {
+        return fromEnv;
+    }
+    const QString settingsFile = qEnvironmentVariable("PLATTIX_SETTINGS_FILE");
+    const QSettings settings = settingsFile.isEmpty()
+                                   ? QSettings(QStringLiteral("Plattix"), QStringLiteral("Plattix"))
+                                   : QSettings(settingsFile, QSettings::IniFormat);
+    return settings.value(key, QString::fromUtf8(fallback)).toString();
+}
+
+}  // namespace
+
+QString AppConfig::restBaseUrl() {
+    return pick(restOverride, "PLATTIX_SERVICE_URL", QStringLiteral("service/restUrl"),
+                PLATTIX_DEFAULT_SERVICE_URL);
+}
+
+QString AppConfig::wsBaseUrl() {
+    return pick(wsOverride, "PLATTIX_WS_URL", QStringLiteral("service/wsUrl"), PLATTIX_DEFAULT_WS_URL);
+}
+
+int AppConfig::connectTimeoutMs() {
+    return timeoutOverride.value_or(35000);
+}
+
+void AppConfig::applyArguments(const QStringList& arguments) {
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--service-url")) {
+            restOverride = arguments[i + 1];
+        } else if (arguments[i] == QLatin1String("--ws-url")) {
+            wsOverride = arguments[i + 1];
+        }
+    }
+}
+
+void AppConfig::setRestBaseUrl(const QString& url) {
+    restOverride = url;
+}
+void AppConfig::setWsBaseUrl(const QString& url) {
+    wsOverride = url;
+}
+void AppConfig::setConnectTimeoutMs(int ms) {
+    timeoutOverride = ms;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where the service is: the REST base address (ends with "/"), the login WebSocket base and the
+// connect time-out. A command-line option wins over an environment variable, which wins over the
+// settings file's entry, which wins over the build's default.
+class AppConfig {
+public:
+    static QString restBaseUrl();
+    static QString wsBaseUrl();
+    static int connectTimeoutMs();
+
+    // --service-url URL, --ws-url URL
+    static void applyArguments(const QStringList& arguments);
+    static void setRestBaseUrl(const QString& url);
+    static void setWsBaseUrl(const QString& url);
+    static void setConnectTimeoutMs(int ms);
+};

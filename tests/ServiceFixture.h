@@ -1,0 +1,67 @@
+#pragma once
+
+#include "PreferencesFixture.h"
+#include "ServiceServer.h"
+#include "utils/AppConfig.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace testing {
+
+inline const QString kDemoPassword = QStringLiteral("test-pass-1");
+
+// The stand-in service in this process, on a free loopback port, with a fresh database.
+class ServiceFixture {
+public:
+    explicit ServiceFixture(const QString& dir) {
+        ServiceOptions options;
+        options.databaseFile = dir + "/service.db";
+        options.demoPassword = kDemoPassword;
+        options.faultInjection = true;
+        server = std::make_unique<ServiceServer>(options);
+        QString error;
+        if (!server->start(&error)) {
+            qFatal("service: %s", qPrintable(error));
+        }
+        port = server->listen(QHostAddress::LocalHost, 0);
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(port));
+        AppConfig::setWsBaseUrl(QString("ws://127.0.0.1:%1/ws-api/wss/").arg(port));
+    }
+
+    QString base() const { return QString("http://127.0.0.1:%1").arg(port); }
+
+    // Sends a request straight to the service (not through the program's request layer).
+    QByteArray raw(const QByteArray& method, const QString& path, const QByteArray& body = {},
+                   const QByteArray& contentType = "application/json") {
+        QNetworkRequest request(QUrl(base() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        QNetworkReply* reply = m_client.sendCustomRequest(request, method, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QByteArray answer = reply->readAll();
+        reply->deleteLater();
+        return answer;
+    }
+
+    void fault(const QString& path, const QString& kind, int status = 200, const QString& body = {},
+               int delayMs = 0) {
+        const QJsonObject spec{
+            {"path", path}, {"kind", kind}, {"status", status}, {"body", body}, {"delayMs", delayMs}};
+        raw("POST", "/__faults", QJsonDocument(spec).toJson());
+    }
+    void clearFaults() { raw("DELETE", "/__faults"); }
+
+    std::unique_ptr<ServiceServer> server;
+    quint16 port = 0;
+
+private:
+    QNetworkAccessManager m_client;
+};
+
+}  // namespace testing

@@ -1,0 +1,273 @@
+#include "ServiceFixture.h"
+#include "http/HttpApi.h"
+
+#include <QCoroTask>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+struct Outcome {
+    bool succeeded = false;
+    bool failed = false;
+    bool hadData = false;
+    int code = 0;
+    QString message;
+    std::string data;
+};
+
+}  // namespace
+
+class HttpTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<testing::ServiceFixture> m_service;
+    Navigator& nav = Navigator::instance();
+
+    QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
+
+    Outcome call(Method method, const QString& path, std::optional<Json> body = std::nullopt) {
+        Outcome outcome;
+        QCoro::waitFor(HttpApi::request(
+            method, path, std::move(body),
+            [&](std::optional<JsonElement> data) {
+                outcome.succeeded = true;
+                outcome.hadData = data.has_value();
+                outcome.data = data ? textFormOf(*data) : std::string();
+            },
+            [&](int code, const QString& message) {
+                outcome.failed = true;
+                outcome.code = code;
+                outcome.message = message;
+            }));
+        return outcome;
+    }
+
+    QString login() {
+        const Outcome outcome =
+            call(Method::post, "/user/login",
+                 Json{{"username", "snake"}, {"password", testing::kDemoPassword.toStdString()}});
+        return QString::fromStdString(outcome.data);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        Log::setFilePath(m_dir.filePath("app_log.log"));
+        testing::openStore(m_dir.filePath("settings.ini"), "PlattixHttpTest");
+        m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
+        nav.setRoutes({{"/login", {}}, {"/layout", {}}});
+    }
+
+    void init() {
+        m_service->clearFaults();
+        AppConfig::setConnectTimeoutMs(35000);
+        testing::resetShell();
+    }
+
+    void loginAnswersATokenThatTheLogMasks() {
+        const QString token = login();
+        QCOMPARE(token.size(), 64);
+        QVERIFY(!log().contains(token));
+        QVERIFY(log().contains("/user/login result -> {\"code\":0,\"data\":\"" + QString(64, '*') + "\""));
+
+        const Outcome wrong =
+            call(Method::post, "/user/login", Json{{"username", "snake"}, {"password", "nope"}});
+        QVERIFY(wrong.failed);
+        QCOMPARE(wrong.code, 500);
+        QCOMPARE(wrong.message, QString("用户名或密码错误"));
+    }
+
+    void profileSafePasswordIsMasked() {
+        SpUtil::setToken(login());
+        const Outcome profile = call(Method::get, "/user/profile");
+        QVERIFY(profile.succeeded);
+        QVERIFY(log().contains("\"ext5\":\"******\""));
+        QVERIFY(!log().contains("\"ext5\":\"123456\""));
+    }
+
+    void envelopes_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<bool>("hasData");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("null data") << 200 << R"({"code":0,"data":null})" << true << false << 0 << "";
+        QTest::newRow("service failure")
+            << 200 << R"({"code":500,"message":"x"})" << false << false << 500 << "x";
+        QTest::newRow("no message") << 200 << R"({"code":0,"data":[1]})" << true << true << 0 << "";
+        QTest::newRow("no code") << 200 << R"({"message":"y"})" << false << false << -1 << "y";
+        QTest::newRow("status 500, empty object") << 500 << "{}" << false << false << -1 << "未知错误";
+        QTest::newRow("status 404 with code 0")
+            << 404 << R"({"code":0,"data":1})" << false << false << 0 << "未知错误";
+    }
+
+    void envelopes() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(bool, success);
+        QFETCH(bool, hasData);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        m_service->fault("/prod-api/store/config", "body", status, body);
+        const Outcome outcome = call(Method::get, "/store/config");
+        QCOMPARE(outcome.succeeded, success);
+        QCOMPARE(outcome.failed, !success);
+        QCOMPARE(outcome.hadData, hasData);
+        if (!success) {
+            QCOMPARE(outcome.code, code);
+            QCOMPARE(outcome.message, message);
+        }
+    }
+
+    void expiredLoginReturnsToLogin() {
+        SpUtil::setToken(login());
+        nav.push("/login");
+        nav.push("/layout");
+        m_service->fault("/prod-api/user/profile", "expired");
+        const Outcome outcome = call(Method::get, "/user/profile");
+        QVERIFY(outcome.failed);
+        QCOMPARE(outcome.code, 401);
+        QCOMPARE(SpUtil::getToken(), QString(""));
+        QCOMPARE(nav.stackNames(), QStringList{"/login"});
+        QVERIFY(log().contains("token失效"));
+    }
+
+    void catalogueAnswersAreNotLogged() {
+        m_service->fault("/prod-api/goods/list/S1001", "body", 200,
+                         R"({"code":0,"data":[{"marker":"catalogue-body"}]})");
+        QVERIFY(call(Method::get, "/goods/list/S1001").succeeded);
+        QVERIFY(!log().contains("catalogue-body"));
+    }
+
+    void answersThatAreNoObjectReachTheErrorCapture_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("a list") << "body"
+                                << "[1,2]";
+        QTest::newRow("malformed") << "malformed"
+                                   << "";
+    }
+
+    void answersThatAreNoObjectReachTheErrorCapture() {
+        QFETCH(QString, kind);
+        QFETCH(QString, body);
+        m_service->fault("/prod-api/store/config", kind, 200, body);
+        bool called = false;
+        auto task = HttpApi::request(
+            Method::get, "/store/config", std::nullopt, [&](std::optional<JsonElement>) { called = true; },
+            [&](int, const QString&) { called = true; });
+        bool threw = false;
+        QCoro::waitFor([&]() -> QCoro::Task<void> {
+            try {
+                co_await std::move(task);
+            } catch (const RecordError&) {
+                threw = true;
+            }
+        }());
+        QVERIFY(threw);
+        QVERIFY(!called);
+    }
+
+    void requestUrls_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("one slash between") << "https://h.example/prod-api/"
+                                           << "/user/login"
+                                           << "https://h.example/prod-api/user/login";
+        QTest::newRow("store config") << "https://h.example/prod-api/"
+                                      << "/store/config"
+                                      << "https://h.example/prod-api/store/config";
+        QTest::newRow("doubled inside") << "http://h:8/prod-api//"
+                                        << "//order//list?page=1"
+                                        << "http://h:8/prod-api/order/list?page=1";
+        QTest::newRow("dot segments") << "http://h/prod-api/"
+                                      << "/a/../order/./1"
+                                      << "http://h/prod-api/order/1";
+    }
+
+    void requestUrls() {
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        QFETCH(QString, url);
+        QCOMPARE(HttpApi::requestUrl(base, path).toString(), url);
+    }
+
+    void headersAreSentInOrder() {
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(listener.serverPort()));
+        SpUtil::setToken("tok-1");
+        QByteArray received;
+        connect(&listener, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* socket = listener.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                received += socket->readAll();
+                if (received.contains("\r\n\r\n")) {
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                        "10\r\n\r\n{\"code\":0}");
+                }
+            });
+        });
+        QVERIFY(call(Method::get, "/user/profile").succeeded);
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(m_service->port));
+        const QByteArray head = received.left(received.indexOf("\r\n\r\n"));
+        QVERIFY(head.startsWith("GET /prod-api/user/profile HTTP/1.1"));
+        qsizetype at = 0;
+        for (const QByteArray& line : {QByteArray("x-model-type: cashier"), QByteArray("x-os-type: Android"),
+                                       QByteArray("x-os-version: web"), QByteArray("x-phone-model: Unknown"),
+                                       QByteArray("x-app-version: " PLATTIX_VERSION),
+                                       QByteArray("x-app-name: plattix_cashier_front_end"),
+                                       QByteArray("authorization: Bearer tok-1"), QByteArray("x-app: app")}) {
+            const qsizetype found = head.indexOf(line, at);
+            QVERIFY2(found > at, line.constData());
+            at = found;
+        }
+    }
+
+    void transportFailures() {
+        // Connect time-out: a server that takes the connection and never finishes the TLS handshake.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        AppConfig::setRestBaseUrl(QString("https://127.0.0.1:%1/prod-api/").arg(silent.serverPort()));
+        AppConfig::setConnectTimeoutMs(300);
+        Outcome timeout = call(Method::get, "/user/profile");
+        QCOMPARE(timeout.code, 10003);
+        QCOMPARE(timeout.message, QString("Request Timeout"));
+        QCOMPARE(nav.toast().value("text").toString(), QString("请检查网络"));
+        QVERIFY(log().contains("error =====> message: "));
+
+        // Refused: nothing listens on that port any more.
+        const quint16 closedPort = silent.serverPort();
+        silent.close();
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(closedPort));
+        const Outcome refused = call(Method::get, "/user/profile");
+        QCOMPARE(refused.code, 9999);
+        QCOMPARE(refused.message, QString("Error Occurred"));
+
+        // Dropped by the service mid-request.
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(m_service->port));
+        m_service->fault("/prod-api/store/config", "drop");
+        QCOMPARE(call(Method::get, "/store/config").code, 9999);
+
+        // Cancelled while the service takes its time.
+        m_service->fault("/prod-api/store/config", "delay", 200, {}, 3000);
+        CancelToken cancel;
+        Outcome cancelled;
+        QTimer::singleShot(50, &cancel, &CancelToken::cancel);
+        const Body body = QCoro::waitFor(HttpApi::request(
+            Method::get, "/store/config", std::nullopt, {},
+            [&](int code, const QString& message) {
+                cancelled.code = code;
+                cancelled.message = message;
+            },
+            &cancel));
+        QVERIFY(!body);
+        QCOMPARE(cancelled.code, 10004);
+    }
+};
+
+PLATTIX_TEST_MAIN(HttpTest)
+#include "tst_http.moc"
