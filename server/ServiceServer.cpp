@@ -171,6 +171,10 @@ ServiceServer::Reply ServiceServer::dispatch(Call& call, const QByteArray& metho
 }
 
 bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // The WebSocket server has taken the upgrade over; answering it here as well would break the handshake.
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+        return true;
+    }
     const QString path = request.url().path();
     const QByteArray method = methodName(request.method());
     auto fault = m_faults.constFind(path);
@@ -216,6 +220,9 @@ void ServiceServer::send(QTcpSocket* socket, const QHttpServerRequest& request, 
 }
 
 void ServiceServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+        return;
+    }
     send(socket, request, Reply{404, envelope(404, QStringLiteral("接口不存在")).body});
 }
 
@@ -255,5 +262,11 @@ int ServiceServer::webSocketCount(const QString& loginId) const {
 void ServiceServer::dropWebSockets() {
     for (QWebSocket* socket : m_sockets.values()) {
         socket->abort();
+    }
+}
+
+void ServiceServer::sendToLogin(const QString& loginId, const QString& text) {
+    for (QWebSocket* socket : m_sockets.values(loginId)) {
+        socket->sendTextMessage(text);
     }
 }

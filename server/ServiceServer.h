@@ -41,6 +41,8 @@ public:
     int webSocketCount(const QString& loginId) const;
     // Drops every open login WebSocket (tests check that the client comes back).
     void dropWebSockets();
+    // Sends any text to the WebSockets of one login id (tests).
+    void sendToLogin(const QString& loginId, const QString& text);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;

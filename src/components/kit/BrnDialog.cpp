@@ -38,3 +38,10 @@ int BrnDialogManager::showSingleButtonDialog(const QString& content, std::functi
                                }
                            });
 }
+
+int BrnDialog::showNotice(const QString& title, const QString& message, const QString& button) {
+    auto id = std::make_shared<int>(0);
+    *id = show(
+        title, message, {button}, [id](int) { Navigator::instance().close(*id); }, false);
+    return *id;
+}

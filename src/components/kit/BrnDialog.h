@@ -13,6 +13,8 @@ public:
 
     static int show(const QString& title, const QString& message, const QStringList& actionTexts,
                     ActionCallback onAction, bool barrierDismissible = true);
+    // A message with one button that closes it.
+    static int showNotice(const QString& title, const QString& message, const QString& button);
 };
 
 class BrnDialogManager {

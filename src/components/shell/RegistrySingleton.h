@@ -2,16 +2,14 @@
 
 #include "core/base/Registry.h"
 
+#include <QtQml/qqml.h>
 #include <QJSEngine>
 #include <QQmlEngine>
 
-// Hands the registry's instance to QML as the type's singleton.
-#define PLATTIX_REGISTRY_SINGLETON(Type)                                \
-public:                                                                 \
-    static Type* create(QQmlEngine*, QJSEngine*) {                      \
-        Type* object = &Registry::instance().get<Type>();               \
-        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership); \
-        return object;                                                  \
-    }                                                                   \
-                                                                        \
-private:
+// The registry's instance of a type, owned by C++ whatever QML does with it.
+template <class T>
+T* registered() {
+    T* object = &Registry::instance().get<T>();
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "components/shell/RegistrySingleton.h"
+#include "core/base/Registry.h"
 
-#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 
 // The start-of-day data load after login.
 class LoadingLogic : public Controller {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    PLATTIX_REGISTRY_SINGLETON(LoadingLogic)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:

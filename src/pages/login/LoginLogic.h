@@ -1,16 +1,45 @@
 #pragma once
 
-#include "components/shell/RegistrySingleton.h"
+#include "LoginState.h"
+#include "core/base/Registry.h"
 
-#include <QtQml/qqmlregistration.h>
+#include <QList>
+#include <QPointer>
 
-// Signs the cashier in.
+class ReconnectingWebSocket;
+
+// Signs the cashier in, by account and password or by a QR code answered over a WebSocket.
 class LoginLogic : public Controller {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    PLATTIX_REGISTRY_SINGLETON(LoginLogic)
 
 public:
-    using Controller::Controller;
+    LoginLogic();
+
+    void onInit() override;
+    void onReady() override;
+
+    // The inputs copy every change into the state.
+    Q_INVOKABLE void setUserName(const QString& text) { state().setUserName(text); }
+    Q_INVOKABLE void setPassword(const QString& text) { state().setPassword(text); }
+    Q_INVOKABLE void togglePasswordHidden() { state().setPasswordHidden(!state().passwordHidden()); }
+    // The label row stores the choice; the check box alone changes it for this login only.
+    Q_INVOKABLE void toggleRememberAndStore();
+    Q_INVOKABLE void toggleRemember() { state().setRemember(!state().remember()); }
+    Q_INVOKABLE void login();
+    Q_INVOKABLE void showQRCode();
+    Q_INVOKABLE void showForgotPassword();
+    Q_INVOKABLE void showProviderInfo();
+
+    // Opens the login WebSocket for a new login id and returns that id.
+    QString connectWebSocket();
+    // The address the QR code holds for a login id (logged).
+    QString generateQRCode(const QString& loginId);
+    void handleMessage(const QString& message);
+    int openConnections() const;
+
+private:
+    LoginState& state() const;
+    void enter(const QString& token);
+
+    QList<QPointer<ReconnectingWebSocket>> m_sockets;
 };

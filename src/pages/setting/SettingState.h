@@ -1,17 +1,13 @@
 #pragma once
 
-#include "components/shell/RegistrySingleton.h"
+#include "core/base/Registry.h"
 
-#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QStringList>
 
 // The settings page: the printers found on this machine and the store's preferences.
 class SettingState : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    PLATTIX_REGISTRY_SINGLETON(SettingState)
     Q_PROPERTY(QStringList printerDevices READ printerDevices NOTIFY printerDevicesChanged)
 
 public:

@@ -1,0 +1,170 @@
+#include "LoginLogic.h"
+
+#include "components/kit/BrnDialog.h"
+#include "components/shell/Shell.h"
+#include "core/base/Navigator.h"
+#include "core/error/ErrorHelper.h"
+#include "http/HttpApi.h"
+#include "http/ReconnectingWebSocket.h"
+#include "pages/loading/LoadingLogic.h"
+#include "utils/AppConfig.h"
+#include "utils/DeviceUtil.h"
+#include "utils/Log.h"
+#include "utils/SpUtil.h"
+#include "utils/ToastUtil.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+LoginLogic::LoginLogic() = default;
+
+LoginState& LoginLogic::state() const {
+    return Registry::instance().get<LoginState>();
+}
+
+void LoginLogic::onInit() {
+    Shell::registerOverlay(QStringLiteral("qrLogin"),
+                           QUrl(QStringLiteral("qrc:/Plattix/pages/login/QrLoginDialog.qml")));
+    state().setVersion(DeviceUtil::appVersion());
+    state().setRemember(SpUtil::isRemember());
+    state().setUserName(SpUtil::getUserName());
+    state().setPassword(SpUtil::getPassword());
+}
+
+void LoginLogic::onReady() {
+    // Orientation locks mean nothing on a desktop; the scaling follows the window by itself.
+}
+
+void LoginLogic::toggleRememberAndStore() {
+    state().setRemember(!state().remember());
+    SpUtil::setRemember(state().remember());
+}
+
+void LoginLogic::login() {
+    const QString userName = state().userName();
+    const QString password = state().password();
+    if (userName.isEmpty()) {
+        ToastUtil::showToast(QStringLiteral("用户名不能为空"));
+        return;
+    }
+    if (password.isEmpty()) {
+        ToastUtil::showToast(QStringLiteral("密码不能为空"));
+        return;
+    }
+    ToastUtil::showLoading(QStringLiteral("登录中"));
+    Json body = Json::object();
+    body["username"] = userName.toStdString();
+    body["password"] = password.toStdString();
+    HttpApi::send(
+        Method::post, QStringLiteral("/user/login"), std::move(body),
+        [this, userName, password](std::optional<JsonElement> data) {
+            ToastUtil::hideLoading();
+            SpUtil::setToken(QString::fromStdString(data ? textFormOf(*data) : std::string("null")));
+            if (state().remember()) {
+                SpUtil::setUserName(userName);
+                SpUtil::setPassword(password);
+            } else {
+                SpUtil::removeUserName();
+                SpUtil::removePassword();
+            }
+            Navigator::instance().replace(QStringLiteral("/loading"));
+            ErrorHelper::spawn(Registry::instance().get<LoadingLogic>().fetchData(), "data load");
+        },
+        [](int, const QString& message) {
+            ToastUtil::hideLoading();
+            ToastUtil::showToast(message);
+        });
+}
+
+void LoginLogic::showQRCode() {
+    const QString loginId = connectWebSocket();
+    Navigator::Overlay overlay;
+    overlay.kind = QStringLiteral("qrLogin");
+    overlay.props = {{QStringLiteral("title"), QStringLiteral("使用微信扫码登录")},
+                     {QStringLiteral("address"), generateQRCode(loginId)},
+                     {QStringLiteral("loginId"), loginId}};
+    overlay.barrierDismissible = false;
+    auto id = std::make_shared<int>(0);
+    overlay.onAction = [id](const QString& action, const QVariant&) {
+        if (action == QLatin1String("close")) {
+            Navigator::instance().close(*id);
+        }
+    };
+    *id = Navigator::instance().showOverlay(std::move(overlay));
+}
+
+QString LoginLogic::generateQRCode(const QString& loginId) {
+    const QString address = AppConfig::restBaseUrl() + QStringLiteral("user/scan/") + loginId +
+                            QStringLiteral("?openid_type=vendaro");
+    Log::d(QStringLiteral("二维码地址: ") + address);
+    return address;
+}
+
+QString LoginLogic::connectWebSocket() {
+    // The last 16 characters of a version-4 UUID: three hex digits, a hyphen, twelve hex digits.
+    const QString loginId = QUuid::createUuid().toString(QUuid::WithoutBraces).right(16);
+    Log::d(QStringLiteral("uuid: ") + loginId);
+    auto* socket = new ReconnectingWebSocket(QUrl(AppConfig::wsBaseUrl() + loginId), this);
+    connect(socket, &ReconnectingWebSocket::textMessageReceived, this, &LoginLogic::handleMessage);
+    m_sockets.append(socket);
+    socket->open();
+    socket->sendText(QStringLiteral("ping"));
+    return loginId;
+}
+
+int LoginLogic::openConnections() const {
+    int open = 0;
+    for (const auto& socket : m_sockets) {
+        open += socket && socket->isConnected() ? 1 : 0;
+    }
+    return open;
+}
+
+void LoginLogic::handleMessage(const QString& message) {
+    if (message.contains(QStringLiteral("连接成功"))) {
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(message.toUtf8(), &error);
+    const QJsonValue token = document.object().value(QStringLiteral("token"));
+    if (!document.isObject() || !token.isString()) {
+        Log::d(QStringLiteral("登录消息无法识别: ") + (error.error != QJsonParseError::NoError
+                                                           ? error.errorString()
+                                                           : QStringLiteral("no text \"token\"")));
+        ToastUtil::showSnackBar(QStringLiteral("登录失败"), message, QColor(Qt::red), 5000);
+        return;
+    }
+    Log::d(QStringLiteral("收到登录令牌: ") + QString(token.toString().size(), QLatin1Char('*')));
+    enter(token.toString());
+}
+
+void LoginLogic::enter(const QString& token) {
+    SpUtil::setToken(token);
+    // Once signed in, the other QR connections have nothing left to do.
+    for (const auto& socket : std::as_const(m_sockets)) {
+        if (socket) {
+            socket->close();
+            socket->deleteLater();
+        }
+    }
+    m_sockets.clear();
+    Navigator::instance().replace(QStringLiteral("/loading"));
+    ErrorHelper::spawn(Registry::instance().get<LoadingLogic>().fetchData(), "data load");
+}
+
+void LoginLogic::showForgotPassword() {
+    BrnDialog::showNotice(QStringLiteral("忘记密码？"), QStringLiteral("请联系客户经理"),
+                          QStringLiteral("知道了"));
+}
+
+void LoginLogic::showProviderInfo() {
+    BrnDialog::showNotice(QStringLiteral("Vendaro支付"),
+                          QStringLiteral("持有支付业务许可证，依法合规经营\n"
+                                         "服务网络覆盖全国主要城市\n"
+                                         "专业团队全天候响应商户需求\n"
+                                         "深耕支付行业十余年\n"
+                                         "服务商户逾百万家\n"
+                                         "年处理支付交易额逾千亿元"),
+                          QStringLiteral("知道了"));
+}
