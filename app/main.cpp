@@ -1,6 +1,7 @@
 #include "components/shell/Shell.h"
 #include "core/app/App.h"
 #include "core/error/ErrorHelper.h"
+#include "utils/AppConfig.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlApplicationEngine>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     GuardedApplication::setOrganizationName(QStringLiteral("Plattix"));
     GuardedApplication::setApplicationName(QStringLiteral("Plattix"));
     GuardedApplication::setApplicationVersion(QStringLiteral(PLATTIX_VERSION));
+    AppConfig::applyArguments(GuardedApplication::arguments());
     Shell::loadFonts();
     QQmlApplicationEngine engine;
     ErrorHelper::spawn(App::initApp(engine), "start-up");

@@ -227,6 +227,23 @@ private Q_SLOTS:
         }
     }
 
+    void streamModeHandsOverTheBytes() {
+        QNetworkReply* received = nullptr;
+        QNetworkReply* stream = QCoro::waitFor(
+            HttpApi::requestStream(Method::get, "/user/scan/abc-123?openid_type=vendaro", std::nullopt,
+                                   [&](QNetworkReply* reply) { received = reply; }));
+        QVERIFY(stream);
+        QCOMPARE(received, stream);
+        QByteArray bytes;
+        connect(stream, &QNetworkReply::readyRead, this, [&] { bytes += stream->readAll(); });
+        bytes += stream->readAll();
+        QTRY_VERIFY(stream->isFinished());
+        bytes += stream->readAll();
+        QVERIFY(QString::fromUtf8(bytes).contains("扫码登录"));
+        QVERIFY(!log().contains("/user/scan/abc-123 result"));  // streams are not logged
+        stream->deleteLater();
+    }
+
     void transportFailures() {
         // Connect time-out: a server that takes the connection and never finishes the TLS handshake.
         QTcpServer silent;
