@@ -1,0 +1,164 @@
+#include "utils/esc_pos/Generator.h"
+
+#include <QTest>
+
+namespace {
+
+const CapabilityProfile& profile() {
+    static const CapabilityProfile loaded =
+        CapabilityProfile::fromJson(R"({"profiles":{"default":{"codePages":{"0":"utf8","16":"CP1252"}}}})");
+    return loaded;
+}
+
+Generator ticketGenerator() {
+    Generator generator(PaperSize::mm58, profile());
+    generator.setGlobalCodeTable("utf8");
+    return generator;
+}
+
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) {
+        out += char(v);
+    }
+    return out;
+}
+
+const PosStyles bold = PosStyles().copyWith({.bold = true});
+const PosStyles boldCentre = bold.copyWith({.align = PosAlign::center});
+const PosStyles boldRight = bold.copyWith({.align = PosAlign::right});
+
+std::vector<PosColumn> header() {
+    return {{"品名", std::nullopt, true, 3, bold},
+            {"数量", std::nullopt, true, 3, boldCentre},
+            {"单价", std::nullopt, true, 3, boldCentre},
+            {"总价", std::nullopt, true, 3, boldRight}};
+}
+
+}  // namespace
+
+class EscPosTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titleLineAndSeparator() {
+        Generator g = ticketGenerator();
+        const PosStyles title = PosStyles().copyWith(
+            {.align = PosAlign::center, .fontType = PosFontType::fontA, .height = 2, .width = 2});
+        QCOMPARE(g.text("结算单", title, true),
+                 bytes({0x1B, 0x24, 0,    0,    0x1B, 0x61, 0x31, 0x1B, 0x4D, 0x01, 0x1D, 0x21, 0x11,
+                        0x1C, 0x26, 0x1B, 0x74, 0,    0xBD, 0xE1, 0xCB, 0xE3, 0xB5, 0xA5, 0x0A}));
+        QCOMPARE(g.hr(),
+                 bytes({0x1B, 0x24, 0, 0, 0x1B, 0x61, 0x30, 0x1D, 0x21, 0x00, 0x1C, 0x2E, 0x1B, 0x74, 0}) +
+                     QByteArray(32, '-') + "\n");
+    }
+
+    void headerCellsSitOnTheGrid() {
+        Generator g = ticketGenerator();
+        const QByteArray row = g.row(header());
+        qsizetype at = 0;
+        for (const QByteArray& position :
+             {bytes({0x1B, 0x24, 0x00, 0x00}), bytes({0x1B, 0x24, 0x71, 0x00}),
+              bytes({0x1B, 0x24, 0xCE, 0x00}), bytes({0x1B, 0x24, 0x40, 0x01})}) {
+            const qsizetype found = row.indexOf(position, at);
+            QVERIFY2(found >= at, position.toHex().constData());
+            at = found + 1;
+        }
+        // Bold is switched on once; Kanji and the code table come with every piece.
+        QCOMPARE(row.count(bytes({0x1B, 0x45, 0x01})), 1);
+        QCOMPARE(row.count(bytes({0x1C, 0x26})), 4);
+        QCOMPARE(row.count(bytes({0x1B, 0x74, 0x00})), 4);
+        QVERIFY(row.endsWith("\n"));
+    }
+
+    void centredNumberPosition() {
+        Generator g = ticketGenerator();
+        const PosStyles tall = PosStyles().copyWith({.align = PosAlign::center, .height = 2});
+        const QByteArray row = g.row({{".", std::nullopt, true, 3, {}},
+                                      {"2.0", std::nullopt, false, 3, tall},
+                                      {"12.5", std::nullopt, false, 3, tall},
+                                      {"25.0", std::nullopt, false, 3, tall}});
+        QVERIFY(row.contains(bytes({0x1B, 0x24, 119, 0x00})));  // 118.5625 rounded
+    }
+
+    void longCellsContinueInTheirColumn() {
+        Generator g = ticketGenerator();
+        const QString twenty(20, QChar(0x83DC));  // 菜
+        const QByteArray chinese = g.row({{twenty, std::nullopt, true, 12, {}}});
+        const QByteArray gbkChar = QByteArray::fromHex("b2cb");
+        const QList<QByteArray> lines = chinese.split('\n');
+        QCOMPARE(lines.size(), 3);  // two lines and the empty tail
+        QCOMPARE(lines[0].count(gbkChar), 15);
+        QCOMPARE(lines[1].count(gbkChar), 5);
+
+        Generator h = ticketGenerator();
+        const QByteArray latin =
+            h.row({{"ABCDEFGHIJ", std::nullopt, false, 3, {}}, {"x", std::nullopt, false, 9, {}}});
+        const QList<QByteArray> parts = latin.split('\n');
+        QVERIFY(parts[0].contains("ABCDEFG") && !parts[0].contains("ABCDEFGH"));
+        QVERIFY(parts[1].contains("HIJ"));
+        QVERIFY(!parts[1].contains("x"));  // the other cell prints empty on the continuation line
+    }
+
+    void feedsAndCut() {
+        Generator g = ticketGenerator();
+        QCOMPARE(g.feed(256), QByteArray());
+        QCOMPARE(g.feed(-1), QByteArray());
+        QCOMPARE(g.feed(3), bytes({0x1B, 0x64, 0x03}));
+        QCOMPARE(g.cut(), bytes({0x0A, 0x0A, 0x0A, 0x0A, 0x0A, 0x1D, 0x56, 0x30}));
+        QCOMPARE(g.emptyLines(2), QByteArray("\n\n"));
+    }
+
+    void failures_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sum 11") << 5 << 6 << "Total columns width must be equal to 12";
+        QTest::newRow("sum 13") << 6 << 7 << "Total columns width must be equal to 12";
+        QTest::newRow("width 0") << 0 << 12 << "Column width must be between 1..12";
+        QTest::newRow("width 13") << 13 << -1 << "Column width must be between 1..12";
+    }
+
+    void failures() {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, message);
+        Generator g = ticketGenerator();
+        std::vector<PosColumn> columns{{"a", std::nullopt, false, first, {}}};
+        if (second >= 0) {
+            columns.push_back({"b", std::nullopt, false, second, {}});
+        }
+        try {
+            g.row(columns);
+            QFAIL("no error");
+        } catch (const EscPosError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message);
+        }
+        // Nothing was recorded: the next line still sends its whole style.
+        QVERIFY(g.text("x").contains(bytes({0x1C, 0x2E, 0x1B, 0x74, 0x00})));
+    }
+
+    void otherFailures() {
+        Generator g = ticketGenerator();
+        QVERIFY_THROWS_EXCEPTION(EscPosError, g.row({{"a", QByteArray("b"), false, 12, {}}}));
+        QVERIFY_THROWS_EXCEPTION(EscPosError, g.text("中文"));  // not Latin-1 without the Chinese flag
+        QVERIFY_THROWS_EXCEPTION(EscPosError, g.setGlobalCodeTable("CP999"));
+        QVERIFY_THROWS_EXCEPTION(EscPosError, CapabilityProfile::fromJson(R"({"profiles":{}})"));
+    }
+
+    void replacementsAndEmptyChinese() {
+        Generator g = ticketGenerator();
+        const QByteArray line = g.text(QString("A") + QChar(0x2022) + "B");
+        QVERIFY(line.endsWith("A.B\n"));
+        QCOMPARE(g._encode(QString(QChar(0x2019)) + QChar(0x00B4) + QChar(0x00BB) + QChar(0x00A0)),
+                 QByteArray("''\" "));
+        // An empty Chinese line or cell prints nothing, and does not fail.
+        QVERIFY(g.text("", {}, true).endsWith("\n"));
+        QVERIFY(g.row({{"", std::nullopt, true, 12, {}}}).endsWith("\n"));
+        // The yen sign of GBK is the fullwidth one.
+        QCOMPARE(g._encode(QString(QChar(0xFFE5)), true), QByteArray::fromHex("a3a4"));
+    }
+};
+
+QTEST_APPLESS_MAIN(EscPosTest)
+#include "tst_escpos.moc"
