@@ -17,6 +17,26 @@ if [ "$unformatted" != "0" ]; then
   exit 1
 fi
 
+# A real CUPS scheduler for the printing tests; started here only when none runs, and stopped by its id.
+cupsd_pid=""
+cleanup() {
+  if [ -n "$cupsd_pid" ]; then
+    kill "$cupsd_pid" 2>/dev/null || true
+    wait "$cupsd_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+  mkdir -p /run/cups
+  cupsd -f &
+  cupsd_pid=$!
+  for _ in $(seq 100); do
+    lpstat -r 2>/dev/null | grep -q "is running" && break
+    sleep 0.1
+  done
+  lpstat -r 2>/dev/null | grep -q "is running" || { echo "cupsd did not start"; exit 1; }
+fi
+
 # The tests talk to real components: a private session bus with an unlocked keyring, offscreen Qt Quick.
 export QT_QPA_PLATFORM=offscreen
 export PLATTIX_TEST_SCREENSHOTS="$build/screenshots"

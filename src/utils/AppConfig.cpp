@@ -1,5 +1,7 @@
 #include "AppConfig.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <optional>
@@ -66,4 +68,16 @@ void AppConfig::setWsBaseUrl(const QString& url) {
 }
 void AppConfig::setConnectTimeoutMs(int ms) {
     timeoutOverride = ms;
+}
+
+QString AppConfig::assetsDir() {
+    const QString fromEnv = qEnvironmentVariable("PLATTIX_ASSETS_DIR");
+    if (!fromEnv.isEmpty()) {
+        return fromEnv;
+    }
+    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/assets");
+    if (QFileInfo::exists(besideProgram)) {
+        return besideProgram;
+    }
+    return QStringLiteral(PLATTIX_BUILD_ASSETS_DIR);
 }

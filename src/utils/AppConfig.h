@@ -11,6 +11,8 @@ public:
     static QString restBaseUrl();
     static QString wsBaseUrl();
     static int connectTimeoutMs();
+    // The assets shipped beside the program (PLATTIX_ASSETS_DIR overrides; the build tree's in tests).
+    static QString assetsDir();
 
     // --service-url URL, --ws-url URL
     static void applyArguments(const QStringList& arguments);

@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "utils/AppConfig.h"
 #include "utils/Log.h"
 
 #include <QCoreApplication>
@@ -41,15 +42,7 @@ void Shell::registerOverlay(const QString& kind, const QUrl& view) {
 }
 
 QString Shell::assetsDir() {
-    const QString fromEnv = qEnvironmentVariable("PLATTIX_ASSETS_DIR");
-    if (!fromEnv.isEmpty()) {
-        return fromEnv;
-    }
-    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/assets");
-    if (QFileInfo::exists(besideProgram)) {
-        return besideProgram;
-    }
-    return QStringLiteral(PLATTIX_BUILD_ASSETS_DIR);
+    return AppConfig::assetsDir();
 }
 
 QUrl Shell::asset(const QString& relativePath) const {

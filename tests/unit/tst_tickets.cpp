@@ -1,0 +1,142 @@
+#include "TestSupport.h"
+#include "utils/TicketPrinter.h"
+
+#include <QFile>
+#include <QStringEncoder>
+
+namespace {
+
+OrderInf fixture() {
+    QFile file(QStringLiteral(PLATTIX_TEST_DATA "/tickets/order.json"));
+    file.open(QIODevice::ReadOnly);
+    return recordFromText<OrderInf>(file.readAll().toStdString());
+}
+
+QByteArray gbk(const char* text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(QString::fromUtf8(text));
+}
+
+// The pieces appear in this order (runs of Chinese and other text are sent apart, with commands between).
+bool inOrder(const QByteArray& ticket, const QList<QByteArray>& pieces) {
+    qsizetype at = 0;
+    for (const QByteArray& piece : pieces) {
+        const qsizetype found = ticket.indexOf(piece, at);
+        if (found < 0) {
+            qWarning("missing %s", piece.toHex().constData());
+            return false;
+        }
+        at = found + piece.size();
+    }
+    return true;
+}
+
+const QByteArray kCut("\n\n\n\n\n\x1d\x56\x30");
+
+}  // namespace
+
+class TicketsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        TicketPrinter::setCapabilitiesFile(
+            QStringLiteral(PLATTIX_SOURCE_DIR "/assets/resources/capabilities.json"));
+    }
+
+    void settlementTicketMatchesItsGolden() {
+        const QByteArray ticket = TicketPrinter::generateTicket(fixture(), "收银员小王");
+        const QString golden = QStringLiteral(PLATTIX_TEST_DATA "/tickets/settlement.bin");
+        if (qEnvironmentVariableIsSet("PLATTIX_WRITE_GOLDEN")) {
+            QFile out(golden);
+            out.open(QIODevice::WriteOnly);
+            out.write(ticket);
+        }
+        QFile file(golden);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(ticket.toHex(), file.readAll().toHex());
+    }
+
+    void settlementTicketRows() {
+        const QByteArray ticket = TicketPrinter::generateTicket(fixture(), "收银员小王");
+        QVERIFY(ticket.startsWith(QByteArray("\x1b\x74\x00", 3)));
+        // Title, nickname, header, the two lines, totals, pay time, remark, in that order.
+        QVERIFY(inOrder(ticket, {gbk("结算单"),
+                                 gbk("收银员小王"),
+                                 gbk("品名"),
+                                 gbk("【红烧牛肉面】"),
+                                 " ",
+                                 gbk("大碗，微辣加蛋"),
+                                 "2.0",
+                                 "28",
+                                 "56.0",
+                                 gbk("【"),
+                                 "Cola",
+                                 gbk("】"),
+                                 " ",
+                                 gbk("冰"),
+                                 "30.0",
+                                 gbk("订单金额："),
+                                 "86",
+                                 gbk("优惠："),
+                                 "0.00",
+                                 gbk("订单号"),
+                                 ":",
+                                 "202501050001",
+                                 gbk("餐桌"),
+                                 ":A3",
+                                 gbk("用餐人数"),
+                                 ":2",
+                                 gbk("流水号"),
+                                 ":0007",
+                                 gbk("支付时间："),
+                                 "2025/01/05 09:30:07",
+                                 QByteArray(32, '-'),
+                                 gbk("备注："),
+                                 gbk("少辣")}));
+        QVERIFY(ticket.endsWith(QByteArray("\x1b\x64\x03") + kCut));
+    }
+
+    void bareCounterOrderEndsWithTheOrderNumber() {
+        OrderInf order = fixture();
+        order.tableName.reset();
+        order.ext2.reset();
+        order.ext3.reset();
+        order.orderDesc.reset();
+        order.payStatus = "0003";
+        const QByteArray ticket = TicketPrinter::generateTicket(order, "收银员小王");
+        const qsizetype number = ticket.lastIndexOf(QByteArray("202501050001"));
+        QCOMPARE(ticket.mid(number), QByteArray("202501050001\n") + QByteArray("\x1b\x64\x03") + kCut);
+        QVERIFY(!ticket.contains(gbk("支付时间：")));
+        QVERIFY(!ticket.contains(gbk("餐桌:")));
+    }
+
+    void lineWithoutSkuStillPrints() {
+        OrderInf order = fixture();
+        auto& line = order.orderDetailList->front();
+        line.goodsSuk.reset();
+        line.goodsAttrs.reset();
+        line.goodsSukVO = R"({"skuName":"小碗"})";
+        QVERIFY(inOrder(TicketPrinter::generateTicket(order, ""), {gbk("【红烧牛肉面】"), " ", gbk("小碗")}));
+        line.goodsSukVO.reset();
+        QVERIFY(TicketPrinter::generateTicket(order, "").contains(gbk("【红烧牛肉面】")));
+    }
+
+    void dishReturnTicket() {
+        OrderInf order = fixture();
+        OrderDetail line = order.orderDetailList->front();
+        line.goodsName = "香辣小龙虾拌面";  // seven characters: three a line under "品名"
+        const QByteArray ticket = TicketPrinter::generateRefundTicket(order, line, "收银员小王");
+        QVERIFY(ticket.contains(gbk("退菜单")));
+        QVERIFY(ticket.contains(gbk("香辣小")));
+        QVERIFY(ticket.contains(gbk("龙虾拌")));
+        QVERIFY(!ticket.contains(gbk("香辣小龙")));
+        QVERIFY(ticket.contains(gbk("操作员：收银员小王")));
+        QVERIFY(inOrder(ticket, {gbk("订单号："), "202501050001"}));
+        QVERIFY(ticket.endsWith(QByteArray("202501050001\n") + QByteArray("\x1b\x64\x03")));  // no cut
+        QVERIFY(!ticket.contains(QByteArray("\x1d\x56\x30")));
+    }
+};
+
+PLATTIX_TEST_MAIN(TicketsTest)
+#include "tst_tickets.moc"
