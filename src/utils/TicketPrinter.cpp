@@ -97,7 +97,7 @@ void TicketPrinter::setCapabilitiesFile(const QString& file) {
 QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& nickname) {
     Generator g(PaperSize::mm58, profile());
     QByteArray out = g.setGlobalCodeTable(QStringLiteral("utf8"));
-    out.reserve(2048);
+    out.reserve(8192);
     g.appendText(out, QStringLiteral("结算单"), kTitle, true);
     g.appendHr(out);
     g.appendText(out, nickname, PosStyles().copyWith({.align = PosAlign::center, .height = 2, .width = 2}),

@@ -132,6 +132,26 @@ private Q_SLOTS:
         delete gallery;
     }
 
+    void printTemplateDragTrial() {
+        QQuickWindow* window = start();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        nav.push("/printTemplateConfig");
+        QTRY_VERIFY(testing::findItem(window->contentItem(), "draggable"));
+        QQuickItem* source = testing::findItem(window->contentItem(), "draggable");
+        QQuickItem* target = testing::findItem(window->contentItem(), "dragTarget");
+        const QPoint from = source->mapToScene(QPointF(source->width() / 2, source->height() / 2)).toPoint();
+        const QPoint to = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 20; ++step) {
+            QTest::mouseMove(window, from + (QPoint(to.x(), from.y()) - from) * step / 20, 5);
+        }
+        testing::saveScreenshot(window, "print-template-dragging");
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(to.x(), from.y()));
+        QTRY_COMPARE(testing::findItem(window->contentItem(), "dragTargetText")->property("text").toString(),
+                     QString("Value is updated to: 10"));
+        testing::saveScreenshot(window, "print-template");
+    }
+
     void aViewThatFailsShowsItsError() {
         QQuickWindow* window = start();
         QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});

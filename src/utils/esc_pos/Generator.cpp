@@ -33,7 +33,20 @@ bool isChinese(QChar c) {
     return c.unicode() > 0xFF;
 }
 
+bool needsReplacing(QStringView text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x2019 || u == 0x00B4 || u == 0x00BB || u == 0x00A0 || u == 0x2022) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString replaced(const QString& text) {
+    if (!needsReplacing(text)) {
+        return text;
+    }
     QString s = text;
     s.replace(QChar(0x2019), QLatin1Char('\''));
     s.replace(QChar(0x00B4), QLatin1Char('\''));
@@ -43,30 +56,48 @@ QString replaced(const QString& text) {
     return s;
 }
 
-QByteArray latin1(const QString& text) {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
+void appendLatin1(QByteArray& out, QStringView text) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* target = out.data() + at;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
         if (unit > 0xFF) {
+            out.truncate(at);
             throw EscPosError("Invalid argument (string): Contains invalid characters: \"" +
-                              text.toStdString() + "\"");
+                              text.toString().toStdString() + "\"");
         }
-        bytes[i] = char(unit);
+        target[i] = char(unit);
     }
-    return bytes;
 }
 
-QByteArray gbk(const QString& text) {
+void appendGbk(QByteArray& out, QStringView text) {
     // One encoder per thread, created once.
     thread_local QStringEncoder encoder("GBK");
     if (!encoder.isValid()) {
         throw EscPosError("No GBK encoder on this system");
     }
-    QByteArray bytes = encoder.encode(text);
+    const qsizetype at = out.size();
+    out.resize(at + encoder.requiredSpace(text.size()));
+    char* end = encoder.appendToBuffer(out.data() + at, text);
+    out.truncate(end - out.constData());
     if (encoder.hasError()) {
         encoder.resetState();
-        throw EscPosError("Invalid argument (string): not encodable in GBK: \"" + text.toStdString() + "\"");
+        out.truncate(at);
+        throw EscPosError("Invalid argument (string): not encodable in GBK: \"" +
+                          text.toString().toStdString() + "\"");
     }
+}
+
+QByteArray latin1(const QString& text) {
+    QByteArray bytes;
+    appendLatin1(bytes, text);
+    return bytes;
+}
+
+QByteArray gbk(const QString& text) {
+    QByteArray bytes;
+    appendGbk(bytes, text);
     return bytes;
 }
 
@@ -113,38 +144,61 @@ void Generator::_getLexemes(const QString& text, std::vector<QString>& runs, std
     }
 }
 
-void Generator::_styles(QByteArray& out, const PosStyles& styles, bool isKanji) {
+// Writes the style block into buf; returns its length. The record follows what is sent.
+int Generator::styleBlock(char* buf, const PosStyles& styles, bool isKanji) {
+    int n = 0;
     if (styles.align != m_styles.align) {
-        out += styles.align == PosAlign::left     ? "\x1b\x61\x30"
-               : styles.align == PosAlign::center ? "\x1b\x61\x31"
-                                                  : "\x1b\x61\x32";
+        buf[n++] = 0x1b;
+        buf[n++] = 0x61;
+        buf[n++] = styles.align == PosAlign::left ? '0' : styles.align == PosAlign::center ? '1' : '2';
         m_styles.align = styles.align;
     }
     if (styles.bold != m_styles.bold) {
-        out += styles.bold ? QByteArray("\x1b\x45\x01", 3) : QByteArray("\x1b\x45\x00", 3);
+        buf[n++] = 0x1b;
+        buf[n++] = 0x45;
+        buf[n++] = styles.bold ? 1 : 0;
         m_styles.bold = styles.bold;
     }
     if (styles.fontType && styles.fontType != m_styles.fontType) {
-        out += QByteArray("\x1b\x4d\x01", 3);
+        buf[n++] = 0x1b;
+        buf[n++] = 0x4d;
+        buf[n++] = 1;
         m_styles.fontType = styles.fontType;
     }
     if (styles.height != m_styles.height || styles.width != m_styles.width) {
-        out += "\x1d\x21";
-        out += char(16 * (styles.width - 1) + (styles.height - 1));
+        buf[n++] = 0x1d;
+        buf[n++] = 0x21;
+        buf[n++] = char(16 * (styles.width - 1) + (styles.height - 1));
         m_styles.height = styles.height;
         m_styles.width = styles.width;
     }
-    out += isKanji ? "\x1c\x26" : "\x1c\x2e";
-    const std::optional<QString> table = styles.codeTable ? styles.codeTable : m_globalCodeTable;
-    if (table) {
-        out += "\x1b\x74";
-        out += char(m_profile.getCodePageId(*table));
-        m_styles.codeTable = table;
+    buf[n++] = 0x1c;
+    buf[n++] = isKanji ? 0x26 : 0x2e;
+    if (styles.codeTable) {
+        buf[n++] = 0x1b;
+        buf[n++] = 0x74;
+        buf[n++] = char(m_profile.getCodePageId(*styles.codeTable));
+        m_styles.codeTable = styles.codeTable;
+    } else if (m_globalCodeTable) {
+        buf[n++] = 0x1b;
+        buf[n++] = 0x74;
+        buf[n++] = char(m_globalCodeId);
+        if (m_styles.codeTable != m_globalCodeTable) {
+            m_styles.codeTable = m_globalCodeTable;
+        }
     }
+    return n;
+}
+
+void Generator::_styles(QByteArray& out, const PosStyles& styles, bool isKanji) {
+    char buf[32];
+    out.append(buf, styleBlock(buf, styles, isKanji));
 }
 
 void Generator::_text(QByteArray& out, const QByteArray& encoded, const PosStyles& styles,
                       std::optional<int> colInd, int colWidth, bool isKanji) {
+    char buf[40];
+    int n = 0;
     if (colInd) {
         const double charWidth = _getCharWidth(styles);
         double from = _colIndToPosition(*colInd);
@@ -160,36 +214,54 @@ void Generator::_text(QByteArray& out, const QByteArray& encoded, const PosStyle
                 from = 0;
             }
         }
-        const int n = int(std::round(from));
-        out += "\x1b\x24";
-        out += char(n % 256);
-        out += char(n / 256);
+        const int position = int(std::round(from));
+        buf[n++] = 0x1b;
+        buf[n++] = 0x24;
+        buf[n++] = char(position % 256);
+        buf[n++] = char(position / 256);
     }
-    _styles(out, styles, isKanji);
-    out += encoded;
+    n += styleBlock(buf + n, styles, isKanji);
+    out.append(buf, n);
+    out.append(encoded);
 }
 
-void Generator::_mixedKanji(QByteArray& out, const QString& text, const PosStyles& styles,
+void Generator::_piece(QByteArray& out, QStringView text, const PosStyles& styles, std::optional<int> colInd,
+                       int colWidth, bool isKanji) {
+    // A scratch buffer per thread: encoding allocates nothing once it has grown.
+    thread_local QByteArray scratch;
+    scratch.truncate(0);
+    if (needsReplacing(text)) {
+        const QString clean = replaced(text.toString());
+        isKanji ? appendGbk(scratch, clean) : appendLatin1(scratch, clean);
+    } else {
+        isKanji ? appendGbk(scratch, text) : appendLatin1(scratch, text);
+    }
+    _text(out, scratch, styles, colInd, colWidth, isKanji);
+}
+
+void Generator::_mixedKanji(QByteArray& out, QStringView text, const PosStyles& styles,
                             std::optional<int> colInd, int colWidth) {
     if (text.isEmpty()) {
         // An empty Chinese text prints as an empty piece at its place.
         _text(out, QByteArray(), styles, colInd, colWidth, false);
         return;
     }
-    thread_local std::vector<QString> runs;
-    thread_local std::vector<bool> chinese;
-    _getLexemes(text, runs, chinese);
-    const std::vector<QString> localRuns = runs;
-    const std::vector<bool> localChinese = chinese;
-    for (size_t i = 0; i < localRuns.size(); ++i) {
-        _text(out, _encode(localRuns[i], localChinese[i]), styles, i == 0 ? colInd : std::nullopt, colWidth,
-              localChinese[i]);
+    qsizetype start = 0;
+    bool first = true;
+    for (qsizetype i = 1; i <= text.size(); ++i) {
+        if (i == text.size() || isChinese(text[i]) != isChinese(text[start])) {
+            _piece(out, text.mid(start, i - start), styles, first ? colInd : std::nullopt, colWidth,
+                   isChinese(text[start]));
+            first = false;
+            start = i;
+        }
     }
 }
 
 QByteArray Generator::setGlobalCodeTable(const QString& name) {
     QByteArray out("\x1b\x74");
-    out += char(m_profile.getCodePageId(name));
+    m_globalCodeId = m_profile.getCodePageId(name);
+    out += char(m_globalCodeId);
     m_globalCodeTable = name;
     m_styles.codeTable = name;
     return out;
@@ -209,7 +281,7 @@ void Generator::appendText(QByteArray& out, const QString& text, const PosStyles
         if (containsChinese) {
             _mixedKanji(out, text, styles, 0, 12);
         } else {
-            _text(out, _encode(text, false), styles, 0, 12, false);
+            _piece(out, text, styles, 0, 12, false);
         }
         out += '\n';
     } catch (...) {
@@ -274,7 +346,7 @@ void Generator::rowOnce(QByteArray& out, const std::vector<PosColumn>& columns) 
                 rest.containsChinese = true;
                 again = true;
             }
-            _mixedKanji(out, column.text.left(cut), column.styles, colInd, column.width);
+            _mixedKanji(out, QStringView(column.text).left(cut), column.styles, colInd, column.width);
         }
         next.push_back(std::move(rest));
         colInd += column.width;

@@ -51,11 +51,15 @@ private:
     void _text(QByteArray& out, const QByteArray& encoded, const PosStyles& styles, std::optional<int> colInd,
                int colWidth, bool isKanji);
     void _styles(QByteArray& out, const PosStyles& styles, bool isKanji);
-    void _mixedKanji(QByteArray& out, const QString& text, const PosStyles& styles, std::optional<int> colInd,
+    int styleBlock(char* buf, const PosStyles& styles, bool isKanji);
+    void _mixedKanji(QByteArray& out, QStringView text, const PosStyles& styles, std::optional<int> colInd,
                      int colWidth);
+    void _piece(QByteArray& out, QStringView text, const PosStyles& styles, std::optional<int> colInd,
+                int colWidth, bool isKanji);
     void rowOnce(QByteArray& out, const std::vector<PosColumn>& columns);
 
     CapabilityProfile m_profile;
     PosStyles m_styles;
     std::optional<QString> m_globalCodeTable;
+    int m_globalCodeId = 0;
 };
