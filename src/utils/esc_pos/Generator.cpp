@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 
 #include <cmath>
+#include <vector>
 
 PosStyles PosStyles::copyWith(const Changes& c) const {
     PosStyles s = *this;
@@ -71,22 +72,51 @@ void appendLatin1(QByteArray& out, QStringView text) {
     }
 }
 
+// GBK bytes of every UTF-16 unit, computed once with the system's encoder: 0 means "not encodable",
+// otherwise the low byte holds the length and the upper bytes the encoded bytes.
+const std::vector<uint32_t>& gbkTable() {
+    static const std::vector<uint32_t> table = [] {
+        std::vector<uint32_t> entries(0x10000, 0);
+        QStringEncoder encoder("GBK");
+        if (!encoder.isValid()) {
+            return entries;
+        }
+        for (uint32_t unit = 0x100; unit < 0x10000; ++unit) {
+            if (unit >= 0xD800 && unit < 0xE000) {
+                continue;  // surrogates: not encodable one by one
+            }
+            const QChar c{char16_t(unit)};
+            const QByteArray bytes = encoder.encode(QStringView(&c, 1));
+            // What GBK cannot hold comes back as "?" (the error flag stays set once raised).
+            if ((bytes.size() == 1 || bytes.size() == 2) && bytes != "?") {
+                entries[unit] = uint32_t(bytes.size()) | uint32_t(uchar(bytes[0])) << 8 |
+                                (bytes.size() == 2 ? uint32_t(uchar(bytes[1])) << 16 : 0);
+            }
+        }
+        return entries;
+    }();
+    return table;
+}
+
 void appendGbk(QByteArray& out, QStringView text) {
-    // One encoder per thread, created once.
-    thread_local QStringEncoder encoder("GBK");
-    if (!encoder.isValid()) {
-        throw EscPosError("No GBK encoder on this system");
-    }
+    const std::vector<uint32_t>& table = gbkTable();
     const qsizetype at = out.size();
-    out.resize(at + encoder.requiredSpace(text.size()));
-    char* end = encoder.appendToBuffer(out.data() + at, text);
-    out.truncate(end - out.constData());
-    if (encoder.hasError()) {
-        encoder.resetState();
-        out.truncate(at);
-        throw EscPosError("Invalid argument (string): not encodable in GBK: \"" +
-                          text.toString().toStdString() + "\"");
+    out.resize(at + 2 * text.size());
+    char* target = out.data() + at;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const uint32_t entry = unit < 0x80 ? (1u | uint32_t(unit) << 8) : table[unit];
+        if (entry == 0) {
+            out.truncate(at);
+            throw EscPosError("Invalid argument (string): not encodable in GBK: \"" +
+                              text.toString().toStdString() + "\"");
+        }
+        *target++ = char(entry >> 8);
+        if ((entry & 0xFF) == 2) {
+            *target++ = char(entry >> 16);
+        }
     }
+    out.truncate(target - out.constData());
 }
 
 QByteArray latin1(const QString& text) {
