@@ -71,13 +71,13 @@ int Navigator::pushEntry(Entry entry) {
 }
 
 int Navigator::push(const QString& name, const QVariant& argument, ResultCallback onResult) {
-    const auto spec = m_routes.find(name);
-    if (spec == m_routes.end()) {
+    const auto found = m_routes.find(name);
+    if (found == m_routes.end()) {
         Log::d(QStringLiteral("未知的路由: ") + name);
         return 0;
     }
-    if (spec->binding) {
-        ErrorHelper::guard("route binding", spec->binding);
+    if (found->binding) {
+        ErrorHelper::guard("route binding", found->binding);
     }
     Entry entry;
     entry.name = name;
@@ -87,16 +87,16 @@ int Navigator::push(const QString& name, const QVariant& argument, ResultCallbac
 }
 
 int Navigator::replace(const QString& name, const QVariant& argument) {
-    const auto spec = m_routes.find(name);
-    if (spec == m_routes.end()) {
+    const auto found = m_routes.find(name);
+    if (found == m_routes.end()) {
         Log::d(QStringLiteral("未知的路由: ") + name);
         return 0;
     }
     if (m_entries.empty()) {
         return push(name, argument);
     }
-    if (spec->binding) {
-        ErrorHelper::guard("route binding", spec->binding);
+    if (found->binding) {
+        ErrorHelper::guard("route binding", found->binding);
     }
     const int row = int(m_entries.size()) - 1;
     Entry old = std::move(m_entries.back());
@@ -152,9 +152,9 @@ void Navigator::removeAt(qsizetype index, const QVariant& result, bool popped) {
 
 void Navigator::finish(Entry& entry, const QVariant& result) {
     if (entry.page) {
-        const auto spec = m_routes.find(entry.name);
-        if (spec != m_routes.end() && spec->dispose) {
-            ErrorHelper::guard("route dispose", spec->dispose);
+        const auto found = m_routes.find(entry.name);
+        if (found != m_routes.end() && found->dispose) {
+            ErrorHelper::guard("route dispose", found->dispose);
         }
         if (entry.onResult) {
             ErrorHelper::guard("route result", [&] { entry.onResult(result); });
