@@ -51,9 +51,9 @@ public:
 
     void fault(const QString& path, const QString& kind, int status = 200, const QString& body = {},
                int delayMs = 0) {
-        const QJsonObject fault{
+        const QJsonObject description{
             {"path", path}, {"kind", kind}, {"status", status}, {"body", body}, {"delayMs", delayMs}};
-        raw("POST", "/__faults", QJsonDocument(fault).toJson());
+        raw("POST", "/__faults", QJsonDocument(description).toJson());
     }
     void clearFaults() { raw("DELETE", "/__faults"); }
 
