@@ -100,6 +100,14 @@ private Q_SLOTS:
         QVERIFY(!parts[1].contains("x"));  // the other cell prints empty on the continuation line
     }
 
+    void runsAlternateByUnit() {
+        std::vector<QString> runs;
+        std::vector<bool> chinese;
+        Generator::_getLexemes(QString("A中文B") + QChar(0xD83D) + QChar(0xDE00), runs, chinese);
+        QCOMPARE(runs, (std::vector<QString>{"A", "中文", "B", QString(QChar(0xD83D)) + QChar(0xDE00)}));
+        QCOMPARE(chinese, (std::vector<bool>{false, true, false, true}));
+    }
+
     void feedsAndCut() {
         Generator g = ticketGenerator();
         QCOMPARE(g.feed(256), QByteArray());

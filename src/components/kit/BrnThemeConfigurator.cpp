@@ -2,44 +2,6 @@
 
 #include "BrnSafeDialog.h"
 
-BrnTextStyle BrnTextStyle::merge(const BrnTextStyle& other) const {
-    BrnTextStyle result = *this;
-    if (other.color) {
-        result.color = other.color;
-    }
-    if (other.fontSize) {
-        result.fontSize = other.fontSize;
-    }
-    if (other.fontWeight) {
-        result.fontWeight = other.fontWeight;
-    }
-    return result;
-}
-
-BrnDialogConfig BrnDialogConfig::merge(const BrnDialogConfig& other) const {
-    BrnDialogConfig result = *this;
-    if (other.dialogWidth) {
-        result.dialogWidth = other.dialogWidth;
-    }
-    if (other.radius) {
-        result.radius = other.radius;
-    }
-    if (other.backgroundColor) {
-        result.backgroundColor = other.backgroundColor;
-    }
-    if (other.dividerColor) {
-        result.dividerColor = other.dividerColor;
-    }
-    if (other.actionsHeight) {
-        result.actionsHeight = other.actionsHeight;
-    }
-    result.titleTextStyle = titleTextStyle.merge(other.titleTextStyle);
-    result.contentTextStyle = contentTextStyle.merge(other.contentTextStyle);
-    result.mainActionTextStyle = mainActionTextStyle.merge(other.mainActionTextStyle);
-    result.assistActionTextStyle = assistActionTextStyle.merge(other.assistActionTextStyle);
-    return result;
-}
-
 const BrnAllThemeConfig& BrnThemeConfigurator::defaultConfig() {
     static const BrnAllThemeConfig config = [] {
         BrnAllThemeConfig c;

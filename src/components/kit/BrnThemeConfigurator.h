@@ -12,9 +12,6 @@ struct BrnTextStyle {
     std::optional<QColor> color;
     std::optional<int> fontSize;
     std::optional<int> fontWeight;
-
-    // Every property the other style sets wins.
-    BrnTextStyle merge(const BrnTextStyle& other) const;
 };
 
 struct BrnCommonConfig {
@@ -34,8 +31,6 @@ struct BrnDialogConfig {
     BrnTextStyle assistActionTextStyle;
     std::optional<QColor> dividerColor;
     std::optional<int> actionsHeight;
-
-    BrnDialogConfig merge(const BrnDialogConfig& other) const;
 };
 
 struct BrnPairRichInfoGridConfig {
