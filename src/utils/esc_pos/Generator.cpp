@@ -328,7 +328,8 @@ QByteArray Generator::text(const QString& text, const PosStyles& styles, bool co
 }
 
 void Generator::appendHr(QByteArray& out) {
-    appendText(out, QString(_getCharsPerLine(m_styles), QLatin1Char('-')));
+    static const QString line(kCharsPerLine, QLatin1Char('-'));
+    appendText(out, line);
 }
 
 QByteArray Generator::hr() {
@@ -338,25 +339,42 @@ QByteArray Generator::hr() {
 }
 
 void Generator::rowOnce(QByteArray& out, const std::vector<PosColumn>& columns) {
+    // Continuation cells are made only for a row that needs another line.
     std::vector<PosColumn> next;
-    next.reserve(columns.size());
-    bool again = false;
+    auto continueWith = [&](size_t index, PosColumn rest) {
+        if (next.empty()) {
+            next.reserve(columns.size());
+            for (const PosColumn& column : columns) {
+                next.push_back({QString(), std::nullopt, false, column.width, column.styles});
+            }
+        }
+        next[index] = std::move(rest);
+    };
+    thread_local QByteArray scratch;
     int colInd = 0;
-    for (const PosColumn& column : columns) {
+    for (size_t index = 0; index < columns.size(); ++index) {
+        const PosColumn& column = columns[index];
         const double from = _colIndToPosition(colInd);
         const double to = _colIndToPosition(colInd + column.width) - kColumnGap;
         const int capacity = int(std::floor((to - from) / _getCharWidth(column.styles)));
-        PosColumn rest{QString(), std::nullopt, false, column.width, column.styles};
         if (!column.containsChinese) {
-            QByteArray bytes = column.textEncoded ? *column.textEncoded : _encode(column.text, false);
-            if (capacity < bytes.size()) {
+            scratch.truncate(0);
+            if (column.textEncoded) {
+                scratch.append(*column.textEncoded);
+            } else if (needsReplacing(column.text)) {
+                appendLatin1(scratch, replaced(column.text));
+            } else {
+                appendLatin1(scratch, column.text);
+            }
+            if (capacity < scratch.size()) {
                 // At least one byte a line, so a narrow cell still ends.
                 const qsizetype now = std::max(capacity, 1);
-                rest.textEncoded = bytes.mid(now);
-                bytes.truncate(now);
-                again = again || !rest.textEncoded->isEmpty();
+                if (now < scratch.size()) {
+                    continueWith(index, {QString(), scratch.mid(now), false, column.width, column.styles});
+                }
+                scratch.truncate(now);
             }
-            _text(out, bytes, column.styles, colInd, column.width, false);
+            _text(out, scratch, column.styles, colInd, column.width, false);
         } else {
             int units = 0;
             qsizetype cut = 0;
@@ -372,17 +390,14 @@ void Generator::rowOnce(QByteArray& out, const std::vector<PosColumn>& columns) 
                 cut = 1;  // a cell narrower than one character still prints one per line
             }
             if (cut < column.text.size()) {
-                rest.text = column.text.mid(cut);
-                rest.containsChinese = true;
-                again = true;
+                continueWith(index, {column.text.mid(cut), std::nullopt, true, column.width, column.styles});
             }
             _mixedKanji(out, QStringView(column.text).left(cut), column.styles, colInd, column.width);
         }
-        next.push_back(std::move(rest));
         colInd += column.width;
     }
     out += '\n';
-    if (again) {
+    if (!next.empty()) {
         rowOnce(out, next);
     }
 }
