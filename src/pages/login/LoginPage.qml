@@ -34,8 +34,12 @@ Rectangle {
                 Accessible.name: "Vendaro支付"
                 Accessible.onPressAction: LoginLogic.showProviderInfo()
 
+                // The animation draws at its own 200 × 200 size: scaled into the corner.
                 LottieAnimation {
-                    anchors.fill: parent
+                    width: 200
+                    height: 200
+                    scale: parent.width / 200
+                    transformOrigin: Item.TopLeft
                     source: Shell.asset("lottie/login_safe.json")
                     loops: LottieAnimation.Infinite
                     autoPlay: true
