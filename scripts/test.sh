@@ -39,8 +39,8 @@ fi
 
 # The tests talk to real components: a private session bus with an unlocked keyring, offscreen Qt Quick.
 export QT_QPA_PLATFORM=offscreen
-export PLATTIX_TEST_SCREENSHOTS="$build/screenshots"
-mkdir -p "$PLATTIX_TEST_SCREENSHOTS"
+export PLATTIX_TEST_SCREENSHOTS="$build"
+mkdir -p "$PLATTIX_TEST_SCREENSHOTS/screenshots"
 dbus-run-session -- bash "$root/scripts/with-keyring.sh" \
   ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
 
