@@ -2,6 +2,8 @@
 
 #include "core/base/Navigator.h"
 
+#include <memory>
+
 void ToastUtil::showToast(const QString& text) {
     Navigator::instance().showToast(text, kToastMs);
 }
@@ -10,13 +12,15 @@ int ToastUtil::showLoading(const QString& text, bool showCancel) {
     Navigator::Overlay overlay;
     overlay.kind = QStringLiteral("loading");
     overlay.props = {{QStringLiteral("text"), text}, {QStringLiteral("showCancel"), showCancel}};
-    overlay.onAction = [](const QString& action, const QVariant&) {
+    auto id = std::make_shared<int>(0);
+    overlay.onAction = [id](const QString& action, const QVariant&) {
         if (action == QLatin1String("cancel")) {
-            // The cancel button closes its own overlay, which is the top-most one while it shows.
-            ToastUtil::hideLoading();
+            // Its own overlay, even when another one was opened over it meanwhile.
+            Navigator::instance().close(*id);
         }
     };
-    return Navigator::instance().showOverlay(std::move(overlay));
+    *id = Navigator::instance().showOverlay(std::move(overlay));
+    return *id;
 }
 
 void ToastUtil::hideLoading() {
