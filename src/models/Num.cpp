@@ -23,8 +23,17 @@ std::string numberText(double real) {
     if (real == 0) {
         return std::signbit(real) ? "-0.0" : "0.0";
     }
-    // Shortest round-trip digits, then laid out as the service's clients print doubles.
     char buffer[64];
+    if (std::fabs(real) >= 1e-6 && std::fabs(real) < 1e15) {
+        // Below 10^15 the shortest fixed form already is the service's form, short of a ".0".
+        const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, real, std::chars_format::fixed);
+        std::string text(buffer, fixed.ptr);
+        if (text.find('.') == std::string::npos) {
+            text += ".0";
+        }
+        return text;
+    }
+    // Shortest round-trip digits, then laid out as the service's clients print doubles.
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, real, std::chars_format::scientific);
     std::string sci(buffer, result.ptr);
     const bool negative = sci[0] == '-';

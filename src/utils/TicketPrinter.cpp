@@ -8,6 +8,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <mutex>
@@ -44,42 +46,87 @@ const CapabilityProfile& profile() {
     return *loaded;
 }
 
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
-QString text(const std::optional<std::string>& value) {
-    return value ? text(*value) : QStringLiteral("null");
-}
 bool present(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
+// A UTF-16 text put together in place and reused line after line: the ticket texts come from UTF-8
+// records and are only looked at by the generator, so nothing is allocated per piece.
+class Text16 {
+public:
+    explicit Text16(QStringDecoder& decoder) : m_decoder(decoder) {}
+
+    Text16& clear() {
+        m_units.clear();
+        return *this;
+    }
+    Text16& operator<<(QStringView text) {
+        m_units.append(text.utf16(), text.size());
+        return *this;
+    }
+    Text16& operator<<(std::string_view utf8) {
+        const qsizetype at = m_units.size();
+        m_units.resize(at + qsizetype(utf8.size()));
+        const QChar* end = m_decoder.appendToBuffer(reinterpret_cast<QChar*>(m_units.data() + at),
+                                                    QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+        m_units.resize(end - reinterpret_cast<const QChar*>(m_units.constData()));
+        return *this;
+    }
+    Text16& operator<<(const std::optional<std::string>& utf8) {
+        return utf8 ? *this << std::string_view(*utf8) : *this << u"null";
+    }
+    void truncate(qsizetype size) { m_units.resize(size); }
+    QStringView view() const { return QStringView(m_units.constData(), m_units.size()); }
+
+private:
+    QStringDecoder& m_decoder;
+    QVarLengthArray<char16_t, 256> m_units;
+};
+
 const PosStyles kTitle = PosStyles().copyWith(
     {.align = PosAlign::center, .fontType = PosFontType::fontA, .height = 2, .width = 2});
+const PosStyles kDefault;
 const PosStyles kBold = PosStyles().copyWith({.bold = true});
+const PosStyles kBoldCentre = kBold.copyWith({.align = PosAlign::center});
+const PosStyles kBoldRight = kBold.copyWith({.align = PosAlign::right});
+const PosStyles kNickname = PosStyles().copyWith({.align = PosAlign::center, .height = 2, .width = 2});
+const PosStyles kTall = PosStyles().copyWith({.align = PosAlign::center, .height = 2});
+const PosStyles kTallRight = kTall.copyWith({.align = PosAlign::right});
+const PosStyles kTallLeft = PosStyles().copyWith({.height = 2});
 
-void header(Generator& g, QByteArray& out) {
-    g.appendRow(
-        out, {{QStringLiteral("品名"), std::nullopt, true, 3, kBold},
-              {QStringLiteral("数量"), std::nullopt, true, 3, kBold.copyWith({.align = PosAlign::center})},
-              {QStringLiteral("单价"), std::nullopt, true, 3, kBold.copyWith({.align = PosAlign::center})},
-              {QStringLiteral("总价"), std::nullopt, true, 3, kBold.copyWith({.align = PosAlign::right})}});
+void header(Generator& g, std::string& out) {
+    const PosCell cells[] = {{u"品名", std::nullopt, true, 3, &kBold},
+                             {u"数量", std::nullopt, true, 3, &kBoldCentre},
+                             {u"单价", std::nullopt, true, 3, &kBoldCentre},
+                             {u"总价", std::nullopt, true, 3, &kBoldRight}};
+    g.appendRow(out, cells);
 }
 
 // The variant's name; a line without a SKU record may still carry its JSON text.
-QString skuName(const OrderDetail& line) {
+void appendSkuName(Text16& to, const OrderDetail& line) {
     if (line.goodsSuk) {
-        return text(line.goodsSuk->skuName);
+        to << std::string_view(line.goodsSuk->skuName);
+        return;
     }
     if (line.goodsSukVO) {
         const QJsonValue name = QJsonDocument::fromJson(QByteArray::fromStdString(*line.goodsSukVO))
                                     .object()
                                     .value(QStringLiteral("skuName"));
         if (name.isString()) {
-            return name.toString();
+            to << name.toString();
         }
     }
-    return QString();
+}
+
+QByteArray bytesOf(const std::string& out) {
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
+Generator ticketGenerator(std::string& out) {
+    Generator g(PaperSize::mm58, profile());
+    const QByteArray codeTable = g.setGlobalCodeTable(QStringLiteral("utf8"));
+    out.append(codeTable.constData(), size_t(codeTable.size()));
+    return g;
 }
 
 }  // namespace
@@ -95,93 +142,112 @@ void TicketPrinter::setCapabilitiesFile(const QString& file) {
 }
 
 QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& nickname) {
-    Generator g(PaperSize::mm58, profile());
-    QByteArray out = g.setGlobalCodeTable(QStringLiteral("utf8"));
+    std::string out;
     out.reserve(8192);
-    g.appendText(out, QStringLiteral("结算单"), kTitle, true);
+    Generator g = ticketGenerator(out);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    Text16 a(utf8);
+    Text16 b(utf8);
+    Text16 c(utf8);
+    Text16 d(utf8);
+    g.appendText(out, u"结算单", kTitle, true);
     g.appendHr(out);
-    g.appendText(out, nickname, PosStyles().copyWith({.align = PosAlign::center, .height = 2, .width = 2}),
-                 true);
+    g.appendText(out, nickname, kNickname, true);
     g.appendHr(out);
     header(g, out);
     g.appendHr(out);
-    const PosStyles tall = PosStyles().copyWith({.align = PosAlign::center, .height = 2});
     if (order.orderDetailList) {
         for (const OrderDetail& line : *order.orderDetailList) {
-            QString title = QStringLiteral("【") + text(line.goodsName) + QStringLiteral("】");
-            const QString sku = skuName(line);
-            if (!sku.isEmpty()) {
-                title += QLatin1Char(' ') + sku;
+            a.clear() << u"【" << std::string_view(line.goodsName) << u"】 ";
+            const qsizetype withSpace = a.view().size();
+            appendSkuName(a, line);
+            if (a.view().size() == withSpace) {
+                a.truncate(withSpace - 1);  // no variant name, no space
             }
             if (line.goodsAttrs && !line.goodsAttrs->empty()) {
-                title += QStringLiteral("，");
+                a << u"，";
                 for (const GoodsAttr& attr : *line.goodsAttrs) {
-                    title += text(attr.valueName);
+                    a << std::string_view(attr.valueName);
                 }
             }
-            g.appendRow(out, {{title, std::nullopt, true, 12, {}}});
-            g.appendRow(out, {{QStringLiteral("."), std::nullopt, true, 3, {}},
-                              {text(numberText(line.goodsSum)), std::nullopt, false, 3, tall},
-                              {text(line.goodsAmt), std::nullopt, false, 3, tall},
-                              {text(numberText(line.goodsSumAmt)), std::nullopt, false, 3,
-                               tall.copyWith({.align = PosAlign::right})}});
+            const PosCell title[] = {{a.view(), std::nullopt, true, 12, &kDefault}};
+            g.appendRow(out, title);
+            b.clear() << std::string_view(numberText(line.goodsSum));
+            c.clear() << std::string_view(line.goodsAmt);
+            d.clear() << std::string_view(numberText(line.goodsSumAmt));
+            const PosCell figures[] = {{u".", std::nullopt, true, 3, &kDefault},
+                                       {b.view(), std::nullopt, false, 3, &kTall},
+                                       {c.view(), std::nullopt, false, 3, &kTall},
+                                       {d.view(), std::nullopt, false, 3, &kTallRight}};
+            g.appendRow(out, figures);
             g.appendHr(out);
         }
     }
     g.appendHr(out);
-    g.appendText(out,
-                 QStringLiteral("订单金额：") +
-                     (order.orderAmt ? text(numberText(*order.orderAmt)) : QStringLiteral("null")),
-                 {}, true);
-    g.appendText(out, QStringLiteral("优惠：0.00"), {}, true);
-    g.appendText(out, QStringLiteral("订单号:") + text(order.merOrderNo), {}, true);
+    a.clear() << u"订单金额：";
+    if (order.orderAmt) {
+        a << std::string_view(numberText(*order.orderAmt));
+    } else {
+        a << u"null";
+    }
+    g.appendText(out, a.view(), {}, true);
+    g.appendText(out, u"优惠：0.00", {}, true);
+    g.appendText(out, (a.clear() << u"订单号:" << order.merOrderNo).view(), {}, true);
     if (present(order.tableName)) {
-        g.appendText(out, QStringLiteral("餐桌:") + text(order.tableName), {}, true);
+        g.appendText(out, (a.clear() << u"餐桌:" << order.tableName).view(), {}, true);
     }
     if (present(order.ext2)) {
-        g.appendText(out, QStringLiteral("用餐人数:") + text(order.ext2), {}, true);
+        g.appendText(out, (a.clear() << u"用餐人数:" << order.ext2).view(), {}, true);
     }
     if (present(order.ext3)) {
-        g.appendText(out, QStringLiteral("流水号:") + text(order.ext3), {}, true);
+        g.appendText(out, (a.clear() << u"流水号:" << order.ext3).view(), {}, true);
     }
     if (order.payStatus == "0000") {
         const std::string when = order.payDate.value_or("") + order.payTime.value_or("");
-        g.appendText(out, QStringLiteral("支付时间：") + text(OrderCodes::formatt(when)), {}, true);
+        g.appendText(out, (a.clear() << u"支付时间：" << std::string_view(OrderCodes::formatt(when))).view(),
+                     {}, true);
         g.appendHr(out);
     }
     if (present(order.orderDesc)) {
-        g.appendText(out, QStringLiteral("备注：") + text(order.orderDesc), {}, true);
+        g.appendText(out, (a.clear() << u"备注：" << order.orderDesc).view(), {}, true);
     }
-    out += g.feed(3);
-    out += g.cut();
-    return out;
+    Generator::appendFeed(out, 3);
+    Generator::appendCut(out);
+    return bytesOf(out);
 }
 
 QByteArray TicketPrinter::generateRefundTicket(const OrderInf& order, const OrderDetail& line,
                                                const QString& nickname) {
-    Generator g(PaperSize::mm58, profile());
-    QByteArray out = g.setGlobalCodeTable(QStringLiteral("utf8"));
-    g.appendText(out, QStringLiteral("退菜单"), kTitle, true);
+    std::string out;
+    out.reserve(1024);
+    Generator g = ticketGenerator(out);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    Text16 a(utf8);
+    Text16 b(utf8);
+    Text16 c(utf8);
+    Text16 d(utf8);
+    g.appendText(out, u"退菜单", kTitle, true);
     g.appendHr(out);
     header(g, out);
     g.appendHr(out);
-    g.appendRow(out,
-                {{text(line.goodsName), std::nullopt, true, 3, kBold},
-                 {text(numberText(line.goodsSum)), std::nullopt, true, 3,
-                  kBold.copyWith({.align = PosAlign::center})},
-                 {text(line.goodsAmt), std::nullopt, true, 3, kBold.copyWith({.align = PosAlign::center})},
-                 {text(numberText(line.goodsSumAmt)), std::nullopt, true, 3,
-                  kBold.copyWith({.align = PosAlign::right})}});
+    a << std::string_view(line.goodsName);
+    b << std::string_view(numberText(line.goodsSum));
+    c << std::string_view(line.goodsAmt);
+    d << std::string_view(numberText(line.goodsSumAmt));
+    const PosCell cells[] = {{a.view(), std::nullopt, true, 3, &kBold},
+                             {b.view(), std::nullopt, true, 3, &kBoldCentre},
+                             {c.view(), std::nullopt, true, 3, &kBoldCentre},
+                             {d.view(), std::nullopt, true, 3, &kBoldRight}};
+    g.appendRow(out, cells);
     g.appendHr(out);
     if (present(order.tableName)) {
-        g.appendText(out, QStringLiteral("餐桌:") + text(order.tableName),
-                     PosStyles().copyWith({.height = 2}), true);
+        g.appendText(out, (a.clear() << u"餐桌:" << order.tableName).view(), kTallLeft, true);
     }
-    out += g.feed(1);
-    g.appendText(out, QStringLiteral("操作员：") + nickname, {}, true);
-    g.appendText(out, QStringLiteral("订单号：") + text(order.merOrderNo), {}, true);
-    out += g.feed(3);
-    return out;
+    Generator::appendFeed(out, 1);
+    g.appendText(out, (a.clear() << u"操作员：" << nickname).view(), {}, true);
+    g.appendText(out, (a.clear() << u"订单号：" << order.merOrderNo).view(), {}, true);
+    Generator::appendFeed(out, 3);
+    return bytesOf(out);
 }
 
 void TicketPrinter::send(const QByteArray& ticket) {

@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 PosStyles PosStyles::copyWith(const Changes& c) const {
@@ -34,39 +35,41 @@ bool isChinese(QChar c) {
     return c.unicode() > 0xFF;
 }
 
-bool needsReplacing(QStringView text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0x2019 || u == 0x00B4 || u == 0x00BB || u == 0x00A0 || u == 0x2022) {
-            return true;
-        }
+// The five characters the printer cannot show, each one unit for one unit.
+constexpr char16_t replacement(char16_t u) {
+    switch (u) {
+        case 0x2019:
+        case 0x00B4:
+            return u'\'';
+        case 0x00BB:
+            return u'"';
+        case 0x00A0:
+            return u' ';
+        case 0x2022:
+            return u'.';
+        default:
+            return u;
     }
-    return false;
 }
 
-QString replaced(const QString& text) {
-    if (!needsReplacing(text)) {
-        return text;
+QString replaced(QStringView text) {
+    QString s = text.toString();
+    for (QChar& c : s) {
+        c = QChar(replacement(c.unicode()));
     }
-    QString s = text;
-    s.replace(QChar(0x2019), QLatin1Char('\''));
-    s.replace(QChar(0x00B4), QLatin1Char('\''));
-    s.replace(QChar(0x00BB), QLatin1Char('"'));
-    s.replace(QChar(0x00A0), QLatin1Char(' '));
-    s.replace(QChar(0x2022), QLatin1Char('.'));
     return s;
 }
 
-void appendLatin1(QByteArray& out, QStringView text) {
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
+void appendLatin1(std::string& out, QStringView text) {
+    const size_t at = out.size();
+    out.resize(at + size_t(text.size()));
     char* target = out.data() + at;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
+        const char16_t unit = replacement(text[i].unicode());
         if (unit > 0xFF) {
-            out.truncate(at);
+            out.resize(at);
             throw EscPosError("Invalid argument (string): Contains invalid characters: \"" +
-                              text.toString().toStdString() + "\"");
+                              replaced(text).toStdString() + "\"");
         }
         target[i] = char(unit);
     }
@@ -98,67 +101,43 @@ const std::vector<uint32_t>& gbkTable() {
     return table;
 }
 
-void appendGbk(QByteArray& out, QStringView text) {
-    const std::vector<uint32_t>& table = gbkTable();
-    const qsizetype at = out.size();
-    out.resize(at + 2 * text.size());
+void appendGbk(std::string& out, QStringView text) {
+    static const std::vector<uint32_t>& table = gbkTable();
+    const size_t at = out.size();
+    out.resize(at + 2 * size_t(text.size()));
     char* target = out.data() + at;
     for (const QChar c : text) {
-        const char16_t unit = c.unicode();
+        const char16_t unit = replacement(c.unicode());
         const uint32_t entry = unit < 0x80 ? (1u | uint32_t(unit) << 8) : table[unit];
         if (entry == 0) {
-            out.truncate(at);
+            out.resize(at);
             throw EscPosError("Invalid argument (string): not encodable in GBK: \"" +
-                              text.toString().toStdString() + "\"");
+                              replaced(text).toStdString() + "\"");
         }
         *target++ = char(entry >> 8);
         if ((entry & 0xFF) == 2) {
             *target++ = char(entry >> 16);
         }
     }
-    out.truncate(target - out.constData());
+    out.resize(size_t(target - out.data()));
 }
 
-QByteArray latin1(const QString& text) {
-    QByteArray bytes;
-    appendLatin1(bytes, text);
-    return bytes;
+QByteArray bytesOf(const std::string& out) {
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
-QByteArray gbk(const QString& text) {
-    QByteArray bytes;
-    appendGbk(bytes, text);
-    return bytes;
-}
-
-void validate(const PosColumn& column) {
-    if (column.width < 1 || column.width > 12) {
-        throw EscPosError("Column width must be between 1..12");
-    }
-    if (!column.text.isEmpty() && column.textEncoded && !column.textEncoded->isEmpty()) {
-        throw EscPosError("Only one parameter - text or textEncoded - should be passed");
-    }
-}
+const PosStyles kDefaultStyles;
 
 }  // namespace
 
-Generator::Generator(PaperSize, CapabilityProfile profile) : m_profile(std::move(profile)) {}
-
-double Generator::_colIndToPosition(int colInd) {
-    return colInd == 0 ? 0.0 : double(kWidthDots) * colInd / 12 - 1;
-}
-
-int Generator::_getCharsPerLine(const PosStyles&) {
-    return kCharsPerLine;
-}
-
-double Generator::_getCharWidth(const PosStyles& styles) {
-    return double(kWidthDots) / _getCharsPerLine(styles) * styles.width;
+Generator::Generator(PaperSize, CapabilityProfile profile) : m_profile(std::move(profile)) {
+    m_scratch.reserve(256);
 }
 
 QByteArray Generator::_encode(const QString& text, bool isKanji) const {
-    const QString clean = replaced(text);
-    return isKanji ? gbk(clean) : latin1(clean);
+    std::string out;
+    isKanji ? appendGbk(out, text) : appendLatin1(out, text);
+    return bytesOf(out);
 }
 
 void Generator::_getLexemes(const QString& text, std::vector<QString>& runs, std::vector<bool>& chinese) {
@@ -213,19 +192,14 @@ int Generator::styleBlock(char* buf, const PosStyles& styles, bool isKanji) {
         buf[n++] = 0x1b;
         buf[n++] = 0x74;
         buf[n++] = char(m_globalCodeId);
-        if (m_styles.codeTable != m_globalCodeTable) {
+        if (!m_styles.codeTable || !m_styles.codeTable->isSharedWith(*m_globalCodeTable)) {
             m_styles.codeTable = m_globalCodeTable;
         }
     }
     return n;
 }
 
-void Generator::_styles(QByteArray& out, const PosStyles& styles, bool isKanji) {
-    char buf[32];
-    out.append(buf, styleBlock(buf, styles, isKanji));
-}
-
-void Generator::_text(QByteArray& out, const QByteArray& encoded, const PosStyles& styles,
+void Generator::_text(std::string& out, std::string_view encoded, const PosStyles& styles,
                       std::optional<int> colInd, int colWidth, bool isKanji) {
     char buf[40];
     int n = 0;
@@ -251,29 +225,22 @@ void Generator::_text(QByteArray& out, const QByteArray& encoded, const PosStyle
         buf[n++] = char(position / 256);
     }
     n += styleBlock(buf + n, styles, isKanji);
-    out.append(buf, n);
+    out.append(buf, size_t(n));
     out.append(encoded);
 }
 
-void Generator::_piece(QByteArray& out, QStringView text, const PosStyles& styles, std::optional<int> colInd,
+void Generator::_piece(std::string& out, QStringView text, const PosStyles& styles, std::optional<int> colInd,
                        int colWidth, bool isKanji) {
-    // A scratch buffer per thread: encoding allocates nothing once it has grown.
-    thread_local QByteArray scratch;
-    scratch.truncate(0);
-    if (needsReplacing(text)) {
-        const QString clean = replaced(text.toString());
-        isKanji ? appendGbk(scratch, clean) : appendLatin1(scratch, clean);
-    } else {
-        isKanji ? appendGbk(scratch, text) : appendLatin1(scratch, text);
-    }
-    _text(out, scratch, styles, colInd, colWidth, isKanji);
+    m_scratch.clear();
+    isKanji ? appendGbk(m_scratch, text) : appendLatin1(m_scratch, text);
+    _text(out, m_scratch, styles, colInd, colWidth, isKanji);
 }
 
-void Generator::_mixedKanji(QByteArray& out, QStringView text, const PosStyles& styles,
+void Generator::_mixedKanji(std::string& out, QStringView text, const PosStyles& styles,
                             std::optional<int> colInd, int colWidth) {
     if (text.isEmpty()) {
         // An empty Chinese text prints as an empty piece at its place.
-        _text(out, QByteArray(), styles, colInd, colWidth, false);
+        _text(out, {}, styles, colInd, colWidth, false);
         return;
     }
     qsizetype start = 0;
@@ -288,6 +255,19 @@ void Generator::_mixedKanji(QByteArray& out, QStringView text, const PosStyles& 
     }
 }
 
+template <typename Write>
+void Generator::atomically(std::string& out, Write&& write) {
+    const PosStyles before = m_styles;
+    const size_t mark = out.size();
+    try {
+        write();
+    } catch (...) {
+        out.resize(mark);
+        m_styles = before;
+        throw;
+    }
+}
+
 QByteArray Generator::setGlobalCodeTable(const QString& name) {
     QByteArray out("\x1b\x74");
     m_globalCodeId = m_profile.getCodePageId(name);
@@ -298,149 +278,175 @@ QByteArray Generator::setGlobalCodeTable(const QString& name) {
 }
 
 QByteArray Generator::setStyles(const PosStyles& styles, bool isKanji) {
-    QByteArray out;
-    _styles(out, styles, isKanji);
-    return out;
+    char buf[32];
+    return QByteArray(buf, styleBlock(buf, styles, isKanji));
 }
 
-void Generator::appendText(QByteArray& out, const QString& text, const PosStyles& styles,
+void Generator::appendText(std::string& out, QStringView text, const PosStyles& styles,
                            bool containsChinese) {
-    const PosStyles before = m_styles;
-    const qsizetype mark = out.size();
-    try {
+    atomically(out, [&] {
         if (containsChinese) {
             _mixedKanji(out, text, styles, 0, 12);
         } else {
             _piece(out, text, styles, 0, 12, false);
         }
         out += '\n';
-    } catch (...) {
-        out.truncate(mark);
-        m_styles = before;
-        throw;
-    }
+    });
 }
 
 QByteArray Generator::text(const QString& text, const PosStyles& styles, bool containsChinese) {
-    QByteArray out;
+    std::string out;
     appendText(out, text, styles, containsChinese);
-    return out;
+    return bytesOf(out);
 }
 
-void Generator::appendHr(QByteArray& out) {
-    static const QString line(kCharsPerLine, QLatin1Char('-'));
-    appendText(out, line);
+void Generator::appendHr(std::string& out) {
+    // A full line of dashes in the default style: nothing to encode, nothing that can fail.
+    static const std::string line(kCharsPerLine, '-');
+    _text(out, line, kDefaultStyles, 0, 12, false);
+    out += '\n';
 }
 
 QByteArray Generator::hr() {
-    QByteArray out;
+    std::string out;
     appendHr(out);
-    return out;
+    return bytesOf(out);
 }
 
-void Generator::rowOnce(QByteArray& out, const std::vector<PosColumn>& columns) {
-    // Continuation cells are made only for a row that needs another line.
-    std::vector<PosColumn> next;
-    auto continueWith = [&](size_t index, PosColumn rest) {
-        if (next.empty()) {
-            next.reserve(columns.size());
-            for (const PosColumn& column : columns) {
-                next.push_back({QString(), std::nullopt, false, column.width, column.styles});
-            }
-        }
-        next[index] = std::move(rest);
-    };
-    thread_local QByteArray scratch;
+void Generator::rowOnce(std::string& out, std::span<const PosCell> cells) {
+    // Continuation cells (at most twelve: every cell is at least one column wide), used only when a
+    // cell needs another line.
+    union Slots {
+        Slots() {}
+        PosCell cells[12];
+    } slots;  // left unset: each is built as its cell is reached
+    PosCell* next = slots.cells;
+    bool continued = false;
     int colInd = 0;
-    for (size_t index = 0; index < columns.size(); ++index) {
-        const PosColumn& column = columns[index];
+    for (size_t index = 0; index < cells.size(); ++index) {
+        const PosCell& cell = cells[index];
+        const PosStyles& styles = cell.styles ? *cell.styles : kDefaultStyles;
+        std::construct_at(next + index, PosCell{{}, std::nullopt, false, cell.width, cell.styles});
         const double from = _colIndToPosition(colInd);
-        const double to = _colIndToPosition(colInd + column.width) - kColumnGap;
-        const int capacity = int(std::floor((to - from) / _getCharWidth(column.styles)));
-        if (!column.containsChinese) {
-            scratch.truncate(0);
-            if (column.textEncoded) {
-                scratch.append(*column.textEncoded);
-            } else if (needsReplacing(column.text)) {
-                appendLatin1(scratch, replaced(column.text));
-            } else {
-                appendLatin1(scratch, column.text);
-            }
-            if (capacity < scratch.size()) {
+        const double to = _colIndToPosition(colInd + cell.width) - kColumnGap;
+        const int capacity = int(std::floor((to - from) / _getCharWidth(styles)));
+        if (!cell.containsChinese) {
+            // Latin-1 keeps one byte per unit (the replacements too), so the text can be cut as is.
+            qsizetype length = cell.textEncoded ? cell.textEncoded->size() : cell.text.size();
+            if (capacity < length) {
                 // At least one byte a line, so a narrow cell still ends.
                 const qsizetype now = std::max(capacity, 1);
-                if (now < scratch.size()) {
-                    continueWith(index, {QString(), scratch.mid(now), false, column.width, column.styles});
+                if (now < length) {
+                    if (cell.textEncoded) {
+                        next[index].textEncoded = cell.textEncoded->sliced(now);
+                    } else {
+                        next[index].text = cell.text.mid(now);
+                    }
+                    continued = true;
                 }
-                scratch.truncate(now);
+                length = now;
             }
-            _text(out, scratch, column.styles, colInd, column.width, false);
+            m_scratch.clear();
+            if (cell.textEncoded) {
+                m_scratch.append(cell.textEncoded->data(), size_t(length));
+            } else {
+                appendLatin1(m_scratch, cell.text);  // the whole text, so that a failure names it
+                m_scratch.resize(size_t(length));
+            }
+            _text(out, m_scratch, styles, colInd, cell.width, false);
         } else {
             int units = 0;
             qsizetype cut = 0;
-            while (cut < column.text.size()) {
-                const int unit = isChinese(column.text[cut]) ? 2 : 1;
+            while (cut < cell.text.size()) {
+                const int unit = isChinese(cell.text[cut]) ? 2 : 1;
                 if (units + unit >= capacity) {
                     break;
                 }
                 units += unit;
                 ++cut;
             }
-            if (cut == 0 && !column.text.isEmpty()) {
+            if (cut == 0 && !cell.text.isEmpty()) {
                 cut = 1;  // a cell narrower than one character still prints one per line
             }
-            if (cut < column.text.size()) {
-                continueWith(index, {column.text.mid(cut), std::nullopt, true, column.width, column.styles});
+            if (cut < cell.text.size()) {
+                next[index].text = cell.text.mid(cut);
+                next[index].containsChinese = true;
+                continued = true;
             }
-            _mixedKanji(out, QStringView(column.text).left(cut), column.styles, colInd, column.width);
+            _mixedKanji(out, cell.text.left(cut), styles, colInd, cell.width);
         }
-        colInd += column.width;
+        colInd += cell.width;
     }
     out += '\n';
-    if (!next.empty()) {
-        rowOnce(out, next);
+    if (continued) {
+        rowOnce(out, std::span<const PosCell>(next, cells.size()));
     }
 }
 
-void Generator::appendRow(QByteArray& out, const std::vector<PosColumn>& columns) {
+void Generator::appendRow(std::string& out, std::span<const PosCell> cells) {
     int total = 0;
-    for (const PosColumn& column : columns) {
-        validate(column);
-        total += column.width;
+    for (const PosCell& cell : cells) {
+        if (cell.width < 1 || cell.width > 12) {
+            throw EscPosError("Column width must be between 1..12");
+        }
+        if (!cell.text.isEmpty() && cell.textEncoded && !cell.textEncoded->isEmpty()) {
+            throw EscPosError("Only one parameter - text or textEncoded - should be passed");
+        }
+        total += cell.width;
     }
     if (total != 12) {
         throw EscPosError("Total columns width must be equal to 12");
     }
-    const PosStyles before = m_styles;
-    const qsizetype mark = out.size();
-    try {
-        rowOnce(out, columns);
-    } catch (...) {
-        out.truncate(mark);
-        m_styles = before;
-        throw;
-    }
+    atomically(out, [&] { rowOnce(out, cells); });
 }
 
 QByteArray Generator::row(const std::vector<PosColumn>& columns) {
-    QByteArray out;
-    appendRow(out, columns);
-    return out;
+    std::vector<PosCell> cells;
+    cells.reserve(columns.size());
+    for (const PosColumn& column : columns) {
+        std::optional<QByteArrayView> encoded;
+        if (column.textEncoded) {
+            encoded = QByteArrayView(*column.textEncoded);
+        }
+        cells.push_back({column.text, encoded, column.containsChinese, column.width, &column.styles});
+    }
+    std::string out;
+    appendRow(out, cells);
+    return bytesOf(out);
+}
+
+void Generator::appendFeed(std::string& out, int n) {
+    if (n >= 0 && n <= 255) {
+        out += "\x1b\x64";
+        out += char(n);
+    }
 }
 
 QByteArray Generator::feed(int n) {
-    if (n < 0 || n > 255) {
-        return QByteArray();
+    std::string out;
+    appendFeed(out, n);
+    return bytesOf(out);
+}
+
+void Generator::appendEmptyLines(std::string& out, int n) {
+    if (n > 0) {
+        out.append(size_t(n), '\n');
     }
-    QByteArray out("\x1b\x64");
-    out += char(n);
-    return out;
 }
 
 QByteArray Generator::emptyLines(int n) {
-    return n > 0 ? QByteArray(n, '\n') : QByteArray();
+    std::string out;
+    appendEmptyLines(out, n);
+    return bytesOf(out);
+}
+
+void Generator::appendCut(std::string& out) {
+    appendEmptyLines(out, 5);
+    out += "\x1d\x56\x30";
 }
 
 QByteArray Generator::cut() {
-    return emptyLines(5) + QByteArray("\x1d\x56\x30");
+    std::string out;
+    appendCut(out);
+    return bytesOf(out);
 }

@@ -4,16 +4,29 @@
 #include "PosStyles.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
+#include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // A generator failure: the message says what is wrong; nothing was produced.
 class EscPosError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A row cell that only looks at its text: what the ticket builders hand over without copying.
+struct PosCell {
+    QStringView text;
+    std::optional<QByteArrayView> textEncoded;
+    bool containsChinese = false;
+    int width = 2;
+    const PosStyles* styles = nullptr;  // null: the default style
 };
 
 // ESC/POS bytes for a 58 mm receipt printer. Remembers the style it has sent and repeats a style
@@ -35,31 +48,41 @@ public:
     QByteArray cut();
     QByteArray setStyles(const PosStyles& styles, bool isKanji = false);
 
-    // The same, appended to one buffer (no intermediate byte lists).
-    void appendText(QByteArray& out, const QString& text, const PosStyles& styles = {},
+    // The same, appended to one buffer: no intermediate byte lists, no copies of the texts.
+    void appendText(std::string& out, QStringView text, const PosStyles& styles = {},
                     bool containsChinese = false);
-    void appendRow(QByteArray& out, const std::vector<PosColumn>& columns);
-    void appendHr(QByteArray& out);
+    void appendRow(std::string& out, std::span<const PosCell> cells);
+    void appendHr(std::string& out);
+    static void appendFeed(std::string& out, int n);
+    static void appendEmptyLines(std::string& out, int n);
+    static void appendCut(std::string& out);
 
-    static double _colIndToPosition(int colInd);
-    static double _getCharWidth(const PosStyles& styles);
-    static int _getCharsPerLine(const PosStyles& styles);
+    static constexpr double _colIndToPosition(int colInd) {
+        return colInd == 0 ? 0.0 : double(kWidthDots) * colInd / 12 - 1;
+    }
+    static constexpr int _getCharsPerLine(const PosStyles&) { return kCharsPerLine; }
+    static constexpr double _getCharWidth(const PosStyles& styles) {
+        return double(kWidthDots) / kCharsPerLine * styles.width;
+    }
     QByteArray _encode(const QString& text, bool isKanji = false) const;
     static void _getLexemes(const QString& text, std::vector<QString>& runs, std::vector<bool>& chinese);
 
 private:
-    void _text(QByteArray& out, const QByteArray& encoded, const PosStyles& styles, std::optional<int> colInd,
+    void _text(std::string& out, std::string_view encoded, const PosStyles& styles, std::optional<int> colInd,
                int colWidth, bool isKanji);
-    void _styles(QByteArray& out, const PosStyles& styles, bool isKanji);
     int styleBlock(char* buf, const PosStyles& styles, bool isKanji);
-    void _mixedKanji(QByteArray& out, QStringView text, const PosStyles& styles, std::optional<int> colInd,
+    void _mixedKanji(std::string& out, QStringView text, const PosStyles& styles, std::optional<int> colInd,
                      int colWidth);
-    void _piece(QByteArray& out, QStringView text, const PosStyles& styles, std::optional<int> colInd,
+    void _piece(std::string& out, QStringView text, const PosStyles& styles, std::optional<int> colInd,
                 int colWidth, bool isKanji);
-    void rowOnce(QByteArray& out, const std::vector<PosColumn>& columns);
+    void rowOnce(std::string& out, std::span<const PosCell> cells);
+    // Runs a write; on a failure the buffer and the style record are as they were.
+    template <typename Write>
+    void atomically(std::string& out, Write&& write);
 
     CapabilityProfile m_profile;
     PosStyles m_styles;
     std::optional<QString> m_globalCodeTable;
     int m_globalCodeId = 0;
+    std::string m_scratch;
 };
