@@ -5,7 +5,10 @@
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +68,10 @@ bool ServiceServer::start(QString* error) {
         *error = QStringLiteral("the demo data could not be written");
         return false;
     }
+    if (m_options.largeStore && !m_store.seedLargeStore(m_options.demoPassword)) {
+        *error = QStringLiteral("the large store could not be written");
+        return false;
+    }
     return true;
 }
 
@@ -72,6 +79,18 @@ ServiceServer::Reply ServiceServer::envelope(int code, const QString& message, c
     QJsonObject body{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}};
     body.insert(QStringLiteral("data"), data);
     return {200, QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json; charset=utf-8"};
+}
+
+ServiceServer::Reply ServiceServer::envelopeRaw(const QByteArray& data) {
+    static const QByteArray head = QStringLiteral("{\"code\":0,\"message\":\"操作成功\",\"data\":").toUtf8();
+    QByteArray body;
+    body.reserve(head.size() + data.size() + 1);
+    body.append(head).append(data).append('}');
+    return {200, body, "application/json; charset=utf-8"};
+}
+
+QString ServiceServer::storeOf(const ServiceUser& user) {
+    return user.storeCd.value_or(QString());
 }
 
 void ServiceServer::on(const char* method, const QString& path, bool authenticated, Handler handler) {
@@ -126,6 +145,8 @@ void ServiceServer::addRoutes() {
             QStringLiteral("<!doctype html><meta charset=\"utf-8\"><p>登录成功，请回到收银台</p>").toUtf8(),
             "text/html; charset=utf-8"};
     });
+
+    addStoreRoutes();
 
     // Fault injection, only when the service was started for tests.
     on("POST", QStringLiteral("/__faults"), false, [this](Call& call) {
@@ -269,4 +290,100 @@ void ServiceServer::sendToLogin(const QString& loginId, const QString& text) {
     for (QWebSocket* socket : m_sockets.values(loginId)) {
         socket->sendTextMessage(text);
     }
+}
+
+void ServiceServer::addStoreRoutes() {
+    const QString ok = QStringLiteral("操作成功");
+    on("GET", QStringLiteral("/prod-api/system/payChannel/TX4558"), true, [this](Call& call) {
+        return envelopeRaw(m_store.document(call.user->merCd, QStringLiteral("payChannels")).value_or("[]"));
+    });
+
+    // Catalogue and categories of the store in the path: a cashier reads only his own store; the
+    // administrator ("admin" stands for no store) any store of his merchant.
+    const auto storeDocument = [this](const QString& prefix, const QString& kind) {
+        return [this, prefix, kind](Call& call) {
+            const QString storeCd = call.path.mid(prefix.size());
+            const ServiceUser& user = *call.user;
+            const bool admin = user.userName == QLatin1String("admin");
+            if (!admin && storeCd != storeOf(user)) {
+                return envelope(403, QStringLiteral("无权访问该门店"));
+            }
+            return envelopeRaw(m_store.document(storeCd, kind).value_or("[]"));
+        };
+    };
+    on("GET", QStringLiteral("/prod-api/goods/list/"), true,
+       storeDocument(QStringLiteral("/prod-api/goods/list/"), QStringLiteral("catalogue")));
+    on("GET", QStringLiteral("/prod-api/goods/category/"), true,
+       storeDocument(QStringLiteral("/prod-api/goods/category/"), QStringLiteral("categories")));
+
+    on("GET", QStringLiteral("/prod-api/area/list"), true, [this](Call& call) {
+        return envelopeRaw(m_store.document(storeOf(*call.user), QStringLiteral("areas")).value_or("[]"));
+    });
+    on("GET", QStringLiteral("/prod-api/table/list/status"), true,
+       [this, ok](Call& call) { return envelope(0, ok, m_store.tables(storeOf(*call.user))); });
+
+    on("GET", QStringLiteral("/prod-api/order/list"), true, [this, ok](Call& call) {
+        const QUrlQuery query(call.request.url());
+        bool sizeOk = false;
+        bool numOk = false;
+        const int pageSize = query.queryItemValue(QStringLiteral("pageSize")).toInt(&sizeOk);
+        const int pageNum = query.queryItemValue(QStringLiteral("pageNum")).toInt(&numOk);
+        QString proId = query.queryItemValue(QStringLiteral("proId"), QUrl::FullyDecoded);
+        if (proId.size() >= 2 && proId.startsWith(QLatin1Char('\'')) && proId.endsWith(QLatin1Char('\''))) {
+            proId = proId.mid(1, proId.size() - 2);
+        }
+        const QString start = query.queryItemValue(QStringLiteral("startTime"));
+        const QString end = query.queryItemValue(QStringLiteral("endTime"));
+        static const QRegularExpression stamp(QStringLiteral("^\\d{14}$"));
+        if (!sizeOk || !numOk || pageSize < 1 || pageSize > 1000 || pageNum < 1 || !stamp.match(start).hasMatch() ||
+            !stamp.match(end).hasMatch()) {
+            return envelope(500, QStringLiteral("参数错误"));
+        }
+        const ServiceStore::OrderPage page = m_store.orders(storeOf(*call.user), proId, start, end, pageNum, pageSize);
+        const qint64 pages = std::max<qint64>(1, (page.total + pageSize - 1) / pageSize);
+        return envelope(0, ok,
+                        QJsonObject{{QStringLiteral("total"), page.total},
+                                    {QStringLiteral("pageNum"), pageNum},
+                                    {QStringLiteral("pageSize"), pageSize},
+                                    {QStringLiteral("pages"), pages},
+                                    {QStringLiteral("hasNextPage"), pageNum < pages},
+                                    {QStringLiteral("list"), page.list}});
+    });
+    on("GET", QStringLiteral("/prod-api/order/"), true, [this, ok](Call& call) {
+        const QString number = call.path.section(QLatin1Char('/'), -1);
+        const auto order = m_store.order(storeOf(*call.user), number);
+        if (!order) {
+            return envelope(500, QStringLiteral("订单不存在"));
+        }
+        return envelope(0, ok, *order);
+    });
+
+    on("GET", QStringLiteral("/prod-api/store/config"), true, [this, ok](Call& call) {
+        const ServiceUser& user = *call.user;
+        // The administrator looks at the merchant as a whole, which works like a counter store.
+        const std::optional<QString> mode = user.storeCd ? m_store.cashierMode(*user.storeCd)
+                                                         : std::optional<QString>(QStringLiteral("snake"));
+        return envelope(0, ok, QJsonObject{{QStringLiteral("cashierMode"), mode ? QJsonValue(*mode) : QJsonValue()}});
+    });
+
+    on("GET", QStringLiteral("/prod-api/system/version/cashier/"), true, [this, ok](Call& call) {
+        const QStringList parts = call.path.mid(QStringLiteral("/prod-api/system/version/cashier/").size())
+                                      .split(QLatin1Char('/'));
+        if (parts.size() != 2 || parts[1] != QLatin1String("windows")) {
+            return envelope(500, QStringLiteral("参数错误"));
+        }
+        if (m_options.update != QLatin1String("optional") && m_options.update != QLatin1String("forced")) {
+            return envelope(0, ok);
+        }
+        return envelope(0, ok,
+                        QJsonObject{{QStringLiteral("ind"), 7},
+                                    {QStringLiteral("productName"), QStringLiteral("Plattix")},
+                                    {QStringLiteral("version"), QStringLiteral("9.9.0")},
+                                    {QStringLiteral("content"), QStringLiteral("1. 收银更快\n2. 修复已知问题")},
+                                    {QStringLiteral("force"), m_options.update == QLatin1String("forced")},
+                                    {QStringLiteral("apkUrl"), QJsonValue()},
+                                    {QStringLiteral("jumpUrl"), QStringLiteral("https://example.com/plattix/download")},
+                                    {QStringLiteral("deviceBrand"), QStringLiteral("windows")},
+                                    {QStringLiteral("createTime"), QStringLiteral("2026-12-01T10:00:00")}});
+    });
 }

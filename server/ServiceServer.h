@@ -19,6 +19,8 @@ struct ServiceOptions {
     QString demoPassword;
     qint64 tokenTtlSeconds = 12 * 3600;
     bool faultInjection = false;  // tests switch faults per path through "/__faults"
+    bool largeStore = false;      // adds the store of the load benchmark (user "large")
+    QString update = QStringLiteral("none");  // what the update check finds: "none", "optional", "forced"
 };
 
 // A fault the tests switch on for one request path.
@@ -41,6 +43,7 @@ public:
     int webSocketCount(const QString& loginId) const;
     // Drops every open login WebSocket (tests check that the client comes back).
     void dropWebSockets();
+    void setUpdate(const QString& update) { m_options.update = update; }
     // Sends any text to the WebSockets of one login id (tests).
     void sendToLogin(const QString& loginId, const QString& text);
 
@@ -68,6 +71,11 @@ private:
     };
 
     static Reply envelope(int code, const QString& message, const QJsonValue& data = QJsonValue::Null);
+    // A success whose data is JSON text as stored.
+    static Reply envelopeRaw(const QByteArray& data);
+    void addStoreRoutes();
+    // The store a user works in; the administrator has none.
+    static QString storeOf(const ServiceUser& user);
     void on(const char* method, const QString& path, bool authenticated, Handler handler);
     void addRoutes();
     Reply dispatch(Call& call, const QByteArray& method);

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 #include <QCryptographicHash>
+#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -78,6 +79,14 @@ bool ServiceStore::open(QString* error) {
         "CREATE TABLE IF NOT EXISTS tokens (token_hash TEXT PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES "
         "users(id),"
         " expires_at INTEGER NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS documents (owner TEXT NOT NULL, kind TEXT NOT NULL, body TEXT NOT NULL,"
+        " PRIMARY KEY (owner, kind))",
+        "CREATE TABLE IF NOT EXISTS dining_tables (table_ind INTEGER PRIMARY KEY, store_cd TEXT NOT NULL,"
+        " area_ind INTEGER NOT NULL, body TEXT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS dining_tables_store ON dining_tables (store_cd, table_ind)",
+        "CREATE TABLE IF NOT EXISTS orders (mer_order_no TEXT PRIMARY KEY, store_cd TEXT NOT NULL,"
+        " pro_id TEXT NOT NULL, created_at TEXT NOT NULL, body TEXT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS orders_store_time ON orders (store_cd, pro_id, created_at)",
     };
     for (const char* statement : schema) {
         if (!q.exec(QString::fromLatin1(statement))) {
@@ -93,7 +102,15 @@ bool ServiceStore::open(QString* error) {
             return false;
         }
     }
-    // Later schema versions migrate here, one step at a time.
+    // Version 1 had no store data; its tables are created above, so the step only records the version.
+    if (schemaVersion() < kSchemaVersion) {
+        q.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
+        q.addBindValue(kSchemaVersion);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -182,7 +199,195 @@ bool ServiceStore::seedDemoData(const QString& demoPassword) {
                       std::nullopt,
                       QString(),
                       QString()};
-    return addUser(snake, demoPassword) && addUser(table, demoPassword) && addUser(admin, demoPassword);
+    return addUser(snake, demoPassword) && addUser(table, demoPassword) && addUser(admin, demoPassword) &&
+           setDocument(QStringLiteral("M1001"), QStringLiteral("payChannels"),
+                       QJsonDocument(DemoData::payChannels(QStringLiteral("M1001"))).toJson(QJsonDocument::Compact)) &&
+           seedStore(QStringLiteral("S1001"), QStringLiteral("M1001"), StoreShape{}, 1, 1, QString()) &&
+           seedStore(QStringLiteral("S1002"), QStringLiteral("M1001"), StoreShape{}, 11, 101, QStringLiteral("A"));
+}
+
+bool ServiceStore::seedLargeStore(const QString& demoPassword) {
+    if (storeExists(QStringLiteral("S9001"))) {
+        return true;
+    }
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("INSERT INTO stores (store_cd, mer_cd, name, cashier_mode) VALUES (?, ?, ?, ?)"));
+    q.addBindValue(QStringLiteral("S9001"));
+    q.addBindValue(QStringLiteral("M9001"));
+    q.addBindValue(QStringLiteral("味道小馆（旗舰店）"));
+    q.addBindValue(QStringLiteral("snake"));
+    if (!q.exec()) {
+        qWarning("stores: %s", qPrintable(q.lastError().text()));
+        return false;
+    }
+    ServiceUser large{0,
+                      QStringLiteral("large"),
+                      QStringLiteral("旗舰店收银员"),
+                      QStringLiteral("13800000009"),
+                      QStringLiteral("M9001"),
+                      QStringLiteral("S9001"),
+                      std::nullopt,
+                      QString(),
+                      QStringLiteral("123456")};
+    return addUser(large, demoPassword) &&
+           setDocument(QStringLiteral("M9001"), QStringLiteral("payChannels"),
+                       QJsonDocument(DemoData::payChannels(QStringLiteral("M9001"))).toJson(QJsonDocument::Compact)) &&
+           seedStore(QStringLiteral("S9001"), QStringLiteral("M9001"), DemoData::kLarge, 1001, 10001, QString());
+}
+
+bool ServiceStore::seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape,
+                             qint64 firstArea, qint64 firstTable, const QString& tablePrefix) {
+    const auto compact = [](const QJsonArray& list) { return QJsonDocument(list).toJson(QJsonDocument::Compact); };
+    if (!setDocument(storeCd, QStringLiteral("catalogue"), compact(DemoData::products(shape))) ||
+        !setDocument(storeCd, QStringLiteral("categories"), compact(DemoData::categories(shape))) ||
+        !setDocument(storeCd, QStringLiteral("areas"), compact(DemoData::areas(shape, firstArea)))) {
+        return false;
+    }
+    QSqlDatabase database = db();
+    database.transaction();
+    QSqlQuery q(database);
+    q.prepare(QStringLiteral("INSERT INTO dining_tables (table_ind, store_cd, area_ind, body) VALUES (?, ?, ?, ?)"));
+    for (const QJsonValue& table : DemoData::tables(shape, firstArea, firstTable)) {
+        q.addBindValue(table[QStringLiteral("tableInd")].toInteger());
+        q.addBindValue(storeCd);
+        q.addBindValue(table[QStringLiteral("areaInd")].toInteger());
+        q.addBindValue(QString::fromUtf8(QJsonDocument(table.toObject()).toJson(QJsonDocument::Compact)));
+        if (!q.exec()) {
+            qWarning("dining_tables: %s", qPrintable(q.lastError().text()));
+            database.rollback();
+            return false;
+        }
+    }
+    // Paid orders spread over the last days, so the order list has something to show.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < shape.orders; ++i) {
+        const QString created = now.addSecs(-qint64(i) * 5 * 3600).toString(QStringLiteral("yyyyMMddHHmmss"));
+        const QString number = created + QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        const QString tableName = tablePrefix.isEmpty() ? QString() : tablePrefix + QString::number(i % 4 + 1);
+        if (!addOrder(storeCd, number, created,
+                      DemoData::order(merCd, storeCd, number, created, 1 + i % 4, tableName))) {
+            database.rollback();
+            return false;
+        }
+    }
+    return database.commit();
+}
+
+std::optional<QByteArray> ServiceStore::document(const QString& owner, const QString& kind) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT body FROM documents WHERE owner = ? AND kind = ?"));
+    q.addBindValue(owner);
+    q.addBindValue(kind);
+    if (!q.exec() || !q.next()) {
+        return std::nullopt;
+    }
+    return q.value(0).toString().toUtf8();
+}
+
+bool ServiceStore::setDocument(const QString& owner, const QString& kind, const QByteArray& json) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO documents (owner, kind, body) VALUES (?, ?, ?)"));
+    q.addBindValue(owner);
+    q.addBindValue(kind);
+    q.addBindValue(QString::fromUtf8(json));
+    if (!q.exec()) {
+        qWarning("documents: %s", qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+bool ServiceStore::storeExists(const QString& storeCd) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT 1 FROM stores WHERE store_cd = ?"));
+    q.addBindValue(storeCd);
+    return q.exec() && q.next();
+}
+
+std::optional<QString> ServiceStore::cashierMode(const QString& storeCd) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT cashier_mode FROM stores WHERE store_cd = ?"));
+    q.addBindValue(storeCd);
+    if (!q.exec() || !q.next() || q.value(0).isNull()) {
+        return std::nullopt;
+    }
+    return q.value(0).toString();
+}
+
+bool ServiceStore::setCashierMode(const QString& storeCd, const std::optional<QString>& mode) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE stores SET cashier_mode = ? WHERE store_cd = ?"));
+    q.addBindValue(mode ? QVariant(*mode) : QVariant(QMetaType(QMetaType::QString)));
+    q.addBindValue(storeCd);
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+QJsonArray ServiceStore::tables(const QString& storeCd) {
+    QJsonArray list;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT body FROM dining_tables WHERE store_cd = ? ORDER BY table_ind"));
+    q.addBindValue(storeCd);
+    if (q.exec()) {
+        while (q.next()) {
+            list.append(QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object());
+        }
+    }
+    return list;
+}
+
+bool ServiceStore::addOrder(const QString& storeCd, const QString& merOrderNo, const QString& created,
+                            const QJsonObject& order) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral(
+        "INSERT OR REPLACE INTO orders (mer_order_no, store_cd, pro_id, created_at, body) VALUES (?, ?, ?, ?, ?)"));
+    q.addBindValue(merOrderNo);
+    q.addBindValue(storeCd);
+    q.addBindValue(QStringLiteral("HY1003"));
+    q.addBindValue(created);
+    q.addBindValue(QString::fromUtf8(QJsonDocument(order).toJson(QJsonDocument::Compact)));
+    if (!q.exec()) {
+        qWarning("orders: %s", qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+std::optional<QJsonObject> ServiceStore::order(const QString& storeCd, const QString& merOrderNo) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT body FROM orders WHERE store_cd = ? AND mer_order_no = ?"));
+    q.addBindValue(storeCd);
+    q.addBindValue(merOrderNo);
+    if (!q.exec() || !q.next()) {
+        return std::nullopt;
+    }
+    return QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+}
+
+ServiceStore::OrderPage ServiceStore::orders(const QString& storeCd, const QString& proId, const QString& start,
+                                             const QString& end, int pageNum, int pageSize) {
+    OrderPage page;
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM orders WHERE store_cd = ? AND pro_id = ? AND created_at "
+                             "BETWEEN ? AND ?"));
+    for (const QString& value : {storeCd, proId, start, end}) {
+        q.addBindValue(value);
+    }
+    if (q.exec() && q.next()) {
+        page.total = q.value(0).toLongLong();
+    }
+    q.prepare(QStringLiteral("SELECT body FROM orders WHERE store_cd = ? AND pro_id = ? AND created_at BETWEEN ? "
+                             "AND ? ORDER BY created_at DESC, mer_order_no DESC LIMIT ? OFFSET ?"));
+    for (const QString& value : {storeCd, proId, start, end}) {
+        q.addBindValue(value);
+    }
+    q.addBindValue(pageSize);
+    q.addBindValue(qint64(pageNum - 1) * pageSize);
+    if (q.exec()) {
+        while (q.next()) {
+            page.list.append(QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object());
+        }
+    }
+    return page;
 }
 
 std::optional<ServiceUser> ServiceStore::verifyPassword(const QString& userName, const QString& password) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "DemoData.h"
+
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -21,7 +25,7 @@ struct ServiceUser {
 // The service's data: one SQLite file, schema created and migrated on start, parameterised SQL only.
 class ServiceStore {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     explicit ServiceStore(const QString& databaseFile);
     ~ServiceStore();
@@ -44,7 +48,31 @@ public:
     void expireToken(const QString& token);
     void expireAllTokens();
 
+    // The store of the load benchmark (user "large"), added once when asked for.
+    bool seedLargeStore(const QString& demoPassword);
+
+    // Store data as the service sends it: the catalogue, categories, areas and payment channels are kept
+    // as JSON documents; tables and orders as rows.
+    std::optional<QByteArray> document(const QString& owner, const QString& kind);
+    bool setDocument(const QString& owner, const QString& kind, const QByteArray& json);
+    bool storeExists(const QString& storeCd);
+    std::optional<QString> cashierMode(const QString& storeCd);
+    bool setCashierMode(const QString& storeCd, const std::optional<QString>& mode);
+    QJsonArray tables(const QString& storeCd);
+    bool addOrder(const QString& storeCd, const QString& merOrderNo, const QString& created,
+                  const QJsonObject& order);
+    std::optional<QJsonObject> order(const QString& storeCd, const QString& merOrderNo);
+    struct OrderPage {
+        qint64 total = 0;
+        QJsonArray list;
+    };
+    // Orders of one store and product, created within [start, end] (texts yyyyMMddHHmmss), newest first.
+    OrderPage orders(const QString& storeCd, const QString& proId, const QString& start, const QString& end,
+                     int pageNum, int pageSize);
+
 private:
+    bool seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape, qint64 firstArea,
+                   qint64 firstTable, const QString& tablePrefix);
     QSqlDatabase db() const;
     QString m_connection;
     QString m_file;

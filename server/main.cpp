@@ -23,7 +23,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption tokenTtl("token-ttl", "Lifetime of a login token in seconds.", "seconds",
                                       "43200");
     const QCommandLineOption faults("enable-faults", "Accept fault injection on /__faults (tests only).");
-    parser.addOptions({address, port, database, demoPassword, tokenTtl, faults});
+    const QCommandLineOption large("large-store",
+                                   "Add the large store of the load benchmark (user \"large\": 20,000 dishes, 500 tables).");
+    const QCommandLineOption update("update", "What the update check finds: none, optional or forced.", "kind",
+                                    "none");
+    parser.addOptions({address, port, database, demoPassword, tokenTtl, faults, large, update});
     parser.process(app);
 
     ServiceOptions options;
@@ -31,6 +35,8 @@ int main(int argc, char** argv) {
     options.demoPassword = parser.value(demoPassword);
     options.tokenTtlSeconds = parser.value(tokenTtl).toLongLong();
     options.faultInjection = parser.isSet(faults);
+    options.largeStore = parser.isSet(large);
+    options.update = parser.value(update);
     ServiceServer server(options);
     QString error;
     if (!server.start(&error)) {

@@ -1,0 +1,221 @@
+#include "DemoData.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+const char* const kCookings[] = {"红烧", "清蒸", "宫保", "麻辣", "糖醋", "香煎", "蒜蓉", "干煸", "鱼香", "酸菜"};
+const char* const kMains[] = {"牛肉面", "鸡丁", "排骨", "鱼片", "豆腐", "虾仁", "茄子", "牛腩", "肥肠", "土豆丝"};
+const char* const kCategories[] = {"热菜", "凉菜", "主食", "汤羹", "饮品", "小吃", "套餐", "甜品"};
+const char* const kDrinks[] = {"Iced Lemon Tea", "Cola", "Orange Juice", "Americano"};
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Prices in whole cents, so that every value has at most two decimals.
+double price(int cents) {
+    return cents / 100.0;
+}
+
+QString categoryId(int index) {
+    return QStringLiteral("c%1").arg(index + 1);
+}
+
+int categoryCount(const StoreShape& shape) {
+    return shape.dishes > 1000 ? 40 : 8;
+}
+
+QString categoryName(int index) {
+    const QString base = text(kCategories[index % 8]);
+    return index < 8 ? base : base + QString::number(index / 8 + 1);
+}
+
+QJsonObject sku(qint64 ind, const QString& name, int cents, bool isDefault) {
+    return {{QStringLiteral("ind"), ind},
+            {QStringLiteral("skuName"), name},
+            {QStringLiteral("stockNum"), 999},
+            {QStringLiteral("sellPrice"), price(cents)},
+            {QStringLiteral("memberPrice"), price(cents * 9 / 10)},
+            {QStringLiteral("defFlag"), isDefault}};
+}
+
+QJsonObject attr(const char* name, int cents, qint64 id, bool isDefault) {
+    return {{QStringLiteral("valueName"), text(name)},
+            {QStringLiteral("valuePrice"), price(cents)},
+            {QStringLiteral("id"), id},
+            {QStringLiteral("isDefault"), isDefault}};
+}
+
+QJsonArray cookingOptions(qint64 firstId) {
+    QJsonObject spice{{QStringLiteral("groupName"), QStringLiteral("辣度")},
+                      {QStringLiteral("groupId"), QStringLiteral("g1")},
+                      {QStringLiteral("attrType"), QStringLiteral("1")},
+                      {QStringLiteral("valueList"), QJsonArray{attr("不辣", 0, firstId, true),
+                                                               attr("微辣", 0, firstId + 1, false),
+                                                               attr("特辣", 0, firstId + 2, false)}}};
+    QJsonObject extras{{QStringLiteral("groupName"), QStringLiteral("加料")},
+                       {QStringLiteral("groupId"), QStringLiteral("g2")},
+                       {QStringLiteral("attrType"), QStringLiteral("2")},
+                       {QStringLiteral("valueList"),
+                        QJsonArray{attr("加蛋", 250, firstId + 3, false), attr("加肉", 600, firstId + 4, false)}}};
+    return {spice, extras};
+}
+
+}  // namespace
+
+namespace DemoData {
+
+QJsonArray categories(const StoreShape& shape) {
+    QJsonArray list;
+    for (int i = 0; i < categoryCount(shape); ++i) {
+        list.append(QJsonObject{{QStringLiteral("id"), categoryId(i)},
+                                {QStringLiteral("level"), 1},
+                                {QStringLiteral("name"), categoryName(i)}});
+    }
+    return list;
+}
+
+QJsonArray products(const StoreShape& shape) {
+    QJsonArray list;
+    const int categoriesUsed = categoryCount(shape);
+    for (int i = 0; i < shape.dishes; ++i) {
+        const qint64 ind = 1001 + i;
+        const bool drink = i % 9 == 4;
+        QString name = drink ? text(kDrinks[i % 4])
+                             : text(kCookings[i % 10]) + text(kMains[(i / 10) % 10]);
+        if (i >= 100 || drink) {
+            name += QLatin1Char(' ') + QString::number(i + 1);  // unique names beyond the first hundred
+        }
+        const int cents = 800 + (i * 137) % 5000;
+        QJsonArray skus;
+        const int variants = drink ? 1 : 1 + i % 3;
+        const char* const sizes[] = {"小份", "中份", "大份"};
+        for (int v = 0; v < variants; ++v) {
+            skus.append(sku(ind * 10 + v, variants == 1 ? QStringLiteral("标准") : text(sizes[v]),
+                            cents + v * 400, v == 0));
+        }
+        const int category = i % categoriesUsed;
+        QJsonObject product{{QStringLiteral("ind"), ind},
+                            {QStringLiteral("goodsName"), name},
+                            {QStringLiteral("goodsDescription"), drink ? QStringLiteral("冰镇") : QStringLiteral("现点现做")},
+                            {QStringLiteral("goodsPic"), QJsonValue::Null},
+                            {QStringLiteral("goodsUnit"), drink ? QStringLiteral("杯") : QStringLiteral("份")},
+                            {QStringLiteral("defaultSku"), skus.first()},
+                            {QStringLiteral("skuList"), skus},
+                            {QStringLiteral("categorys"), QJsonArray{categoryId(category)}},
+                            {QStringLiteral("category"), categoryId(category)},
+                            {QStringLiteral("goodsAttrInfo"), drink || i % 3 != 0 ? QJsonArray() : cookingOptions(ind * 10)},
+                            {QStringLiteral("needWeight"), false},
+                            {QStringLiteral("limitBought"), false},
+                            {QStringLiteral("limitNum"), false},
+                            {QStringLiteral("recommendFlag"), i % 7 == 0},
+                            {QStringLiteral("goodsSum"), QJsonValue::Null},
+                            {QStringLiteral("goodsSumAmt"), QJsonValue::Null}};
+        list.append(product);
+    }
+    return list;
+}
+
+QJsonArray areas(const StoreShape& shape, qint64 firstInd) {
+    const char* const names[] = {"大厅", "包间", "露台"};
+    QJsonArray list;
+    for (int i = 0; i < shape.areas; ++i) {
+        const QString name = i < 3 ? text(names[i]) : text("区域") + QString::number(i + 1);
+        list.append(QJsonObject{{QStringLiteral("ind"), firstInd + i}, {QStringLiteral("areaName"), name}});
+    }
+    return list;
+}
+
+QJsonArray tables(const StoreShape& shape, qint64 firstAreaInd, qint64 firstTableInd) {
+    QJsonArray list;
+    for (int i = 0; i < shape.tables; ++i) {
+        const int area = i % shape.areas;
+        const QString prefix = QString(QChar(u'A' + area % 26));
+        list.append(QJsonObject{{QStringLiteral("tableInd"), firstTableInd + i},
+                                {QStringLiteral("tableName"), prefix + QString::number(i / shape.areas + 1)},
+                                {QStringLiteral("areaInd"), firstAreaInd + area},
+                                {QStringLiteral("tableStatus"), QStringLiteral("0")},
+                                {QStringLiteral("orderCreateTime"), QJsonValue::Null},
+                                {QStringLiteral("merOrderNo"), QJsonValue::Null},
+                                {QStringLiteral("userNum"), QJsonValue::Null},
+                                {QStringLiteral("payStatus"), QJsonValue::Null}});
+    }
+    return list;
+}
+
+QJsonArray payChannels(const QString& merCd) {
+    const struct {
+        const char* cd;
+        const char* name;
+        const char* shortName;
+    } channels[] = {{"WX", "微信支付", "微信"}, {"ALI", "支付宝", "支付宝"}, {"CASH", "现金", "现金"}};
+    QJsonArray list;
+    int index = 0;
+    for (const auto& channel : channels) {
+        list.append(QJsonObject{{QStringLiteral("ind"), ++index},
+                                {QStringLiteral("merCd"), merCd},
+                                {QStringLiteral("proCd"), QStringLiteral("TX4558")},
+                                {QStringLiteral("txnType"), QStringLiteral("01")},
+                                {QStringLiteral("channelCd"), text(channel.cd)},
+                                {QStringLiteral("channelName"), text(channel.name)},
+                                {QStringLiteral("channelNameShort"), text(channel.shortName)},
+                                {QStringLiteral("status"), 1},
+                                {QStringLiteral("sortIndex"), index}});
+    }
+    return list;
+}
+
+QJsonObject order(const QString& merCd, const QString& storeCd, const QString& merOrderNo,
+                  const QString& created, int lines, const QString& tableName) {
+    QJsonArray details;
+    qint64 totalCents = 0;
+    for (int i = 0; i < lines; ++i) {
+        const int cents = 1800 + i * 350;
+        const int quantity = 1 + i % 2;
+        totalCents += qint64(cents) * quantity;
+        const QString name = text(kCookings[i % 10]) + text(kMains[i % 10]);
+        const QJsonObject goodsSuk{{QStringLiteral("goodsSkuId"), 10010 + i},
+                                   {QStringLiteral("skuName"), QStringLiteral("标准")},
+                                   {QStringLiteral("sellPrice"), price(cents)},
+                                   {QStringLiteral("memberPrice"), price(cents * 9 / 10)}};
+        const QJsonArray goodsAttrs = i % 2 == 0 ? QJsonArray{attr("微辣", 0, 2, false)} : QJsonArray();
+        details.append(QJsonObject{
+            {QStringLiteral("ind"), i + 1},
+            {QStringLiteral("merOrderNo"), merOrderNo},
+            {QStringLiteral("merCd"), merCd},
+            {QStringLiteral("storeCd"), storeCd},
+            {QStringLiteral("goodsInd"), 1001 + i},
+            {QStringLiteral("goodsName"), name},
+            {QStringLiteral("goodsUnit"), QStringLiteral("份")},
+            {QStringLiteral("goodsSum"), quantity},
+            {QStringLiteral("goodsSumAmt"), price(cents * quantity)},
+            {QStringLiteral("goodsAmt"), QString::number(price(cents))},
+            {QStringLiteral("goodsOrgPrice"), QString::number(price(cents))},
+            {QStringLiteral("goodsTruePrice"), QString::number(price(cents * 9 / 10))},
+            {QStringLiteral("discountAmt"), QStringLiteral("0")},
+            {QStringLiteral("payStatus"), QStringLiteral("0000")},
+            {QStringLiteral("ext1"), 1},
+            {QStringLiteral("createdTime"), created},
+            {QStringLiteral("goodsSuk"), QString::fromUtf8(QJsonDocument(goodsSuk).toJson(QJsonDocument::Compact))},
+            {QStringLiteral("goodsAttrs"),
+             QString::fromUtf8(QJsonDocument(goodsAttrs).toJson(QJsonDocument::Compact))}});
+    }
+    return {{QStringLiteral("orderDetailList"), details},
+            {QStringLiteral("merOrderNo"), merOrderNo},
+            {QStringLiteral("orderSumAmt"), price(int(totalCents))},
+            {QStringLiteral("orderAmt"), price(int(totalCents))},
+            {QStringLiteral("discountAmt"), 0},
+            {QStringLiteral("createdTime"), created},
+            {QStringLiteral("payDate"), created.left(8)},
+            {QStringLiteral("payTime"), created.mid(8, 6)},
+            {QStringLiteral("payType"), QStringLiteral("CASH")},
+            {QStringLiteral("payStatus"), QStringLiteral("0000")},
+            {QStringLiteral("tableName"), tableName.isEmpty() ? QJsonValue() : QJsonValue(tableName)},
+            {QStringLiteral("ext2"), tableName.isEmpty() ? QStringLiteral("1") : QStringLiteral("2")},
+            {QStringLiteral("ext3"), merOrderNo.right(4)},
+            {QStringLiteral("orderWindDesc"), tableName.isEmpty() ? QStringLiteral("-1") : tableName},
+            {QStringLiteral("refundSta"), QStringLiteral("0")}};
+}
+
+}  // namespace DemoData

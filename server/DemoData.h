@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// The stand-in service's store data: a small demo store, or a large one for load measurements.
+struct StoreShape {
+    int dishes = 36;
+    int areas = 3;
+    int tables = 12;
+    int orders = 8;
+};
+
+namespace DemoData {
+
+// The large store of the load benchmark: 20,000 dishes with variants and cooking options, 500 tables in
+// 50 areas.
+inline constexpr StoreShape kLarge{20000, 50, 500, 40};
+
+QJsonArray categories(const StoreShape& shape);
+QJsonArray products(const StoreShape& shape);
+QJsonArray areas(const StoreShape& shape, qint64 firstInd);
+// Tables in rows of the table store's form; the first few of a table store are taken.
+QJsonArray tables(const StoreShape& shape, qint64 firstAreaInd, qint64 firstTableInd);
+QJsonArray payChannels(const QString& merCd);
+// A paid order in the service's order form (its lines' variant and attributes as JSON texts).
+QJsonObject order(const QString& merCd, const QString& storeCd, const QString& merOrderNo,
+                  const QString& created, int lines, const QString& tableName);
+
+}  // namespace DemoData
