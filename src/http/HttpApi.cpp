@@ -8,12 +8,17 @@
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
+#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
 
 namespace {
 
@@ -94,11 +99,28 @@ NetError transportFailure(QNetworkReply* reply, bool connectTimedOut, const Http
     return error;
 }
 
+std::atomic<qint64> bytesReceived{0};
+std::atomic<qint64> parseNs{0};
+
+bool parse(ResponseBody& body, const QByteArray& bytes) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = body.parser.parse(bytes.constData(), size_t(bytes.size()), true).get(body.root) ==
+                        simdjson::SUCCESS &&
+                    body.root.is_object();
+    parseNs += timer.nsecsElapsed();
+    return ok;
+}
+
 bool answered(QNetworkReply* reply) {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
 }  // namespace
+
+HttpApi::Stats HttpApi::stats() {
+    return {bytesReceived.load(), parseNs.load()};
+}
 
 QNetworkAccessManager& HttpApi::createInstance() {
     static QNetworkAccessManager* client = [] {
@@ -203,10 +225,16 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = reply->readAll();
+    bytesReceived += bytes.size();
     auto body = std::make_shared<ResponseBody>();
-    if (body->parser.parse(bytes.constData(), size_t(bytes.size()), true).get(body->root) !=
-            simdjson::SUCCESS ||
-        !body->root.is_object()) {
+    bool parsed = false;
+    if (bytes.size() >= kParseOffThreadBytes) {
+        QFuture<bool> work = QtConcurrent::run([&body, &bytes] { return parse(*body, bytes); });
+        parsed = co_await work;
+    } else {
+        parsed = parse(*body, bytes);
+    }
+    if (!parsed) {
         throw RecordError(QStringLiteral("%1: the answer is not a JSON object").arg(path).toStdString());
     }
     if (!path.contains(QLatin1String("/goods/list"))) {

@@ -67,6 +67,15 @@ public:
     static QCoro::Task<QNetworkReply*> requestStream(Method method, QString path, std::optional<Json> params,
                                                      StreamSuccess success, Fail fail = {});
 
+    // What the process has received and how long turning it into JSON took (for measurements).
+    struct Stats {
+        qint64 bytesReceived = 0;
+        qint64 parseNs = 0;
+    };
+    static Stats stats();
+    // Bodies from this size on are parsed on a worker thread, so the UI stays responsive.
+    static constexpr qsizetype kParseOffThreadBytes = 256 * 1024;
+
     // The one HTTP client of the process.
     static QNetworkAccessManager& createInstance();
     // Base address + path, doubled slashes after the scheme reduced, dot segments removed.

@@ -159,3 +159,16 @@ public:
         return registered<SwitchCashierModeLogic>();
     }
 };
+
+struct ListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(ListModel)
+    QML_ANONYMOUS
+};
+
+struct PageKindForeign {
+    Q_GADGET
+    QML_FOREIGN(PageKind)
+    QML_NAMED_ELEMENT(PageKind)
+    QML_UNCREATABLE("an enumeration")
+};

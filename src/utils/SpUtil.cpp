@@ -63,3 +63,11 @@ std::optional<Language> SpUtil::getLanguage() {
 void SpUtil::updateLanguage(const Language& language) {
     store().setString(QStringLiteral("language"), language.toJson());
 }
+
+int SpUtil::getOrderPageSize() {
+    return store().getInt(QStringLiteral("orderPageSize"), kDefaultOrderPageSize);
+}
+
+void SpUtil::setOrderPageSize(int size) {
+    store().setInt(QStringLiteral("orderPageSize"), size);
+}

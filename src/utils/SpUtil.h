@@ -30,6 +30,8 @@ public:
     static void updateLanguage(const Language& language);
 
     static constexpr int kDefaultOrderPageSize = 10;
+    static int getOrderPageSize();
+    static void setOrderPageSize(int size);
 
 private:
     static PreferenceStore& store();

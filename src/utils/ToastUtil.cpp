@@ -30,6 +30,28 @@ void ToastUtil::hideLoading() {
     }
 }
 
+int ToastUtil::showUpgradeDialog(bool force, const QString& version, const QString& content,
+                                 std::function<void(int dialogId)> onUpdate) {
+    Navigator::Overlay overlay;
+    overlay.kind = QStringLiteral("upgrade");
+    overlay.props = {{QStringLiteral("title"), QStringLiteral("检测到新版本\nv") + version},
+                     {QStringLiteral("content"), content},
+                     {QStringLiteral("force"), force}};
+    overlay.holdsBack = force;
+    auto id = std::make_shared<int>(0);
+    overlay.onAction = [id, onUpdate = std::move(onUpdate)](const QString& action, const QVariant&) {
+        if (action == QLatin1String("update")) {
+            if (onUpdate) {
+                onUpdate(*id);
+            }
+        } else if (action == QLatin1String("cancel")) {
+            Navigator::instance().close(*id);
+        }
+    };
+    *id = Navigator::instance().showOverlay(std::move(overlay));
+    return *id;
+}
+
 void ToastUtil::showSnackBar(const QString& title, const QString& message, const QColor& bgColor,
                              int durationMs) {
     Navigator::instance().showSnackBar(title, message, bgColor, durationMs);

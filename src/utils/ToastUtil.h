@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 // The short-message façade most pages call: toasts, the loading overlay and snack bars.
 class ToastUtil {
 public:
@@ -13,6 +15,10 @@ public:
     static int showLoading(const QString& text, bool showCancel = false);
     // Closes the top-most dialog, if any.
     static void hideLoading();
+    // "检测到新版本": forced, it has only "立即更新" and cannot be closed; otherwise "取消" closes it.
+    // onUpdate gets the dialog's id.
+    static int showUpgradeDialog(bool force, const QString& version, const QString& content,
+                                 std::function<void(int dialogId)> onUpdate);
     static void showSnackBar(const QString& title, const QString& message,
                              const QColor& bgColor = QColor(Qt::red), int durationMs = 1500);
 };

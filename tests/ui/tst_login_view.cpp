@@ -22,6 +22,8 @@ class LoginViewTest : public QObject {
         QCoro::waitFor(App::initApp(*m_engine));
         m_window = App::window(*m_engine);
         QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        // The load every start runs ends on the login page again (no token): wait for it.
+        QTRY_COMPARE(Registry::instance().get<LoadingLogic>().loadsRunning(), 0);
         QTRY_VERIFY(item("loginButton"));
     }
 
@@ -108,7 +110,7 @@ private Q_SLOTS:
         type("passwordInput", testing::kDemoPassword);
         testing::saveScreenshot(m_window, "login-filled");
         tap("loginButton");
-        QTRY_COMPARE(nav.stackNames(), QStringList{"/loading"});
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/layout"});
         QVERIFY(!SpUtil::getToken().isEmpty());
         QVERIFY(Registry::instance().get<LoadingLogic>().loadsStarted() >= 1);
         SpUtil::removeToken();  // the next start shows the login page again
@@ -133,7 +135,7 @@ private Q_SLOTS:
         type("accountInput", "snake");
         type("passwordInput", testing::kDemoPassword);
         tap("loginButton");
-        QTRY_COMPARE(nav.stackNames(), QStringList{"/loading"});
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/layout"});
         SpUtil::removeToken();
         testing::settle(Registry::instance().get<PreferenceStore>());
         stop();

@@ -17,6 +17,8 @@ QHash<QString, QUrl>& overlayViews() {
         {QStringLiteral("loading"), QUrl(QStringLiteral("qrc:/Plattix/components/kit/LoadingOverlay.qml"))},
         {QStringLiteral("pageLoading"),
          QUrl(QStringLiteral("qrc:/Plattix/components/kit/BrnPageLoading.qml"))},
+        {QStringLiteral("upgrade"),
+         QUrl(QStringLiteral("qrc:/Plattix/components/kit/UpgradeDialogView.qml"))},
     };
     return views;
 }

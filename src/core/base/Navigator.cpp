@@ -172,6 +172,10 @@ bool Navigator::back(const QVariant& result) {
     if (m_entries.size() <= 1) {
         return false;
     }
+    const Entry& top = m_entries.back();
+    if (!top.page && top.overlay.holdsBack) {
+        return false;
+    }
     removeAt(qsizetype(m_entries.size()) - 1, result, true);
     return true;
 }

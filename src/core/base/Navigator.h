@@ -53,6 +53,7 @@ public:
         QString kind;  // the kit component that draws it ("dialog", "loading", …)
         QVariantMap props;
         bool barrierDismissible = false;
+        bool holdsBack = false;  // going back leaves it open (a dialog that cannot be closed)
         ActionHandler onAction;
         ResultCallback onClosed;
     };

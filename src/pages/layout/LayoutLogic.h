@@ -3,16 +3,73 @@
 #include "LayoutState.h"
 #include "core/base/Registry.h"
 
-// The main layout's operations; works on the shared LayoutState.
+#include <QCoroTask>
+#include <QVariantList>
+
+#include <functional>
+
+// The main layout's operations on the shared LayoutState: the menu and its pages, the lock, the
+// full-screen toggle, refresh and exit, the update check and the switch to another table.
 class LayoutLogic : public Controller {
     Q_OBJECT
+    Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY menuItemsChanged)
+    Q_PROPERTY(int shownPage READ shownPage NOTIFY shownPageChanged)
 
 public:
-    explicit LayoutLogic(LayoutState& state) : m_state(state) {}
+    explicit LayoutLogic(LayoutState& state);
 
     LayoutState& state() const { return m_state; }
+    void onInit() override;
     void onReady() override;
 
+    // The pages behind the menu, from the user and the store's cashier mode.
+    void judgeMenu();
+    // One item per page: label, icon and the page index it jumps to.
+    QVariantList menuItems() const;
+    // The page the page view shows: the remembered page, within the pages there are.
+    int shownPage() const;
+    Q_INVOKABLE void selectMenu(int index);
+    // The view of a page kind inside the layout.
+    Q_INVOKABLE QUrl pageView(int kind) const;
+
+    // A new layout page was built: its update check.
+    Q_INVOKABLE void pageCreated();
+    Q_INVOKABLE void lockScreen();
+    Q_INVOKABLE void unlock();
+    Q_INVOKABLE void logoutFromLock();
+    Q_INVOKABLE void changeFullMode();
+    Q_INVOKABLE void setNight(bool night);
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void exit();
+    Q_INVOKABLE void showLoadingDialog();
+    Q_INVOKABLE void tapVersion();
+
+    // The numeric safe password over the page; the action runs once the right digits are typed.
+    // Without a safe password: the toast and the settings page instead. Returns the keypad's id (0: none).
+    int showSafePassword(std::function<void()> action);
+    QCoro::Task<void> checkUpdate(QString version);
+    QCoro::Task<void> changeTable(TableStatus table);
+
+    // How the window enters and leaves full-screen mode (tests watch it).
+    struct WindowAccess {
+        std::function<bool()> isFullScreen;
+        std::function<void(bool)> setFullScreen;
+    };
+    void setWindowAccess(WindowAccess access) { m_window = std::move(access); }
+    // How an address is opened in the system's browser (tests watch it).
+    void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+
+Q_SIGNALS:
+    void menuItemsChanged();
+    void shownPageChanged();
+    // The full-screen icon plays forward (now windowed) or backward.
+    void fullModeChanged(bool windowed);
+
 private:
+    void jumpToPage(int index);
+
     LayoutState& m_state;
+    int m_currentPage = 0;
+    WindowAccess m_window;
+    std::function<void(const QUrl&)> m_openUrl;
 };

@@ -1,7 +1,101 @@
 import QtQuick
+import QtQuick.Layouts
 import Plattix
 
-PageFrame {
+// The frame of the working day: app bar, menu and the page of the chosen menu item; or, while locked,
+// the lock view alone.
+Rectangle {
+    id: page
     objectName: "layoutPage"
-    title: "Plattix"
+    property int routeId: 0
+    property var argument
+    readonly property real u: Shell.screen.r
+    readonly property bool small: Shell.screen.smallScreen
+    color: Shell.theme.background
+
+    Component.onCompleted: LayoutLogic.pageCreated()
+
+    LockView {
+        anchors.fill: parent
+        visible: LayoutState.isLocked
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        visible: !LayoutState.isLocked
+
+        LayoutAppBar {
+            Layout.fillWidth: true
+            Layout.preferredHeight: (page.small ? 120 : 60) * page.u
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Column {
+                objectName: "sideMenu"
+                visible: !page.small
+                Layout.preferredWidth: 64 * page.u
+                Layout.fillHeight: true
+
+                Repeater {
+                    model: page.small ? [] : LayoutLogic.menuItems
+                    delegate: LayoutMenuItem {
+                        required property var modelData
+                        width: 64 * page.u
+                        height: parent.height / Math.max(1, LayoutLogic.menuItems.length)
+                        item: modelData
+                    }
+                }
+            }
+
+            StackLayout {
+                objectName: "pageView"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: LayoutLogic.shownPage
+
+                Repeater {
+                    model: LayoutState.pages
+                    delegate: Loader {
+                        required property var modelData
+                        source: LayoutLogic.pageView(modelData)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "bottomMenu"
+            visible: page.small
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56 * page.u
+            color: "white"
+            layer.enabled: false
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: "#14000000"
+            }
+
+            Row {
+                anchors.fill: parent
+
+                Repeater {
+                    model: page.small ? LayoutLogic.menuItems : []
+                    delegate: LayoutMenuItem {
+                        required property var modelData
+                        width: parent.width / Math.max(1, LayoutLogic.menuItems.length)
+                        height: parent.height
+                        item: modelData
+                        lightBar: true
+                    }
+                }
+            }
+        }
+    }
 }

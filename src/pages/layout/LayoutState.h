@@ -1,13 +1,129 @@
 #pragma once
 
+#include "core/base/ListModel.h"
 #include "core/base/Registry.h"
+#include "core/base/StateField.h"
+#include "models/OrderInf.h"
+#include "models/OrderPaging.h"
+#include "models/PaymentTypeChannel.h"
+#include "models/Product.h"
+#include "models/ProductCategory.h"
+#include "models/StoreConfig.h"
+#include "models/TableArea.h"
+#include "models/TableStatus.h"
+#include "models/UserInfo.h"
 
 #include <QObject>
+#include <QVariantList>
 
-// The shared store of loaded data, the current table and the current order.
+using ProductList = RecordList<Product>;
+using CategoryList = RecordList<ProductCategory>;
+using AreaList = RecordList<TableArea>;
+using TableList = RecordList<TableStatus>;
+using OrderList = RecordList<OrderInf>;
+using PayChannelList = RecordList<PaymentTypeChannel>;
+
+// The pages behind the main layout's menu.
+class PageKind : public QObject {
+    Q_OBJECT
+public:
+    enum Kind { tableFloor, snake, orderList, dashboard, settings, adminChart };
+    Q_ENUM(Kind)
+};
+
+// The shared store of working data: the user, the catalogue, the floor, recent orders, the store's
+// configuration, and the table and order being served. Lives for the whole run.
 class LayoutState : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
+    Q_PROPERTY(int menuIndex READ menuIndex NOTIFY menuIndexChanged)
+    Q_PROPERTY(int pageSize READ pageSize NOTIFY pageSizeChanged)
+    Q_PROPERTY(bool showProductPicture READ showProductPicture NOTIFY showProductPictureChanged)
+    Q_PROPERTY(bool windowed READ windowed NOTIFY windowedChanged)
+    Q_PROPERTY(QVariantList pages READ pageList NOTIFY pagesChanged)
+    Q_PROPERTY(ListModel* goodsList READ goodsListModel CONSTANT)
+    Q_PROPERTY(ListModel* categoryList READ categoryListModel CONSTANT)
+    Q_PROPERTY(ListModel* areaList READ areaListModel CONSTANT)
+    Q_PROPERTY(ListModel* tableList READ tableListModel CONSTANT)
+    Q_PROPERTY(ListModel* displayTableList READ displayTableListModel CONSTANT)
+    Q_PROPERTY(ListModel* orderList READ orderListModel CONSTANT)
+    Q_PROPERTY(ListModel* payChannelList READ payChannelListModel CONSTANT)
+    // What the views show of the records.
+    Q_PROPERTY(QString userName READ userName NOTIFY userInfoChanged)
+    Q_PROPERTY(QString nickName READ nickName NOTIFY userInfoChanged)
+    Q_PROPERTY(QString storeCd READ storeCd NOTIFY userInfoChanged)
+    Q_PROPERTY(QString cashierMode READ cashierMode NOTIFY storeConfigChanged)
+    Q_PROPERTY(QString currentTableName READ currentTableName NOTIFY currentTableChanged)
+
+    PLATTIX_STATE_FIELD(bool, isLocked, setIsLocked) = false;
+    PLATTIX_STATE_FIELD(int, menuIndex, setMenuIndex) = 0;
+    PLATTIX_STATE_FIELD(int, pageSize, setPageSize) = 10;
+    PLATTIX_STATE_FIELD(bool, showProductPicture, setShowProductPicture) = true;
+    PLATTIX_STATE_FIELD(bool, windowed, setWindowed) = true;
+    PLATTIX_STATE_FIELD(std::vector<PageKind::Kind>, pages, setPages);
+    PLATTIX_STATE_FIELD(UserInfo, userInfo, setUserInfo) = UserInfo::empty();
+    PLATTIX_STATE_FIELD(TableStatus, currentTable, setCurrentTable) = TableStatus::empty();
+    PLATTIX_STATE_FIELD(OrderInf, currentOrder, setCurrentOrder);
+    PLATTIX_STATE_FIELD(StoreConfig, storeConfig, setStoreConfig);
+    PLATTIX_STATE_FIELD(OrderPaging, orderPaging, setOrderPaging);
 
 public:
-    using QObject::QObject;
+    explicit LayoutState(QObject* parent = nullptr);
+
+    ProductList& goodsList() { return m_goodsList; }
+    CategoryList& categoryList() { return m_categoryList; }
+    AreaList& areaList() { return m_areaList; }
+    TableList& tableList() { return m_tableList; }
+    TableList& displayTableList() { return m_displayTableList; }
+    OrderList& orderList() { return m_orderList; }
+    PayChannelList& payChannelList() { return m_payChannelList; }
+
+    ListModel* goodsListModel() { return &m_goodsList; }
+    ListModel* categoryListModel() { return &m_categoryList; }
+    ListModel* areaListModel() { return &m_areaList; }
+    ListModel* tableListModel() { return &m_tableList; }
+    ListModel* displayTableListModel() { return &m_displayTableList; }
+    ListModel* orderListModel() { return &m_orderList; }
+    ListModel* payChannelListModel() { return &m_payChannelList; }
+
+    QVariantList pageList() const;
+    QString userName() const { return QString::fromStdString(m_userInfo.userName); }
+    QString nickName() const { return QString::fromStdString(m_userInfo.nickName); }
+    QString storeCd() const { return QString::fromStdString(m_userInfo.storeCd); }
+    QString cashierMode() const;
+    QString currentTableName() const { return QString::fromStdString(m_currentTable.tableName); }
+    // The safe password; absent counts as empty.
+    QString safePassword() const { return QString::fromStdString(m_userInfo.ext5.value_or("")); }
+
+Q_SIGNALS:
+    void isLockedChanged();
+    void menuIndexChanged();
+    void pageSizeChanged();
+    void showProductPictureChanged();
+    void windowedChanged();
+    void pagesChanged();
+    void userInfoChanged();
+    void currentTableChanged();
+    void currentOrderChanged();
+    void storeConfigChanged();
+    void orderPagingChanged();
+
+private:
+    ProductList m_goodsList;
+    CategoryList m_categoryList;
+    AreaList m_areaList;
+    TableList m_tableList;
+    TableList m_displayTableList;
+    OrderList m_orderList;
+    PayChannelList m_payChannelList;
 };
+
+// The roles the views read from each record kind.
+namespace RecordRoles {
+std::vector<ProductList::Role> product();
+std::vector<CategoryList::Role> category();
+std::vector<AreaList::Role> area();
+std::vector<TableList::Role> table();
+std::vector<OrderList::Role> order();
+std::vector<PayChannelList::Role> payChannel();
+}  // namespace RecordRoles

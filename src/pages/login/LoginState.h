@@ -1,24 +1,9 @@
 #pragma once
 
 #include "core/base/Registry.h"
+#include "core/base/StateField.h"
 
 #include <QObject>
-
-#define PLATTIX_STATE_FIELD(Type, name, Setter) \
-public:                                         \
-    Type name() const {                         \
-        return m_##name;                        \
-    }                                           \
-    void Setter(const Type& value) {            \
-        if (m_##name == value) {                \
-            return;                             \
-        }                                       \
-        m_##name = value;                       \
-        Q_EMIT name##Changed();                 \
-    }                                           \
-                                                \
-private:                                        \
-    Type m_##name
 
 // What the login page shows: the inputs, the remember switch and the version.
 class LoginState : public QObject {

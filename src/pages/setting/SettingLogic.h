@@ -8,4 +8,8 @@ class SettingLogic : public Controller {
 
 public:
     using Controller::Controller;
+
+    // Re-reads the printer list. Printers are addressed by their fixed queue names, so the list stays
+    // empty.
+    void refreshPrinterDevices();
 };

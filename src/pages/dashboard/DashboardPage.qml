@@ -1,0 +1,7 @@
+import QtQuick
+import Plattix
+
+PageFrame {
+    objectName: "dashboardPage"
+    title: "统计"
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Plattix
+
+PageFrame {
+    objectName: "dineinPage"
+    title: "餐桌"
+}

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt.labs.lottieqt
+import Plattix
+
+// Name and version (with the update check), day/night, lock, refresh, exit and full screen.
+Rectangle {
+    id: bar
+    objectName: "layoutAppBar"
+    readonly property real u: Shell.screen.r
+    property bool night: false
+    color: Shell.theme.background
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16 * bar.u
+        anchors.rightMargin: 16 * bar.u
+        spacing: 8 * bar.u
+
+        Item {
+            objectName: "versionBlock"
+            visible: !Shell.screen.smallScreen
+            Layout.preferredWidth: nameColumn.width
+            Layout.preferredHeight: nameColumn.height
+            Accessible.role: Accessible.Button
+            Accessible.name: "Plattix v" + Shell.version
+            Accessible.onPressAction: LayoutLogic.tapVersion()
+
+            Column {
+                id: nameColumn
+
+                Text {
+                    text: "Plattix"
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: Shell.theme.text
+                }
+
+                Row {
+                    spacing: 3
+
+                    Text {
+                        objectName: "versionText"
+                        text: " v" + Shell.version
+                        font.pixelSize: 12
+                        color: "#999999"
+                    }
+
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 6
+                        height: 6
+                        radius: 3
+                        color: "red"
+                    }
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: LayoutLogic.tapVersion()
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        Switch {
+            objectName: "nightSwitch"
+            checked: bar.night
+            Accessible.name: "夜间模式"
+            onToggled: {
+                bar.night = checked;
+                LayoutLogic.setNight(checked);
+            }
+        }
+
+        AppBarButton {
+            objectName: "lockButton"
+            label: "锁屏"
+            icon: "lock_open"
+            onTapped: LayoutLogic.lockScreen()
+        }
+
+        AppBarButton {
+            objectName: "refreshButton"
+            label: "刷新"
+            icon: "refresh"
+            onTapped: LayoutLogic.refresh()
+        }
+
+        AppBarButton {
+            objectName: "exitButton"
+            label: "退出"
+            icon: "logout"
+            onTapped: LayoutLogic.exit()
+        }
+
+        Item {
+            objectName: "fullScreenToggle"
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
+            Accessible.role: Accessible.Button
+            Accessible.name: "全屏"
+            Accessible.onPressAction: LayoutLogic.changeFullMode()
+
+            // The animation draws at its own 200 × 200 size: scaled into the icon's place.
+            LottieAnimation {
+                id: fullScreenIcon
+                objectName: "fullScreenAnimation"
+                width: 200
+                height: 200
+                scale: parent.width / 200
+                transformOrigin: Item.TopLeft
+                source: Shell.asset("lottie/fullscreen.json")
+                autoPlay: false
+                loops: 1
+            }
+
+            Connections {
+                target: LayoutLogic
+                function onFullModeChanged(windowed) {
+                    fullScreenIcon.direction = windowed ? LottieAnimation.Forward : LottieAnimation.Reverse;
+                    fullScreenIcon.gotoAndPlay(windowed ? fullScreenIcon.startFrame : fullScreenIcon.endFrame);
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                onClicked: LayoutLogic.changeFullMode()
+            }
+        }
+    }
+}

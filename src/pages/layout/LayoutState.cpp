@@ -1,0 +1,89 @@
+#include "LayoutState.h"
+
+namespace {
+
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
+QVariant text(const std::optional<std::string>& value) {
+    return value ? QVariant(QString::fromStdString(*value)) : QVariant();
+}
+
+}  // namespace
+
+namespace RecordRoles {
+
+std::vector<ProductList::Role> product() {
+    return {{"ind", [](const Product& p) { return QVariant::fromValue(p.ind); }},
+            {"goodsName", [](const Product& p) { return text(p.goodsName); }},
+            {"goodsPic", [](const Product& p) { return text(p.goodsPic); }},
+            {"sellPrice",
+             [](const Product& p) {
+                 return p.defaultSku ? QVariant(text(numberText(p.defaultSku->sellPrice))) : QVariant();
+             }},
+            {"memberPrice", [](const Product& p) {
+                 return p.defaultSku ? QVariant(text(numberText(p.defaultSku->memberPrice))) : QVariant();
+             }}};
+}
+
+std::vector<CategoryList::Role> category() {
+    return {{"id", [](const ProductCategory& c) { return QVariant(text(c.id)); }},
+            {"name", [](const ProductCategory& c) { return QVariant(text(c.name)); }}};
+}
+
+std::vector<AreaList::Role> area() {
+    return {{"ind", [](const TableArea& a) { return QVariant::fromValue(a.ind); }},
+            {"areaName", [](const TableArea& a) { return QVariant(text(a.areaName)); }}};
+}
+
+std::vector<TableList::Role> table() {
+    return {{"tableInd", [](const TableStatus& t) { return QVariant::fromValue(t.tableInd); }},
+            {"tableName", [](const TableStatus& t) { return QVariant(text(t.tableName)); }},
+            {"areaInd", [](const TableStatus& t) { return QVariant::fromValue(t.areaInd); }},
+            {"tableStatus", [](const TableStatus& t) { return text(t.tableStatus); }},
+            {"merOrderNo", [](const TableStatus& t) { return text(t.merOrderNo); }},
+            {"userNum",
+             [](const TableStatus& t) { return t.userNum ? QVariant::fromValue(*t.userNum) : QVariant(); }}};
+}
+
+std::vector<OrderList::Role> order() {
+    return {
+        {"merOrderNo", [](const OrderInf& o) { return text(o.merOrderNo); }},
+        {"orderAmt",
+         [](const OrderInf& o) { return o.orderAmt ? QVariant(text(numberText(*o.orderAmt))) : QVariant(); }},
+        {"payStatus", [](const OrderInf& o) { return text(o.payStatus); }},
+        {"tableName", [](const OrderInf& o) { return text(o.tableName); }},
+        {"createdTime", [](const OrderInf& o) { return text(o.createdTime); }}};
+}
+
+std::vector<PayChannelList::Role> payChannel() {
+    return {{"channelCd", [](const PaymentTypeChannel& c) { return text(c.channelCd); }},
+            {"channelName", [](const PaymentTypeChannel& c) { return text(c.channelName); }}};
+}
+
+}  // namespace RecordRoles
+
+LayoutState::LayoutState(QObject* parent)
+    : QObject(parent),
+      m_goodsList(RecordRoles::product()),
+      m_categoryList(RecordRoles::category()),
+      m_areaList(RecordRoles::area()),
+      m_tableList(RecordRoles::table()),
+      m_displayTableList(RecordRoles::table()),
+      m_orderList(RecordRoles::order()),
+      m_payChannelList(RecordRoles::payChannel()) {
+    // Until the first load: one placeholder category.
+    m_categoryList.edit().push_back(ProductCategory{"id", Num::ofInt(1), ""});
+}
+
+QVariantList LayoutState::pageList() const {
+    QVariantList list;
+    for (const PageKind::Kind kind : m_pages) {
+        list.append(int(kind));
+    }
+    return list;
+}
+
+QString LayoutState::cashierMode() const {
+    return m_storeConfig.cashierMode ? QString::fromStdString(*m_storeConfig.cashierMode) : QString();
+}

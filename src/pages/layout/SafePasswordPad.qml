@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Layouts
+import Plattix
+
+// The numeric safe password: one place per digit of the password, a keypad, "取消".
+OverlayBase {
+    id: root
+    barrierColor: "#CC000000"
+    readonly property real u: Shell.screen.r
+    readonly property int places: props.places || 0
+    readonly property int entered: props.entered || 0
+
+    Rectangle {
+        id: panel
+        objectName: "safePasswordPad"
+        width: Math.min(parent.width, 360 * root.u)
+        height: column.height + 24 * root.u
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: parent.height - height
+        radius: 12 * root.u
+        color: Shell.theme.card
+
+        NumberAnimation on y {
+            from: root.height
+            to: root.height - panel.height
+            duration: 250
+            easing.type: Easing.OutCubic
+        }
+
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        ColumnLayout {
+            id: column
+            x: 16 * root.u
+            y: 12 * root.u
+            width: parent.width - 32 * root.u
+            spacing: 12 * root.u
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                Text {
+                    Layout.fillWidth: true
+                    text: root.props.title || ""
+                    color: Shell.theme.text
+                    font.pixelSize: 16 * root.u
+                    font.weight: Font.DemiBold
+                }
+
+                KitButton {
+                    objectName: "safePasswordCancel"
+                    Layout.preferredWidth: 60 * root.u
+                    Layout.preferredHeight: 32 * root.u
+                    text: "取消"
+                    textSize: 14 * root.u
+                    textColor: Shell.theme.primary
+                    onTapped: Shell.navigator.act(root.entryId, "cancel")
+                }
+            }
+
+            Row {
+                objectName: "safePasswordPlaces"
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 10 * root.u
+
+                Repeater {
+                    model: root.places
+                    delegate: Rectangle {
+                        required property int index
+                        width: 36 * root.u
+                        height: 40 * root.u
+                        radius: 6 * root.u
+                        border.color: "#CCCCCC"
+                        color: "transparent"
+
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 10 * root.u
+                            height: width
+                            radius: width / 2
+                            color: Shell.theme.text
+                            visible: index < root.entered
+                        }
+                    }
+                }
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 3
+                rowSpacing: 6 * root.u
+                columnSpacing: 6 * root.u
+
+                Repeater {
+                    model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "⌫"]
+                    delegate: KitButton {
+                        required property string modelData
+                        objectName: "safeKey_" + modelData
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 44 * root.u
+                        radius: 6 * root.u
+                        color: modelData === "" ? "transparent" : "#F2F3F5"
+                        text: modelData
+                        textSize: 20 * root.u
+                        Accessible.name: modelData === "⌫" ? "删除" : modelData
+                        onTapped: Shell.navigator.act(root.entryId, "key", modelData)
+                    }
+                }
+            }
+        }
+    }
+}

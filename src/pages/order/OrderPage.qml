@@ -1,0 +1,7 @@
+import QtQuick
+import Plattix
+
+PageFrame {
+    objectName: "orderPage"
+    title: "订单"
+}

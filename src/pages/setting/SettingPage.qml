@@ -1,0 +1,7 @@
+import QtQuick
+import Plattix
+
+PageFrame {
+    objectName: "settingPage"
+    title: "管理"
+}
