@@ -198,6 +198,9 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     }
     const QString path = request.url().path();
     const QByteArray method = methodName(request.method());
+    const QString query = request.url().query(QUrl::FullyDecoded);
+    m_requests.append(QString::fromLatin1(method) + QLatin1Char(' ') + path +
+                      (query.isEmpty() ? QString() : QLatin1Char('?') + query));
     auto fault = m_faults.constFind(path);
     if (fault != m_faults.constEnd()) {
         if (fault->kind == QLatin1String("drop")) {

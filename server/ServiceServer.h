@@ -44,6 +44,9 @@ public:
     // Drops every open login WebSocket (tests check that the client comes back).
     void dropWebSockets();
     void setUpdate(const QString& update) { m_options.update = update; }
+    // The requests answered so far, as "GET /path?query" (tests check what was sent, in order).
+    const QStringList& requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
     // Sends any text to the WebSockets of one login id (tests).
     void sendToLogin(const QString& loginId, const QString& text);
 
@@ -89,4 +92,5 @@ private:
     QList<Route> m_routes;
     QHash<QString, Fault> m_faults;
     QMultiHash<QString, QWebSocket*> m_sockets;
+    QStringList m_requests;
 };

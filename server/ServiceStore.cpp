@@ -262,7 +262,8 @@ bool ServiceStore::seedStore(const QString& storeCd, const QString& merCd, const
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < shape.orders; ++i) {
         const QString created = now.addSecs(-qint64(i) * 5 * 3600).toString(QStringLiteral("yyyyMMddHHmmss"));
-        const QString number = created + QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        // Order numbers are unique across stores: the store's last two digits are part of them.
+        const QString number = created + storeCd.right(2) + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
         const QString tableName = tablePrefix.isEmpty() ? QString() : tablePrefix + QString::number(i % 4 + 1);
         if (!addOrder(storeCd, number, created,
                       DemoData::order(merCd, storeCd, number, created, 1 + i % 4, tableName))) {
