@@ -4,8 +4,10 @@
 
 namespace {
 
-const char* const kCookings[] = {"红烧", "清蒸", "宫保", "麻辣", "糖醋", "香煎", "蒜蓉", "干煸", "鱼香", "酸菜"};
-const char* const kMains[] = {"牛肉面", "鸡丁", "排骨", "鱼片", "豆腐", "虾仁", "茄子", "牛腩", "肥肠", "土豆丝"};
+const char* const kCookings[] = {"红烧", "清蒸", "宫保", "麻辣", "糖醋",
+                                 "香煎", "蒜蓉", "干煸", "鱼香", "酸菜"};
+const char* const kMains[] = {"牛肉面", "鸡丁", "排骨", "鱼片", "豆腐",
+                              "虾仁",   "茄子", "牛腩", "肥肠", "土豆丝"};
 const char* const kCategories[] = {"热菜", "凉菜", "主食", "汤羹", "饮品", "小吃", "套餐", "甜品"};
 const char* const kDrinks[] = {"Iced Lemon Tea", "Cola", "Orange Juice", "Americano"};
 
@@ -51,14 +53,14 @@ QJsonArray cookingOptions(qint64 firstId) {
     QJsonObject spice{{QStringLiteral("groupName"), QStringLiteral("辣度")},
                       {QStringLiteral("groupId"), QStringLiteral("g1")},
                       {QStringLiteral("attrType"), QStringLiteral("1")},
-                      {QStringLiteral("valueList"), QJsonArray{attr("不辣", 0, firstId, true),
-                                                               attr("微辣", 0, firstId + 1, false),
-                                                               attr("特辣", 0, firstId + 2, false)}}};
+                      {QStringLiteral("valueList"),
+                       QJsonArray{attr("不辣", 0, firstId, true), attr("微辣", 0, firstId + 1, false),
+                                  attr("特辣", 0, firstId + 2, false)}}};
     QJsonObject extras{{QStringLiteral("groupName"), QStringLiteral("加料")},
                        {QStringLiteral("groupId"), QStringLiteral("g2")},
                        {QStringLiteral("attrType"), QStringLiteral("2")},
-                       {QStringLiteral("valueList"),
-                        QJsonArray{attr("加蛋", 250, firstId + 3, false), attr("加肉", 600, firstId + 4, false)}}};
+                       {QStringLiteral("valueList"), QJsonArray{attr("加蛋", 250, firstId + 3, false),
+                                                                attr("加肉", 600, firstId + 4, false)}}};
     return {spice, extras};
 }
 
@@ -82,8 +84,7 @@ QJsonArray products(const StoreShape& shape) {
     for (int i = 0; i < shape.dishes; ++i) {
         const qint64 ind = 1001 + i;
         const bool drink = i % 9 == 4;
-        QString name = drink ? text(kDrinks[i % 4])
-                             : text(kCookings[i % 10]) + text(kMains[(i / 10) % 10]);
+        QString name = drink ? text(kDrinks[i % 4]) : text(kCookings[i % 10]) + text(kMains[(i / 10) % 10]);
         if (i >= 100 || drink) {
             name += QLatin1Char(' ') + QString::number(i + 1);  // unique names beyond the first hundred
         }
@@ -96,22 +97,23 @@ QJsonArray products(const StoreShape& shape) {
                             cents + v * 400, v == 0));
         }
         const int category = i % categoriesUsed;
-        QJsonObject product{{QStringLiteral("ind"), ind},
-                            {QStringLiteral("goodsName"), name},
-                            {QStringLiteral("goodsDescription"), drink ? QStringLiteral("冰镇") : QStringLiteral("现点现做")},
-                            {QStringLiteral("goodsPic"), QJsonValue::Null},
-                            {QStringLiteral("goodsUnit"), drink ? QStringLiteral("杯") : QStringLiteral("份")},
-                            {QStringLiteral("defaultSku"), skus.first()},
-                            {QStringLiteral("skuList"), skus},
-                            {QStringLiteral("categorys"), QJsonArray{categoryId(category)}},
-                            {QStringLiteral("category"), categoryId(category)},
-                            {QStringLiteral("goodsAttrInfo"), drink || i % 3 != 0 ? QJsonArray() : cookingOptions(ind * 10)},
-                            {QStringLiteral("needWeight"), false},
-                            {QStringLiteral("limitBought"), false},
-                            {QStringLiteral("limitNum"), false},
-                            {QStringLiteral("recommendFlag"), i % 7 == 0},
-                            {QStringLiteral("goodsSum"), QJsonValue::Null},
-                            {QStringLiteral("goodsSumAmt"), QJsonValue::Null}};
+        QJsonObject product{
+            {QStringLiteral("ind"), ind},
+            {QStringLiteral("goodsName"), name},
+            {QStringLiteral("goodsDescription"), drink ? QStringLiteral("冰镇") : QStringLiteral("现点现做")},
+            {QStringLiteral("goodsPic"), QJsonValue::Null},
+            {QStringLiteral("goodsUnit"), drink ? QStringLiteral("杯") : QStringLiteral("份")},
+            {QStringLiteral("defaultSku"), skus.first()},
+            {QStringLiteral("skuList"), skus},
+            {QStringLiteral("categorys"), QJsonArray{categoryId(category)}},
+            {QStringLiteral("category"), categoryId(category)},
+            {QStringLiteral("goodsAttrInfo"), drink || i % 3 != 0 ? QJsonArray() : cookingOptions(ind * 10)},
+            {QStringLiteral("needWeight"), false},
+            {QStringLiteral("limitBought"), false},
+            {QStringLiteral("limitNum"), false},
+            {QStringLiteral("recommendFlag"), i % 7 == 0},
+            {QStringLiteral("goodsSum"), QJsonValue::Null},
+            {QStringLiteral("goodsSumAmt"), QJsonValue::Null}};
         list.append(product);
     }
     return list;
@@ -180,26 +182,27 @@ QJsonObject order(const QString& merCd, const QString& storeCd, const QString& m
                                    {QStringLiteral("sellPrice"), price(cents)},
                                    {QStringLiteral("memberPrice"), price(cents * 9 / 10)}};
         const QJsonArray goodsAttrs = i % 2 == 0 ? QJsonArray{attr("微辣", 0, 2, false)} : QJsonArray();
-        details.append(QJsonObject{
-            {QStringLiteral("ind"), i + 1},
-            {QStringLiteral("merOrderNo"), merOrderNo},
-            {QStringLiteral("merCd"), merCd},
-            {QStringLiteral("storeCd"), storeCd},
-            {QStringLiteral("goodsInd"), 1001 + i},
-            {QStringLiteral("goodsName"), name},
-            {QStringLiteral("goodsUnit"), QStringLiteral("份")},
-            {QStringLiteral("goodsSum"), quantity},
-            {QStringLiteral("goodsSumAmt"), price(cents * quantity)},
-            {QStringLiteral("goodsAmt"), QString::number(price(cents))},
-            {QStringLiteral("goodsOrgPrice"), QString::number(price(cents))},
-            {QStringLiteral("goodsTruePrice"), QString::number(price(cents * 9 / 10))},
-            {QStringLiteral("discountAmt"), QStringLiteral("0")},
-            {QStringLiteral("payStatus"), QStringLiteral("0000")},
-            {QStringLiteral("ext1"), 1},
-            {QStringLiteral("createdTime"), created},
-            {QStringLiteral("goodsSuk"), QString::fromUtf8(QJsonDocument(goodsSuk).toJson(QJsonDocument::Compact))},
-            {QStringLiteral("goodsAttrs"),
-             QString::fromUtf8(QJsonDocument(goodsAttrs).toJson(QJsonDocument::Compact))}});
+        details.append(
+            QJsonObject{{QStringLiteral("ind"), i + 1},
+                        {QStringLiteral("merOrderNo"), merOrderNo},
+                        {QStringLiteral("merCd"), merCd},
+                        {QStringLiteral("storeCd"), storeCd},
+                        {QStringLiteral("goodsInd"), 1001 + i},
+                        {QStringLiteral("goodsName"), name},
+                        {QStringLiteral("goodsUnit"), QStringLiteral("份")},
+                        {QStringLiteral("goodsSum"), quantity},
+                        {QStringLiteral("goodsSumAmt"), price(cents * quantity)},
+                        {QStringLiteral("goodsAmt"), QString::number(price(cents))},
+                        {QStringLiteral("goodsOrgPrice"), QString::number(price(cents))},
+                        {QStringLiteral("goodsTruePrice"), QString::number(price(cents * 9 / 10))},
+                        {QStringLiteral("discountAmt"), QStringLiteral("0")},
+                        {QStringLiteral("payStatus"), QStringLiteral("0000")},
+                        {QStringLiteral("ext1"), 1},
+                        {QStringLiteral("createdTime"), created},
+                        {QStringLiteral("goodsSuk"),
+                         QString::fromUtf8(QJsonDocument(goodsSuk).toJson(QJsonDocument::Compact))},
+                        {QStringLiteral("goodsAttrs"),
+                         QString::fromUtf8(QJsonDocument(goodsAttrs).toJson(QJsonDocument::Compact))}});
     }
     return {{QStringLiteral("orderDetailList"), details},
             {QStringLiteral("merOrderNo"), merOrderNo},

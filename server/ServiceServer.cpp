@@ -3,9 +3,9 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -338,11 +338,12 @@ void ServiceServer::addStoreRoutes() {
         const QString start = query.queryItemValue(QStringLiteral("startTime"));
         const QString end = query.queryItemValue(QStringLiteral("endTime"));
         static const QRegularExpression stamp(QStringLiteral("^\\d{14}$"));
-        if (!sizeOk || !numOk || pageSize < 1 || pageSize > 1000 || pageNum < 1 || !stamp.match(start).hasMatch() ||
-            !stamp.match(end).hasMatch()) {
+        if (!sizeOk || !numOk || pageSize < 1 || pageSize > 1000 || pageNum < 1 ||
+            !stamp.match(start).hasMatch() || !stamp.match(end).hasMatch()) {
             return envelope(500, QStringLiteral("参数错误"));
         }
-        const ServiceStore::OrderPage page = m_store.orders(storeOf(*call.user), proId, start, end, pageNum, pageSize);
+        const ServiceStore::OrderPage page =
+            m_store.orders(storeOf(*call.user), proId, start, end, pageNum, pageSize);
         const qint64 pages = std::max<qint64>(1, (page.total + pageSize - 1) / pageSize);
         return envelope(0, ok,
                         QJsonObject{{QStringLiteral("total"), page.total},
@@ -366,27 +367,29 @@ void ServiceServer::addStoreRoutes() {
         // The administrator looks at the merchant as a whole, which works like a counter store.
         const std::optional<QString> mode = user.storeCd ? m_store.cashierMode(*user.storeCd)
                                                          : std::optional<QString>(QStringLiteral("snake"));
-        return envelope(0, ok, QJsonObject{{QStringLiteral("cashierMode"), mode ? QJsonValue(*mode) : QJsonValue()}});
+        return envelope(
+            0, ok, QJsonObject{{QStringLiteral("cashierMode"), mode ? QJsonValue(*mode) : QJsonValue()}});
     });
 
     on("GET", QStringLiteral("/prod-api/system/version/cashier/"), true, [this, ok](Call& call) {
-        const QStringList parts = call.path.mid(QStringLiteral("/prod-api/system/version/cashier/").size())
-                                      .split(QLatin1Char('/'));
+        const QStringList parts =
+            call.path.mid(QStringLiteral("/prod-api/system/version/cashier/").size()).split(QLatin1Char('/'));
         if (parts.size() != 2 || parts[1] != QLatin1String("windows")) {
             return envelope(500, QStringLiteral("参数错误"));
         }
         if (m_options.update != QLatin1String("optional") && m_options.update != QLatin1String("forced")) {
             return envelope(0, ok);
         }
-        return envelope(0, ok,
-                        QJsonObject{{QStringLiteral("ind"), 7},
-                                    {QStringLiteral("productName"), QStringLiteral("Plattix")},
-                                    {QStringLiteral("version"), QStringLiteral("9.9.0")},
-                                    {QStringLiteral("content"), QStringLiteral("1. 收银更快\n2. 修复已知问题")},
-                                    {QStringLiteral("force"), m_options.update == QLatin1String("forced")},
-                                    {QStringLiteral("apkUrl"), QJsonValue()},
-                                    {QStringLiteral("jumpUrl"), QStringLiteral("https://example.com/plattix/download")},
-                                    {QStringLiteral("deviceBrand"), QStringLiteral("windows")},
-                                    {QStringLiteral("createTime"), QStringLiteral("2026-12-01T10:00:00")}});
+        return envelope(
+            0, ok,
+            QJsonObject{{QStringLiteral("ind"), 7},
+                        {QStringLiteral("productName"), QStringLiteral("Plattix")},
+                        {QStringLiteral("version"), QStringLiteral("9.9.0")},
+                        {QStringLiteral("content"), QStringLiteral("1. 收银更快\n2. 修复已知问题")},
+                        {QStringLiteral("force"), m_options.update == QLatin1String("forced")},
+                        {QStringLiteral("apkUrl"), QJsonValue()},
+                        {QStringLiteral("jumpUrl"), QStringLiteral("https://example.com/plattix/download")},
+                        {QStringLiteral("deviceBrand"), QStringLiteral("windows")},
+                        {QStringLiteral("createTime"), QStringLiteral("2026-12-01T10:00:00")}});
     });
 }

@@ -18,8 +18,8 @@ struct ServiceOptions {
     QString databaseFile = QStringLiteral(":memory:");
     QString demoPassword;
     qint64 tokenTtlSeconds = 12 * 3600;
-    bool faultInjection = false;  // tests switch faults per path through "/__faults"
-    bool largeStore = false;      // adds the store of the load benchmark (user "large")
+    bool faultInjection = false;              // tests switch faults per path through "/__faults"
+    bool largeStore = false;                  // adds the store of the load benchmark (user "large")
     QString update = QStringLiteral("none");  // what the update check finds: "none", "optional", "forced"
 };
 

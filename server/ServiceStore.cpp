@@ -201,9 +201,11 @@ bool ServiceStore::seedDemoData(const QString& demoPassword) {
                       QString()};
     return addUser(snake, demoPassword) && addUser(table, demoPassword) && addUser(admin, demoPassword) &&
            setDocument(QStringLiteral("M1001"), QStringLiteral("payChannels"),
-                       QJsonDocument(DemoData::payChannels(QStringLiteral("M1001"))).toJson(QJsonDocument::Compact)) &&
+                       QJsonDocument(DemoData::payChannels(QStringLiteral("M1001")))
+                           .toJson(QJsonDocument::Compact)) &&
            seedStore(QStringLiteral("S1001"), QStringLiteral("M1001"), StoreShape{}, 1, 1, QString()) &&
-           seedStore(QStringLiteral("S1002"), QStringLiteral("M1001"), StoreShape{}, 11, 101, QStringLiteral("A"));
+           seedStore(QStringLiteral("S1002"), QStringLiteral("M1001"), StoreShape{}, 11, 101,
+                     QStringLiteral("A"));
 }
 
 bool ServiceStore::seedLargeStore(const QString& demoPassword) {
@@ -211,7 +213,8 @@ bool ServiceStore::seedLargeStore(const QString& demoPassword) {
         return true;
     }
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("INSERT INTO stores (store_cd, mer_cd, name, cashier_mode) VALUES (?, ?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO stores (store_cd, mer_cd, name, cashier_mode) VALUES (?, ?, ?, ?)"));
     q.addBindValue(QStringLiteral("S9001"));
     q.addBindValue(QStringLiteral("M9001"));
     q.addBindValue(QStringLiteral("味道小馆（旗舰店）"));
@@ -231,13 +234,17 @@ bool ServiceStore::seedLargeStore(const QString& demoPassword) {
                       QStringLiteral("123456")};
     return addUser(large, demoPassword) &&
            setDocument(QStringLiteral("M9001"), QStringLiteral("payChannels"),
-                       QJsonDocument(DemoData::payChannels(QStringLiteral("M9001"))).toJson(QJsonDocument::Compact)) &&
-           seedStore(QStringLiteral("S9001"), QStringLiteral("M9001"), DemoData::kLarge, 1001, 10001, QString());
+                       QJsonDocument(DemoData::payChannels(QStringLiteral("M9001")))
+                           .toJson(QJsonDocument::Compact)) &&
+           seedStore(QStringLiteral("S9001"), QStringLiteral("M9001"), DemoData::kLarge, 1001, 10001,
+                     QString());
 }
 
 bool ServiceStore::seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape,
                              qint64 firstArea, qint64 firstTable, const QString& tablePrefix) {
-    const auto compact = [](const QJsonArray& list) { return QJsonDocument(list).toJson(QJsonDocument::Compact); };
+    const auto compact = [](const QJsonArray& list) {
+        return QJsonDocument(list).toJson(QJsonDocument::Compact);
+    };
     if (!setDocument(storeCd, QStringLiteral("catalogue"), compact(DemoData::products(shape))) ||
         !setDocument(storeCd, QStringLiteral("categories"), compact(DemoData::categories(shape))) ||
         !setDocument(storeCd, QStringLiteral("areas"), compact(DemoData::areas(shape, firstArea)))) {
@@ -246,7 +253,8 @@ bool ServiceStore::seedStore(const QString& storeCd, const QString& merCd, const
     QSqlDatabase database = db();
     database.transaction();
     QSqlQuery q(database);
-    q.prepare(QStringLiteral("INSERT INTO dining_tables (table_ind, store_cd, area_ind, body) VALUES (?, ?, ?, ?)"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO dining_tables (table_ind, store_cd, area_ind, body) VALUES (?, ?, ?, ?)"));
     for (const QJsonValue& table : DemoData::tables(shape, firstArea, firstTable)) {
         q.addBindValue(table[QStringLiteral("tableInd")].toInteger());
         q.addBindValue(storeCd);
@@ -263,8 +271,10 @@ bool ServiceStore::seedStore(const QString& storeCd, const QString& merCd, const
     for (int i = 0; i < shape.orders; ++i) {
         const QString created = now.addSecs(-qint64(i) * 5 * 3600).toString(QStringLiteral("yyyyMMddHHmmss"));
         // Order numbers are unique across stores: the store's last two digits are part of them.
-        const QString number = created + storeCd.right(2) + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        const QString tableName = tablePrefix.isEmpty() ? QString() : tablePrefix + QString::number(i % 4 + 1);
+        const QString number =
+            created + storeCd.right(2) + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QString tableName =
+            tablePrefix.isEmpty() ? QString() : tablePrefix + QString::number(i % 4 + 1);
         if (!addOrder(storeCd, number, created,
                       DemoData::order(merCd, storeCd, number, created, 1 + i % 4, tableName))) {
             database.rollback();
@@ -339,8 +349,9 @@ QJsonArray ServiceStore::tables(const QString& storeCd) {
 bool ServiceStore::addOrder(const QString& storeCd, const QString& merOrderNo, const QString& created,
                             const QJsonObject& order) {
     QSqlQuery q(db());
-    q.prepare(QStringLiteral(
-        "INSERT OR REPLACE INTO orders (mer_order_no, store_cd, pro_id, created_at, body) VALUES (?, ?, ?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO orders (mer_order_no, store_cd, pro_id, created_at, body) "
+                       "VALUES (?, ?, ?, ?, ?)"));
     q.addBindValue(merOrderNo);
     q.addBindValue(storeCd);
     q.addBindValue(QStringLiteral("HY1003"));
@@ -364,20 +375,23 @@ std::optional<QJsonObject> ServiceStore::order(const QString& storeCd, const QSt
     return QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
 }
 
-ServiceStore::OrderPage ServiceStore::orders(const QString& storeCd, const QString& proId, const QString& start,
-                                             const QString& end, int pageNum, int pageSize) {
+ServiceStore::OrderPage ServiceStore::orders(const QString& storeCd, const QString& proId,
+                                             const QString& start, const QString& end, int pageNum,
+                                             int pageSize) {
     OrderPage page;
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM orders WHERE store_cd = ? AND pro_id = ? AND created_at "
-                             "BETWEEN ? AND ?"));
+    q.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM orders WHERE store_cd = ? AND pro_id = ? AND created_at "
+                       "BETWEEN ? AND ?"));
     for (const QString& value : {storeCd, proId, start, end}) {
         q.addBindValue(value);
     }
     if (q.exec() && q.next()) {
         page.total = q.value(0).toLongLong();
     }
-    q.prepare(QStringLiteral("SELECT body FROM orders WHERE store_cd = ? AND pro_id = ? AND created_at BETWEEN ? "
-                             "AND ? ORDER BY created_at DESC, mer_order_no DESC LIMIT ? OFFSET ?"));
+    q.prepare(
+        QStringLiteral("SELECT body FROM orders WHERE store_cd = ? AND pro_id = ? AND created_at BETWEEN ? "
+                       "AND ? ORDER BY created_at DESC, mer_order_no DESC LIMIT ? OFFSET ?"));
     for (const QString& value : {storeCd, proId, start, end}) {
         q.addBindValue(value);
     }

@@ -23,10 +23,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption tokenTtl("token-ttl", "Lifetime of a login token in seconds.", "seconds",
                                       "43200");
     const QCommandLineOption faults("enable-faults", "Accept fault injection on /__faults (tests only).");
-    const QCommandLineOption large("large-store",
-                                   "Add the large store of the load benchmark (user \"large\": 20,000 dishes, 500 tables).");
-    const QCommandLineOption update("update", "What the update check finds: none, optional or forced.", "kind",
-                                    "none");
+    const QCommandLineOption large(
+        "large-store",
+        "Add the large store of the load benchmark (user \"large\": 20,000 dishes, 500 tables).");
+    const QCommandLineOption update("update", "What the update check finds: none, optional or forced.",
+                                    "kind", "none");
     parser.addOptions({address, port, database, demoPassword, tokenTtl, faults, large, update});
     parser.process(app);
 

@@ -79,6 +79,9 @@ inline QQuickItem* findText(QQuickItem* root, const QString& text) {
 }
 
 inline void tap(QQuickWindow* window, QQuickItem* item) {
+    // Positioners lay their children out at the next polish: a grab runs it, so the tap lands where
+    // the item is shown.
+    window->grabWindow();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }

@@ -25,10 +25,11 @@ class LoadTest : public QObject {
 
     void signIn(const QString& user) {
         const QJsonObject answer =
-            QJsonDocument::fromJson(m_service->raw("POST", "/prod-api/user/login",
-                                                   QJsonDocument(QJsonObject{{"username", user},
-                                                                             {"password", testing::kDemoPassword}})
-                                                       .toJson()))
+            QJsonDocument::fromJson(
+                m_service->raw(
+                    "POST", "/prod-api/user/login",
+                    QJsonDocument(QJsonObject{{"username", user}, {"password", testing::kDemoPassword}})
+                        .toJson()))
                 .object();
         SpUtil::setToken(answer.value("data").toString());
     }
@@ -84,9 +85,10 @@ private Q_SLOTS:
         QCOMPARE(load(), QString());
         QCOMPARE(sent(), (QStringList{"/prod-api/user/profile", "/prod-api/system/payChannel/TX4558",
                                       "/prod-api/goods/list/S1001", "/prod-api/goods/category/S1001",
-                                      "/prod-api/area/list", "/prod-api/table/list/status", "/prod-api/order/list",
-                                      "/prod-api/store/config"}));
-        QVERIFY(m_service->server->requests().at(6).contains("pageSize=20&pageNum=1&proId='HY1003'&startTime="));
+                                      "/prod-api/area/list", "/prod-api/table/list/status",
+                                      "/prod-api/order/list", "/prod-api/store/config"}));
+        QVERIFY(
+            m_service->server->requests().at(6).contains("pageSize=20&pageNum=1&proId='HY1003'&startTime="));
         LayoutState& state = layout();
         QCOMPARE(state.pageSize(), 20);
         QCOMPARE(state.userInfo().storeCd, std::string("S1001"));
@@ -102,9 +104,8 @@ private Q_SLOTS:
         QVERIFY(state.orderList().count() > 0);
         QCOMPARE(state.orderList().items(), state.orderPaging().list);
         QCOMPARE(state.cashierMode(), QString("snake"));
-        QCOMPARE(state.pageList(),
-                 (QVariantList{int(PageKind::snake), int(PageKind::orderList), int(PageKind::dashboard),
-                               int(PageKind::settings)}));
+        QCOMPARE(state.pageList(), (QVariantList{int(PageKind::snake), int(PageKind::orderList),
+                                                 int(PageKind::dashboard), int(PageKind::settings)}));
         QCOMPARE(nav.stackNames(), QStringList{"/layout"});
         // The safe password never reaches the log in the clear.
         QVERIFY(log().contains("userInfo："));
@@ -124,7 +125,8 @@ private Q_SLOTS:
     }
 
     void aCashierWithoutStoreGoesBackToLogin() {
-        ServiceUser drifter{0, "drifter", "无店员工", "13800000042", "M1001", std::nullopt, std::nullopt, "", ""};
+        ServiceUser drifter{0,  "drifter", "无店员工", "13800000042", "M1001", std::nullopt, std::nullopt,
+                            "", ""};
         QVERIFY(m_service->server->store().addUser(drifter, testing::kDemoPassword));
         signIn("drifter");
         QCOMPARE(load(), QString());
@@ -155,8 +157,9 @@ private Q_SLOTS:
     }
 
     void aRecordThatDoesNotReadStopsTheLoad() {
-        m_service->fault("/prod-api/table/list/status", "body", 200,
-                         R"({"code":0,"message":"ok","data":[{"tableInd":"七","tableName":"A1","areaInd":1}]})");
+        m_service->fault(
+            "/prod-api/table/list/status", "body", 200,
+            R"({"code":0,"message":"ok","data":[{"tableInd":"七","tableName":"A1","areaInd":1}]})");
         signIn("snake");
         const QString error = load();
         QVERIFY2(error.contains("TableStatus"), qPrintable(error));
@@ -192,16 +195,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QVariantList>("pages");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("table") << "table" << "table"
+        QTest::newRow("table") << "table"
+                               << "table"
                                << QVariantList{int(PageKind::tableFloor), int(PageKind::orderList),
                                                int(PageKind::dashboard), int(PageKind::settings)}
                                << QStringList{"餐桌", "订单", "统计", "管理"};
-        QTest::newRow("snake") << "snake" << "snake"
+        QTest::newRow("snake") << "snake"
+                               << "snake"
                                << QVariantList{int(PageKind::snake), int(PageKind::orderList),
                                                int(PageKind::dashboard), int(PageKind::settings)}
                                << QStringList{"快速收银", "订单", "统计", "管理"};
-        QTest::newRow("admin") << "admin" << "table" << QVariantList{int(PageKind::adminChart)}
-                               << QStringList{"统计"};
+        QTest::newRow("admin") << "admin"
+                               << "table" << QVariantList{int(PageKind::adminChart)} << QStringList{"统计"};
     }
     void theMenuFollowsUserAndMode() {
         QFETCH(QString, user);

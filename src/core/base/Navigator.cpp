@@ -228,6 +228,15 @@ int Navigator::topOverlay() const {
     return 0;
 }
 
+QVariantMap Navigator::topProps() const {
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if (!it->page) {
+            return it->overlay.props;
+        }
+    }
+    return {};
+}
+
 void Navigator::act(int entryId, const QString& action, const QVariant& value) {
     const qsizetype index = indexOf(entryId);
     if (index < 0) {

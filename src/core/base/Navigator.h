@@ -106,6 +106,8 @@ public:
     QStringList routeNames() const;  // pages only, bottom first
     QStringList stackNames() const;  // every entry, bottom first
     QStringList overlayKinds() const;
+    // The properties of the top-most overlay (empty when none is open).
+    QVariantMap topProps() const;
     RouteRef topEntry() const;
     RouteRef routeOf(int entryId) const;
     QVariantMap propsOf(int entryId) const;

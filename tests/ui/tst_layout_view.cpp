@@ -1,0 +1,261 @@
+#include "ServiceFixture.h"
+#include "components/shell/Shell.h"
+#include "core/app/App.h"
+#include "pages/layout/LayoutLogic.h"
+#include "pages/layout/LayoutState.h"
+#include "pages/loading/LoadingLogic.h"
+#include "pages/login/LoginLogic.h"
+#include "pages/snake/SnakeState.h"
+
+#include <QCoroTask>
+#include <QQmlApplicationEngine>
+
+// The main layout through its real view, against the stand-in service.
+class LayoutViewTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<testing::ServiceFixture> m_service;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+    Navigator& nav = Navigator::instance();
+    QList<QUrl> m_opened;
+
+    void start() {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        QCoro::waitFor(App::initApp(*m_engine));
+        m_window = App::window(*m_engine);
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        QTRY_COMPARE(Registry::instance().get<LoadingLogic>().loadsRunning(), 0);
+        Registry::instance().get<LayoutLogic>().setUrlOpener(
+            [this](const QUrl& url) { m_opened.append(url); });
+    }
+
+    void stop() {
+        m_engine.reset();
+        m_window = nullptr;
+        testing::resetShell();
+        Registry::instance().clear();
+    }
+
+    void signIn(const QString& user) {
+        LoginLogic& login = Registry::instance().get<LoginLogic>();
+        login.setUserName(user);
+        login.setPassword(testing::kDemoPassword);
+        login.login();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/layout"});
+        QTRY_VERIFY(item("layoutPage"));
+        QTRY_COMPARE(Registry::instance().get<LoadingLogic>().loadsRunning(), 0);
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{});
+        QTRY_COMPARE(toast(), QString("已经是最新版"));  // the update check of the new page has answered
+    }
+
+    QQuickItem* item(const QString& name) { return testing::findItem(m_window->contentItem(), name); }
+    bool showing(const QString& name) {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+    void tap(const QString& name) {
+        QQuickItem* target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        testing::tap(m_window, target);
+    }
+    void keys(const QString& digits) {
+        for (const QChar digit : digits) {
+            tap("safeKey_" + QString(digit));
+        }
+    }
+    QString toast() const { return nav.toast().value("text").toString(); }
+    QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
+    LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("PLATTIX_LOG_DIR", m_dir.path().toUtf8());
+        qputenv("PLATTIX_SETTINGS_FILE", m_dir.filePath("settings.ini").toUtf8());
+        qputenv("PLATTIX_SECRET_SERVICE",
+                QString("PlattixLayoutTest-%1").arg(QCoreApplication::applicationPid()).toUtf8());
+        Shell::loadFonts();
+        m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
+    }
+
+    void init() {
+        m_service->server->setUpdate("none");
+        start();
+    }
+    void cleanup() {
+        SpUtil::removeToken();
+        testing::settle(Registry::instance().get<PreferenceStore>());
+        stop();
+    }
+
+    void theCounterModeShowsItsMenu() {
+        signIn("snake");
+        QVERIFY(showing("menuItem_快速收银"));
+        QVERIFY(showing("snakePage"));
+        testing::saveScreenshot(m_window, "layout-snake");
+        tap("menuItem_订单");
+        QCOMPARE(layout().menuIndex(), 1);
+        QTRY_VERIFY(showing("orderPage"));
+        QVERIFY(!showing("snakePage"));
+    }
+
+    void theTableModeAndTheSmallScreen() {
+        signIn("table");
+        QVERIFY(showing("menuItem_餐桌"));
+        QVERIFY(showing("dineinPage"));
+        testing::saveScreenshot(m_window, "layout-table");
+        m_window->resize(500, 800);  // a small screen: the menu moves to the bottom
+        QTRY_VERIFY(showing("bottomMenu"));
+        QVERIFY(!showing("sideMenu"));
+        testing::saveScreenshot(m_window, "layout-small");
+        m_window->resize(1500, 1000);
+    }
+
+    void lockingWithoutPasswordOpensTheSettings() {
+        signIn("snake");
+        UserInfo user = layout().userInfo();
+        user.ext5.reset();
+        layout().setUserInfo(user);
+        tap("lockButton");
+        QCOMPARE(toast(), QString("请设置数字密码"));
+        QVERIFY(!layout().isLocked());
+        QTRY_VERIFY(showing("settingPage"));
+        QCOMPARE(layout().menuIndex(), 3);
+    }
+
+    void lockAndUnlockWithTheKeypad() {
+        signIn("snake");
+        tap("lockButton");
+        QVERIFY(layout().isLocked());
+        QTRY_VERIFY(showing("lockView"));
+        QVERIFY(!showing("layoutAppBar"));
+        testing::saveScreenshot(m_window, "lock-view");
+        tap("unlockButton");
+        QCOMPARE(nav.overlayKinds(), QStringList{"safePassword"});
+        QVERIFY(log().contains("onOpened"));
+        QTRY_VERIFY(item("safePasswordPad"));
+        testing::saveScreenshot(m_window, "lock-keypad");
+        keys("111111");  // wrong: cleared a moment later
+        QCOMPARE(nav.overlayKinds(), QStringList{"safePassword"});
+        QTRY_COMPARE(nav.topProps().value("entered").toInt(), 0);
+        tap("safeKey_");  // the key left of "0" does nothing
+        keys("12345");
+        QCOMPARE(nav.topProps().value("entered").toInt(), 5);
+        keys("6");
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QVERIFY(!layout().isLocked());
+        QVERIFY(log().contains("onUnlocked"));
+        QTRY_VERIFY(showing("layoutAppBar"));
+    }
+
+    void leavingFromTheLockViewKeepsTheLock() {
+        signIn("snake");
+        tap("lockButton");
+        tap("lockLogoutButton");
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        QVERIFY(SpUtil::getToken().isEmpty());
+        QVERIFY(layout().isLocked());
+        signIn("snake");
+        QTRY_VERIFY(showing("lockView"));
+        layout().setIsLocked(false);
+    }
+
+    void exitAsksFirst() {
+        signIn("snake");
+        tap("exitButton");
+        QCOMPARE(nav.overlayKinds(), QStringList{"dialog"});
+        QCOMPARE(nav.topProps().value("message").toString(), QString("确认退出？"));
+        QTRY_VERIFY(item("dialogAction_0"));
+        tap("dialogAction_0");  // 取消
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QVERIFY(!SpUtil::getToken().isEmpty());
+        tap("exitButton");
+        QTRY_VERIFY(item("dialogAction_1"));
+        tap("dialogAction_1");  // 确定
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        QVERIFY(SpUtil::getToken().isEmpty());
+        QCOMPARE(toast(), QString("已清空"));
+        QVERIFY(!layout().currentOrder().merOrderNo);
+    }
+
+    void updateDialogs_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("optional") << "optional";
+        QTest::newRow("forced") << "forced";
+    }
+    void updateDialogs() {
+        QFETCH(QString, kind);
+        const bool forced = kind == "forced";
+        signIn("snake");
+        m_service->server->setUpdate(kind);
+        tap("versionBlock");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"upgrade"});
+        QCOMPARE(nav.topProps().value("title").toString(), QString("检测到新版本\nv9.9.0"));
+        QTRY_VERIFY(showing("upgradeNow"));
+        QCOMPARE(showing("upgradeCancel"), !forced);
+        testing::saveScreenshot(m_window, "update-" + kind);
+        tap("upgradeNow");
+        QCOMPARE(m_opened.value(0), QUrl("https://example.com/plattix/download"));
+        m_opened.clear();
+        if (forced) {
+            QCOMPARE(nav.overlayKinds(), QStringList{"upgrade"});  // it stays
+            nav.back();
+            QCOMPARE(nav.overlayKinds(), QStringList{"upgrade"});
+        } else {
+            QCOMPARE(nav.overlayKinds(), QStringList{});
+        }
+    }
+
+    void changeTableLoadsItsOrderIntoTheCart() {
+        signIn("table");
+        const OrderInf& paid = layout().orderList().items().front();
+        TableStatus withOrder = layout().tableList().items().front();
+        withOrder.merOrderNo = paid.merOrderNo;
+        QCoro::waitFor(Registry::instance().get<LayoutLogic>().changeTable(withOrder));
+        SnakeState& snake = Registry::instance().get<SnakeState>();
+        QCOMPARE(layout().currentTable(), withOrder);
+        QCOMPARE(snake.merOrderNo().toStdString(), *paid.merOrderNo);
+        QCOMPARE(layout().currentOrder().merOrderNo, paid.merOrderNo);
+        QCOMPARE(snake.cartList().count(), int(paid.orderDetailList->size()));
+        const CartProduct& first = snake.cartList().items().front();
+        QCOMPARE(first.product.ind, first.detail.ind);
+        QCOMPARE(first.product.goodsName, std::optional<std::string>(first.detail.goodsName));
+        double sum = 0;
+        for (const OrderDetail& line : *paid.orderDetailList) {
+            sum += std::stod(line.goodsOrgPrice) * line.goodsSum;
+        }
+        QCOMPARE(snake.totalPrice(), twoDecimalRounding(sum));
+        QCOMPARE(snake.payablePrice(), twoDecimalRounding(sum));
+
+        TableStatus empty = layout().tableList().items().back();
+        empty.merOrderNo.reset();
+        QCoro::waitFor(Registry::instance().get<LayoutLogic>().changeTable(empty));
+        QCOMPARE(snake.cartList().count(), 0);
+        QCOMPARE(snake.merOrderNo(), QString());
+        QCOMPARE(snake.totalPrice(), 0.0);
+        QCOMPARE(layout().currentTable(), empty);
+    }
+
+    void theFullScreenIconPlaysBothWays() {
+        signIn("snake");
+        QList<bool> requested;
+        bool full = false;
+        Registry::instance().get<LayoutLogic>().setWindowAccess(
+            {[&] { return full; }, [&](bool on) { requested.append(on), full = on; }});
+        tap("fullScreenToggle");
+        QCOMPARE(requested, QList<bool>{true});
+        QVERIFY(!layout().windowed());
+        QObject* animation = item("fullScreenAnimation");
+        QVERIFY(animation);
+        const QMetaObject* meta = animation->metaObject();
+        const QMetaEnum direction = meta->enumerator(meta->indexOfEnumerator("Direction"));
+        QCOMPARE(animation->property("direction").toInt(), direction.keyToValue("Reverse"));
+        tap("fullScreenToggle");
+        QCOMPARE(requested, (QList<bool>{true, false}));
+        QVERIFY(layout().windowed());
+        QCOMPARE(animation->property("direction").toInt(), direction.keyToValue("Forward"));
+    }
+};
+
+PLATTIX_TEST_MAIN(LayoutViewTest)
+#include "tst_layout_view.moc"
