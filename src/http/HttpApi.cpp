@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -216,7 +217,20 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
     if (cancel) {
         QObject::connect(cancel, &CancelToken::cancelled, reply, &QNetworkReply::abort);
     }
+    // The body is taken as it arrives, into one buffer sized from the announced length: reading a
+    // large reply in one go at the end would hold the UI thread up.
+    QByteArray bytes;
+    reply->setReadBufferSize(kReadChunkBytes);
+    const QMetaObject::Connection reading =
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &bytes] {
+            if (bytes.isEmpty()) {
+                const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                bytes.reserve(qsizetype(std::clamp<qint64>(announced, 0, qint64(1) << 30)));
+            }
+            bytes.append(reply->readAll());
+        });
     co_await qCoro(reply).waitForFinished();
+    QObject::disconnect(reading);
     guard.timer.stop();
 
     if (!answered(reply)) {
@@ -224,7 +238,7 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
         co_return Body();
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray bytes = reply->readAll();
+    bytes.append(reply->readAll());
     bytesReceived += bytes.size();
     auto body = std::make_shared<ResponseBody>();
     bool parsed = false;

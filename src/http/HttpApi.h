@@ -75,6 +75,8 @@ public:
     static Stats stats();
     // Bodies from this size on are parsed on a worker thread, so the UI stays responsive.
     static constexpr qsizetype kParseOffThreadBytes = 256 * 1024;
+    // At most this much of a body waits to be taken at once.
+    static constexpr qint64 kReadChunkBytes = 256 * 1024;
 
     // The one HTTP client of the process.
     static QNetworkAccessManager& createInstance();

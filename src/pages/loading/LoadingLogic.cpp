@@ -80,23 +80,23 @@ QCoro::Task<LoadingLogic::Decoded<T>> LoadingLogic::decodeList(JsonElement data,
         Decoded<T> decoded;
         std::exception_ptr error;
     };
-    QFuture<Outcome> work = QtConcurrent::run([data, what] {
-        Outcome result;
+    // The worker fills a shared outcome: a future's result would be copied on the way back.
+    auto outcome = std::make_shared<Outcome>();
+    QFuture<void> work = QtConcurrent::run([outcome, data, what] {
         QElapsedTimer timer;
         timer.start();
         try {
-            result.decoded.items = readList<T>(data, what);
+            outcome->decoded.items = readList<T>(data, what);
         } catch (...) {
-            result.error = std::current_exception();
+            outcome->error = std::current_exception();
         }
-        result.decoded.ns = timer.nsecsElapsed();
-        return result;
+        outcome->decoded.ns = timer.nsecsElapsed();
     });
-    Outcome outcome = co_await work;
-    if (outcome.error) {
-        std::rethrow_exception(outcome.error);
+    co_await work;
+    if (outcome->error) {
+        std::rethrow_exception(outcome->error);
     }
-    co_return std::move(outcome.decoded);
+    co_return std::move(outcome->decoded);
 }
 
 template <class T>

@@ -1,0 +1,153 @@
+// Runs the start-of-day data load headless against plattix-service with its large store (20,000
+// dishes, 500 tables), and prints what it took.
+#include "core/base/Navigator.h"
+#include "core/base/Registry.h"
+#include "core/error/ErrorHelper.h"
+#include "http/HttpApi.h"
+#include "pages/layout/LayoutState.h"
+#include "pages/loading/LoadingLogic.h"
+#include "pages/welcome/WelcomeBinding.h"
+#include "router/Routers.h"
+#include "utils/AppConfig.h"
+#include "utils/Log.h"
+#include "utils/PreferenceStore.h"
+#include "utils/SpUtil.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+double rssMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+QString login(const QString& base) {
+    QNetworkRequest request(QUrl(base + QStringLiteral("user/login")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("username"), QStringLiteral("large")},
+                                  {QStringLiteral("password"), QStringLiteral("bench-pass")}})
+            .toJson();
+    QNetworkReply* reply = HttpApi::createInstance().post(request, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QString token =
+        QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toString();
+    reply->deleteLater();
+    return token;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    GuardedApplication app(argc, argv);
+    QTemporaryDir dir;
+    Log::setFilePath(dir.filePath(QStringLiteral("app_log.log")));
+    // The program's log echo would mix with the figures: standard output is silenced until they come.
+    std::fflush(stdout);
+    const int figuresOut = dup(STDOUT_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+
+    QProcess service;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/plattix-service");
+    service.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
+                            dir.filePath(QStringLiteral("service.db")), QStringLiteral("--large-store"),
+                            QStringLiteral("--demo-password"), QStringLiteral("bench-pass")});
+    if (!service.waitForStarted(10000)) {
+        std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
+        return 2;
+    }
+    QString base;
+    static const QRegularExpression listening(QStringLiteral("listening on (http://[0-9.]+:[0-9]+)"));
+    while (base.isEmpty() && service.waitForReadyRead(120000)) {
+        const QRegularExpressionMatch match =
+            listening.match(QString::fromUtf8(service.readAllStandardOutput()));
+        if (match.hasMatch()) {
+            base = match.captured(1) + QStringLiteral("/prod-api/");
+        }
+    }
+    if (base.isEmpty()) {
+        std::fprintf(stderr, "plattix-service did not come up\n");
+        return 2;
+    }
+    AppConfig::setRestBaseUrl(base);
+
+    auto store = QCoro::waitFor(PreferenceStore::create(dir.filePath(QStringLiteral("settings.ini")),
+                                                        QStringLiteral("PlattixBenchLoad")));
+    Registry::instance().put(std::move(store));
+    Registry::instance().setAfterNextFrame([](std::function<void()>) {});
+    Navigator::instance().setRoutes(Routers::routePages());
+    WelcomeBinding::dependencies();
+    SpUtil::setToken(login(base));
+
+    // The UI thread's longest busy stretch: the gap between ticks of a 1 ms timer.
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 maxStall = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        maxStall = std::max(maxStall, now - lastTick);
+        lastTick = now;
+    });
+
+    const HttpApi::Stats before = HttpApi::stats();
+    LoadingLogic& loading = Registry::instance().get<LoadingLogic>();
+    Navigator::instance().replaceAll(QStringLiteral("/loading"));
+    clock.start();
+    ticker.start();
+    loading.startLoad();
+    while (Navigator::instance().currentRoute() != QLatin1String("/layout") && loading.loadsRunning() > 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    const qint64 wallNs = clock.nsecsElapsed();
+    ticker.stop();
+    const HttpApi::Stats after = HttpApi::stats();
+    const bool reached = Navigator::instance().currentRoute() == QLatin1String("/layout");
+
+    LayoutState& state = Registry::instance().get<LayoutState>();
+    std::fflush(stdout);
+    dup2(figuresOut, STDOUT_FILENO);
+    std::printf("load_wall_ms: %.1f ms\n", wallNs / 1e6);
+    std::printf("load_bytes: %lld bytes\n",
+                static_cast<long long>(after.bytesReceived - before.bytesReceived));
+    std::printf("load_decode_ms: %.1f ms\n", (after.parseNs - before.parseNs + loading.decodeNs()) / 1e6);
+    std::printf("ui_max_stall_ms: %.1f ms\n", maxStall / 1e6);
+    std::printf("rss_mb_after_load: %.1f MB\n", rssMb());
+    std::printf("dishes_loaded: %d dishes\n", state.goodsList().count());
+    std::printf("tables_loaded: %d tables\n", state.tableList().count());
+
+    service.terminate();
+    service.waitForFinished(5000);
+    return reached ? 0 : 1;
+}
