@@ -153,7 +153,8 @@ bool ServiceStore::addUser(const ServiceUser& user, const QString& password) {
 bool ServiceStore::seedDemoData(const QString& demoPassword) {
     QSqlQuery q(db());
     if (q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next() && q.value(0).toInt() > 0) {
-        return true;
+        // A database from before the store data was kept gets the demo stores' data now.
+        return document(QStringLiteral("S1001"), QStringLiteral("catalogue")) || seedDemoStores();
     }
     const struct {
         const char* storeCd;
@@ -200,7 +201,11 @@ bool ServiceStore::seedDemoData(const QString& demoPassword) {
                       QString(),
                       QString()};
     return addUser(snake, demoPassword) && addUser(table, demoPassword) && addUser(admin, demoPassword) &&
-           setDocument(QStringLiteral("M1001"), QStringLiteral("payChannels"),
+           seedDemoStores();
+}
+
+bool ServiceStore::seedDemoStores() {
+    return setDocument(QStringLiteral("M1001"), QStringLiteral("payChannels"),
                        QJsonDocument(DemoData::payChannels(QStringLiteral("M1001")))
                            .toJson(QJsonDocument::Compact)) &&
            seedStore(QStringLiteral("S1001"), QStringLiteral("M1001"), StoreShape{}, 1, 1, QString()) &&

@@ -71,6 +71,7 @@ public:
                      int pageNum, int pageSize);
 
 private:
+    bool seedDemoStores();
     bool seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape, qint64 firstArea,
                    qint64 firstTable, const QString& tablePrefix);
     QSqlDatabase db() const;
