@@ -1,0 +1,183 @@
+#include "TestSupport.h"
+#include "core/base/Navigator.h"
+#include "core/base/Registry.h"
+#include "pages/snake/SnakeLogic.h"
+#include "pages/snake/SnakeState.h"
+
+namespace {
+
+Sku sku(int64_t ind, const char* name, Num sell, Num member, bool isDefault = false) {
+    return {ind, name, 99, sell, member, isDefault};
+}
+
+Product product(int64_t ind, std::vector<Sku> skus, std::vector<GoodsAttrInfo> attrs = {}) {
+    Product p;
+    p.ind = ind;
+    p.goodsName = "红烧牛肉面";
+    p.categorys = {"c1", "c2"};
+    if (!skus.empty()) {
+        p.defaultSku = skus.front();
+        p.skuList = skus;
+    }
+    if (!attrs.empty()) {
+        p.goodsAttrInfo = attrs;
+    }
+    return p;
+}
+
+GoodsAttrInfo cooking() {
+    return {
+        "加料", "g2", {{"加蛋", Num::ofReal(0.1), 31, false}, {"加葱", Num::ofReal(0.1), 32, false}}, "2"};
+}
+
+}  // namespace
+
+// The cart: adding, the product dialog, quantities, clearing and the totals.
+class CartTest : public QObject {
+    Q_OBJECT
+    Navigator& nav = Navigator::instance();
+
+    SnakeState& state() { return Registry::instance().get<SnakeState>(); }
+    SnakeLogic& logic() { return Registry::instance().get<SnakeLogic>(); }
+    const OrderDetail& line(int row) { return state().cartList().items().at(size_t(row)).detail; }
+    void totals(double discount, double total, double payable) {
+        QCOMPARE(state().totalDiscount(), discount);
+        QCOMPARE(state().totalPrice(), total);
+        QCOMPARE(state().payablePrice(), payable);
+    }
+
+private Q_SLOTS:
+    void init() {
+        Registry::instance().clear();
+        Registry::instance().create<SnakeState>();
+        Registry::instance().create<SnakeLogic>();
+        nav.setRoutes({{"/layout", {}}});
+        nav.replaceAll("/layout");
+    }
+    void cleanupTestCase() { Registry::instance().clear(); }
+
+    void aDirectAddIsANewLineEveryTime() {
+        const Product noodles = product(7, {sku(70, "标准", Num::ofInt(12), Num::ofInt(10))});
+        state().productList().assign({noodles});
+        logic().tapProduct(0);
+        logic().tapProduct(0);
+        QCOMPARE(state().cartList().count(), 2);
+        const OrderDetail& first = line(0);
+        QCOMPARE(first.goodsSum, 1.0);
+        QCOMPARE(first.goodsOrgPrice, std::string("12"));
+        QCOMPARE(first.goodsAmt, std::string("12"));
+        QCOMPARE(first.goodsTruePrice, std::optional<std::string>("10"));
+        QCOMPARE(first.goodsSumAmt, 12.0);
+        QCOMPARE(first.goodsType, std::optional<std::string>("c1c2"));
+        QCOMPARE(first.goodsSuk->goodsSkuId, int64_t(70));
+        QCOMPARE(first.goodsAttrs, std::optional<std::vector<GoodsAttr>>(std::vector<GoodsAttr>{}));
+        QCOMPARE(first.goodsSukVO, std::optional<std::string>(""));
+        totals(0.0, 24.0, 24.0);
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+    }
+
+    void theDialogAddsItsVariantAndChoices() {
+        const Product noodles = product(8,
+                                        {sku(80, "小份", Num::ofInt(12), Num::ofInt(10)),
+                                         sku(81, "大份", Num::ofReal(10.1), Num::ofInt(9))},
+                                        {cooking()});
+        state().productList().assign({noodles});
+        logic().tapProduct(0);
+        QCOMPARE(nav.overlayKinds(), QStringList{"productDialog"});
+        QCOMPARE(state().selectedSkuInd(), 80);
+        QCOMPARE(state().currentProductPrice(), 12.0);
+        logic().selectSku(81);
+        logic().toggleAttr(0, 0);
+        logic().toggleAttr(0, 1);  // two values of one group: both stay
+        QCOMPARE(state().selectedAttrs().size(), size_t(2));
+        QCOMPARE(numberText(state().currentProductPrice()), std::string("10.299999999999999"));
+        logic().confirmProductDialog();
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(line(0).goodsAmt, std::string("10.299999999999999"));
+        QCOMPARE(line(0).goodsSuk->skuName, std::string("大份"));
+        QCOMPARE(line(0).goodsAttrs->size(), size_t(2));
+        QVERIFY(!line(0).goodsType);  // filled when the order is sent
+        totals(0.0, 10.3, 10.3);
+        QCOMPARE(state().currentProduct().ind, int64_t(-1));
+        QVERIFY(state().selectedAttrs().empty());
+        // The catalogue's record was not touched by the dialog.
+        QCOMPARE(state().productList().items().front(), noodles);
+
+        // A whole-number variant through the dialog: always with a point.
+        logic().tapProduct(0);
+        logic().confirmProductDialog();
+        QCOMPARE(line(1).goodsOrgPrice, std::string("12.0"));
+        QCOMPARE(line(1).goodsAmt, std::string("12.0"));
+    }
+
+    void aChipTappedTwiceIsNoLongerChosen() {
+        state().productList().assign(
+            {product(9, {sku(90, "标准", Num::ofInt(5), Num::ofInt(5))}, {cooking()})});
+        logic().tapProduct(0);
+        logic().toggleAttr(0, 0);
+        logic().toggleAttr(0, 0);
+        QVERIFY(state().selectedAttrs().empty());
+        logic().toggleAttr(0, 1);
+        nav.back();  // dismissed without confirming
+        state().productList().assign(
+            {product(10, {sku(100, "标准", Num::ofInt(6), Num::ofInt(6))}, {cooking()})});
+        logic().tapProduct(0);
+        QVERIFY(state().selectedAttrs().empty());
+        QCOMPARE(state().currentProduct().ind, int64_t(10));
+        QCOMPARE(state().currentProductPrice(), 6.0);
+    }
+
+    void quantitiesAndClearing() {
+        state().productList().assign({product(7, {sku(70, "标准", Num::ofInt(12), Num::ofInt(10))})});
+        logic().tapProduct(0);
+        logic().tapProduct(0);
+        logic().changeQuantity(1, 3);
+        QCOMPARE(line(1).goodsSum, 3.0);
+        QCOMPARE(line(1).goodsSumAmt, 36.0);
+        totals(0.0, 48.0, 48.0);
+        logic().changeQuantity(0, 0);  // stepping down from 1 removes the line
+        QCOMPARE(state().cartList().count(), 1);
+        totals(0.0, 36.0, 36.0);
+        state().setMerOrderNo("202612140001");
+        logic().removeAllCart();
+        QCOMPARE(state().cartList().count(), 0);
+        QCOMPARE(state().merOrderNo(), QString());
+        QCOMPARE(nav.toast().value("text").toString(), QString("已清空"));
+        totals(0.0, 0.0, 0.0);
+        logic().removeAllCart();  // an empty cart still says so
+        QCOMPARE(nav.toast().value("text").toString(), QString("已清空"));
+    }
+
+    void memberPricing() {
+        state().setMemberPriceOn(true);
+        state().productList().assign({product(7, {sku(70, "标准", Num::ofInt(12), Num::ofInt(10))})});
+        logic().tapProduct(0);
+        QCOMPARE(line(0).goodsAmt, std::string("10"));
+        logic().changeQuantity(0, 2);
+        totals(4.0, 24.0, 20.0);
+    }
+
+    void productsWithoutVariants() {
+        Product bare = product(11, {});
+        Product listOnly = product(12, {sku(120, "小份", Num::ofInt(3), Num::ofInt(3))});
+        listOnly.defaultSku.reset();
+        Product defaultOnly = product(13, {sku(130, "标准", Num::ofInt(4), Num::ofInt(4))}, {cooking()});
+        defaultOnly.skuList.reset();
+        state().productList().assign({bare, listOnly, defaultOnly});
+        logic().tapProduct(0);
+        QCOMPARE(nav.toast().value("text").toString(), QString("该商品暂无可售规格"));
+        QCOMPARE(state().cartList().count(), 0);
+        logic().tapProduct(1);  // no default variant: the dialog lets the cashier pick one
+        QCOMPARE(nav.overlayKinds(), QStringList{"productDialog"});
+        QCOMPARE(state().selectedSkuInd(), 120);
+        logic().confirmProductDialog();
+        logic().tapProduct(2);  // no variant list: the default variant is the one offered
+        QCOMPARE(state().currentProductPrice(), 4.0);
+        logic().confirmProductDialog();
+        QCOMPARE(state().cartList().count(), 2);
+        totals(0.0, 7.0, 7.0);
+    }
+};
+
+PLATTIX_TEST_MAIN(CartTest)
+#include "tst_cart.moc"
