@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -147,6 +148,7 @@ void ServiceServer::addRoutes() {
     });
 
     addStoreRoutes();
+    addOrderRoutes();
 
     // Fault injection, only when the service was started for tests.
     on("POST", QStringLiteral("/__faults"), false, [this](Call& call) {
@@ -201,6 +203,7 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     const QString query = request.url().query(QUrl::FullyDecoded);
     m_requests.append(QString::fromLatin1(method) + QLatin1Char(' ') + path +
                       (query.isEmpty() ? QString() : QLatin1Char('?') + query));
+    m_bodies.append(request.body());
     auto fault = m_faults.constFind(path);
     if (fault != m_faults.constEnd()) {
         if (fault->kind == QLatin1String("drop")) {
@@ -391,5 +394,152 @@ void ServiceServer::addStoreRoutes() {
                         {QStringLiteral("jumpUrl"), QStringLiteral("https://example.com/plattix/download")},
                         {QStringLiteral("deviceBrand"), QStringLiteral("windows")},
                         {QStringLiteral("createTime"), QStringLiteral("2026-12-01T10:00:00")}});
+    });
+}
+
+namespace {
+
+// A money text or number of a line; nullopt when it is neither.
+std::optional<double> money(const QJsonValue& value) {
+    if (value.isDouble()) {
+        return value.toDouble();
+    }
+    bool ok = false;
+    const double number = value.toString().toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+double cents(double value) {
+    return std::round(value * 100.0) / 100.0;
+}
+
+}  // namespace
+
+QString ServiceServer::storeOrder(const ServiceUser& user, const QJsonObject& sent, const QString& number,
+                                  bool append) {
+    const QString storeCd = storeOf(user);
+    const QJsonValue lines = sent.value(QStringLiteral("orderDetailList"));
+    if (!lines.isArray() || lines.toArray().isEmpty()) {
+        return QStringLiteral("订单商品不能为空");
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString created = now.toString(QStringLiteral("yyyyMMddHHmmss"));
+    QJsonObject order = append ? m_store.order(storeCd, number).value_or(QJsonObject()) : QJsonObject();
+    QJsonArray details = append ? order.value(QStringLiteral("orderDetailList")).toArray() : QJsonArray();
+    for (const QJsonValue& value : lines.toArray()) {
+        QJsonObject line = value.toObject();
+        const auto quantity = money(line.value(QStringLiteral("goodsSum")));
+        if (!quantity || !money(line.value(QStringLiteral("goodsAmt"))) ||
+            !money(line.value(QStringLiteral("goodsOrgPrice")))) {
+            return QStringLiteral("参数错误");
+        }
+        // The service keeps the variant and the choices as JSON texts, as it sends them.
+        line.insert(QStringLiteral("goodsSuk"), line.value(QStringLiteral("goodsSukVO")).toString());
+        const QString attrs = line.value(QStringLiteral("goodsAttrsVO")).toString();
+        line.insert(QStringLiteral("goodsAttrs"), attrs.isEmpty() ? QStringLiteral("[]") : attrs);
+        line.remove(QStringLiteral("goodsSukVO"));
+        line.remove(QStringLiteral("goodsAttrsVO"));
+        line.insert(QStringLiteral("merOrderNo"), number);
+        line.insert(QStringLiteral("merCd"), user.merCd);
+        line.insert(QStringLiteral("storeCd"), storeCd);
+        line.insert(QStringLiteral("payStatus"), QStringLiteral("0003"));
+        line.insert(QStringLiteral("ind"), details.size() + 1);
+        if (line.value(QStringLiteral("createdTime")).toString().isEmpty()) {
+            line.insert(QStringLiteral("createdTime"), created);
+        }
+        details.append(line);
+    }
+    double sum = 0;
+    double payable = 0;
+    for (const QJsonValue& value : details) {
+        const QJsonObject line = value.toObject();
+        const double quantity = *money(line.value(QStringLiteral("goodsSum")));
+        sum += *money(line.value(QStringLiteral("goodsOrgPrice"))) * quantity;
+        payable += *money(line.value(QStringLiteral("goodsAmt"))) * quantity;
+    }
+    const QString tableText = sent.value(QStringLiteral("orderWindDesc")).toString();
+    bool isTable = false;
+    const qint64 tableInd = tableText.toLongLong(&isTable);
+    const qint64 guests = sent.value(QStringLiteral("ext2")).toString().toLongLong();
+    order.insert(QStringLiteral("orderDetailList"), details);
+    order.insert(QStringLiteral("merOrderNo"), number);
+    order.insert(QStringLiteral("orderDesc"), sent.value(QStringLiteral("orderDesc")));
+    order.insert(QStringLiteral("orderSumAmt"), cents(sum));
+    order.insert(QStringLiteral("discountAmt"), cents(sum - payable));
+    order.insert(QStringLiteral("orderAmt"), cents(payable));
+    order.insert(QStringLiteral("payType"), sent.value(QStringLiteral("payType")));
+    order.insert(QStringLiteral("payStatus"), QStringLiteral("0003"));
+    order.insert(QStringLiteral("ext2"), sent.value(QStringLiteral("ext2")));
+    order.insert(QStringLiteral("ext5"), sent.value(QStringLiteral("ext5")));
+    order.insert(QStringLiteral("orderWindDesc"), tableText);
+    if (!order.contains(QStringLiteral("createdTime"))) {
+        order.insert(QStringLiteral("createdTime"), created);
+    }
+    if (isTable && tableInd >= 0) {
+        for (const QJsonValue& table : m_store.tables(storeCd)) {
+            if (table[QStringLiteral("tableInd")].toInteger() == tableInd) {
+                order.insert(QStringLiteral("tableName"), table[QStringLiteral("tableName")]);
+                m_store.setTableOrder(storeCd, tableInd, number, guests, now.toMSecsSinceEpoch());
+            }
+        }
+    }
+    m_store.addOrder(storeCd, number, order.value(QStringLiteral("createdTime")).toString(), order);
+    return QString();
+}
+
+void ServiceServer::addOrderRoutes() {
+    const QString ok = QStringLiteral("操作成功");
+    const auto body = [](Call& call, QJsonObject& sent) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(call.request.body(), &error);
+        sent = document.object();
+        return error.error == QJsonParseError::NoError && document.isObject();
+    };
+    on("POST", QStringLiteral("/prod-api/order/v2"), true, [this, ok, body](Call& call) {
+        QJsonObject sent;
+        if (!body(call, sent)) {
+            return envelope(500, QStringLiteral("参数错误"));
+        }
+        const QString number = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+                               storeOf(*call.user).right(2) +
+                               QStringLiteral("%1").arg(++m_orderSerial % 10000, 4, 10, QLatin1Char('0'));
+        const QString problem = storeOrder(*call.user, sent, number, false);
+        if (!problem.isEmpty()) {
+            return envelope(500, problem);
+        }
+        const QJsonObject stored = *m_store.order(storeOf(*call.user), number);
+        return envelope(0, ok,
+                        QJsonObject{{QStringLiteral("merOrderNo"), number},
+                                    {QStringLiteral("orderAmt"), stored.value(QStringLiteral("orderAmt"))}});
+    });
+    const auto change = [this, ok, body](bool append) {
+        return [this, ok, body, append](Call& call) {
+            QJsonObject sent;
+            if (!body(call, sent)) {
+                return envelope(500, QStringLiteral("参数错误"));
+            }
+            const QString number = sent.value(QStringLiteral("merOrderNo")).toString();
+            if (number.isEmpty() || !m_store.order(storeOf(*call.user), number)) {
+                return envelope(500, QStringLiteral("订单不存在"));
+            }
+            const QString problem = storeOrder(*call.user, sent, number, append);
+            return problem.isEmpty() ? envelope(0, ok) : envelope(500, problem);
+        };
+    };
+    on("PUT", QStringLiteral("/prod-api/order/v2"), true, change(false));
+    on("POST", QStringLiteral("/prod-api/order/addGoods"), true, change(true));
+    on("PUT", QStringLiteral("/prod-api/order/userNum/"), true, [this, ok](Call& call) {
+        const QStringList parts = call.path.mid(QStringLiteral("/prod-api/order/userNum/").size()).split('/');
+        bool valid = false;
+        const qint64 guests = parts.value(1).toLongLong(&valid);
+        const QString storeCd = storeOf(*call.user);
+        auto order = parts.size() == 2 && valid ? m_store.order(storeCd, parts[0]) : std::nullopt;
+        if (!order) {
+            return envelope(500, QStringLiteral("订单不存在"));
+        }
+        order->insert(QStringLiteral("ext2"), QString::number(guests));
+        m_store.addOrder(storeCd, parts[0], order->value(QStringLiteral("createdTime")).toString(), *order);
+        m_store.setTableGuests(storeCd, parts[0], guests);
+        return envelope(0, ok);
     });
 }

@@ -46,7 +46,12 @@ public:
     void setUpdate(const QString& update) { m_options.update = update; }
     // The requests answered so far, as "GET /path?query" (tests check what was sent, in order).
     const QStringList& requests() const { return m_requests; }
-    void clearRequests() { m_requests.clear(); }
+    // The bodies of those requests, as received.
+    const QList<QByteArray>& requestBodies() const { return m_bodies; }
+    void clearRequests() {
+        m_requests.clear();
+        m_bodies.clear();
+    }
     // Sends any text to the WebSockets of one login id (tests).
     void sendToLogin(const QString& loginId, const QString& text);
 
@@ -77,6 +82,10 @@ private:
     // A success whose data is JSON text as stored.
     static Reply envelopeRaw(const QByteArray& data);
     void addStoreRoutes();
+    void addOrderRoutes();
+    // Stores an order's lines as sent (appended to what the order has when adding dishes); the totals
+    // come from the lines. Empty when the order was stored, else what is wrong.
+    QString storeOrder(const ServiceUser& user, const QJsonObject& sent, const QString& number, bool append);
     // The store a user works in; the administrator has none.
     static QString storeOf(const ServiceUser& user);
     void on(const char* method, const QString& path, bool authenticated, Handler handler);
@@ -93,4 +102,6 @@ private:
     QHash<QString, Fault> m_faults;
     QMultiHash<QString, QWebSocket*> m_sockets;
     QStringList m_requests;
+    QList<QByteArray> m_bodies;
+    int m_orderSerial = 0;
 };

@@ -476,3 +476,35 @@ void ServiceStore::expireAllTokens() {
     QSqlQuery q(db());
     q.exec(QStringLiteral("UPDATE tokens SET expires_at = 0"));
 }
+
+bool ServiceStore::setTableOrder(const QString& storeCd, qint64 tableInd, const QString& merOrderNo,
+                                 std::optional<qint64> userNum, qint64 orderCreateTime) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT body FROM dining_tables WHERE store_cd = ? AND table_ind = ?"));
+    q.addBindValue(storeCd);
+    q.addBindValue(tableInd);
+    if (!q.exec() || !q.next()) {
+        return false;
+    }
+    QJsonObject table = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+    const bool occupied = !merOrderNo.isEmpty();
+    table.insert(QStringLiteral("merOrderNo"), occupied ? QJsonValue(merOrderNo) : QJsonValue());
+    table.insert(QStringLiteral("tableStatus"), occupied ? QStringLiteral("1") : QStringLiteral("0"));
+    table.insert(QStringLiteral("userNum"), userNum ? QJsonValue(*userNum) : QJsonValue());
+    table.insert(QStringLiteral("orderCreateTime"), occupied ? QJsonValue(orderCreateTime) : QJsonValue());
+    table.insert(QStringLiteral("payStatus"), occupied ? QJsonValue(QStringLiteral("0003")) : QJsonValue());
+    q.prepare(QStringLiteral("UPDATE dining_tables SET body = ? WHERE store_cd = ? AND table_ind = ?"));
+    q.addBindValue(QString::fromUtf8(QJsonDocument(table).toJson(QJsonDocument::Compact)));
+    q.addBindValue(storeCd);
+    q.addBindValue(tableInd);
+    return q.exec();
+}
+
+void ServiceStore::setTableGuests(const QString& storeCd, const QString& merOrderNo, qint64 userNum) {
+    for (const QJsonValue& table : tables(storeCd)) {
+        if (table[QStringLiteral("merOrderNo")].toString() == merOrderNo && !merOrderNo.isEmpty()) {
+            setTableOrder(storeCd, table[QStringLiteral("tableInd")].toInteger(), merOrderNo, userNum,
+                          table[QStringLiteral("orderCreateTime")].toInteger());
+        }
+    }
+}

@@ -62,6 +62,11 @@ public:
     bool addOrder(const QString& storeCd, const QString& merOrderNo, const QString& created,
                   const QJsonObject& order);
     std::optional<QJsonObject> order(const QString& storeCd, const QString& merOrderNo);
+    // A table's present order and guests (an empty number frees the table).
+    bool setTableOrder(const QString& storeCd, qint64 tableInd, const QString& merOrderNo,
+                       std::optional<qint64> userNum, qint64 orderCreateTime);
+    // The guests of whichever table holds this order.
+    void setTableGuests(const QString& storeCd, const QString& merOrderNo, qint64 userNum);
     struct OrderPage {
         qint64 total = 0;
         QJsonArray list;

@@ -1,7 +1,11 @@
 #include "SnakeLogic.h"
 
 #include "core/base/Navigator.h"
+#include "http/HttpApi.h"
+#include "pages/dinein/DineinState.h"
+#include "pages/layout/LayoutState.h"
 #include "utils/Log.h"
+#include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
 
 #include <QLocale>
@@ -266,4 +270,176 @@ void SnakeLogic::removeAllCart() {
     refreshPrice();
     state().setMerOrderNo(QString());
     ToastUtil::showToast(QStringLiteral("已清空"));
+}
+
+namespace {
+
+LayoutState& layout() {
+    return Registry::instance().get<LayoutState>();
+}
+
+const QColor kSuccessGreen(0x4C, 0xAF, 0x50);
+
+void orderFailed(int, const QString& message) {
+    ToastUtil::showToast(message);
+}
+
+}  // namespace
+
+OrderInf SnakeLogic::orderBody(bool update) {
+    SnakeState& s = state();
+    const TableStatus& table = layout().currentTable();
+    OrderInf order;
+    std::vector<OrderDetail> lines;
+    for (CartProduct& line : s.cartList().edit()) {
+        OrderDetail& detail = line.detail;
+        detail.goodsType = categoryOf(line.product);
+        if (!update) {
+            detail.goodsInd = line.product.ind;
+        }
+        detail.goodsSukVO = toJsonValue(detail.goodsSuk).dump();
+        detail.goodsAttrsVO = detail.goodsAttrs ? toJsonValue(*detail.goodsAttrs).dump() : std::string("[]");
+        if (update) {
+            detail.ext1 = s.addBatchNo();
+            Log::d(QStringLiteral("商品单价: ") + QString::fromStdString(detail.goodsAmt));
+            Log::d(QStringLiteral("商品数量: ") + QString::fromStdString(numberText(detail.goodsSum)));
+            Log::d(QStringLiteral("商品总价: ") + QString::fromStdString(numberText(detail.goodsSumAmt)));
+        }
+        lines.push_back(detail);
+    }
+    order.orderDetailList = std::move(lines);
+    if (update) {
+        order.merOrderNo = s.merOrderNo().toStdString();
+    }
+    order.orderDesc = s.orderDesc().toStdString();
+    order.orderSumAmt = Num::ofReal(s.totalPrice());
+    order.discountAmt = Num::ofReal(s.totalDiscount());
+    order.orderAmt = Num::ofReal(s.payablePrice());
+    order.payType = "TX4558";
+    order.erid = "";
+    order.ext2 = table.userNum ? numberText(*table.userNum) : std::string("1");
+    order.ext5 = "cashier";
+    order.orderWindDesc = numberText(table.tableInd);
+    return order;
+}
+
+QCoro::Task<void> SnakeLogic::createOrUpdateMerOrder() {
+    if (state().merOrderNo().isEmpty()) {
+        co_await createMerOrder();
+    } else {
+        co_await updateMerOrder();
+    }
+}
+
+QCoro::Task<void> SnakeLogic::createMerOrder() {
+    const OrderInf order = orderBody(false);
+    QStringList categories;
+    for (const CartProduct& line : state().cartList().items()) {
+        categories.append(QString::fromStdString(categoryOf(line.product)));
+    }
+    Log::d(QStringLiteral("商品分类: ") + categories.join(QLatin1Char(',')));
+    // Arguments of awaited calls are named and moved in: the compiler mishandles temporaries there.
+    QString path = QStringLiteral("/order/v2");
+    std::optional<Json> body = order.toJson();
+    HttpApi::Success onCreated = [this](std::optional<JsonElement> data) {
+        Navigator::instance().backTimes(2);
+        std::string_view number;
+        JsonElement value;
+        const bool hasNumber = data && data->at_key("merOrderNo").get(value) == simdjson::SUCCESS;
+        Log::d(QStringLiteral("下单成功:") +
+               (hasNumber ? QString::fromStdString(textFormOf(value)) : QStringLiteral("null")));
+        if (!hasNumber || value.get_string().get(number) != simdjson::SUCCESS) {
+            throw RecordError("order: merOrderNo is not a text");
+        }
+        state().setMerOrderNo(QString::fromUtf8(number.data(), qsizetype(number.size())));
+        JsonElement amount;
+        state().setOrderAmt(data->at_key("orderAmt").get(amount) == simdjson::SUCCESS
+                                ? QString::fromStdString(textFormOf(amount))
+                                : QStringLiteral("null"));
+        ToastUtil::showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"), kSuccessGreen);
+    };
+    HttpApi::Fail onFailed = orderFailed;
+    co_await HttpApi::request(Method::post, std::move(path), std::move(body), std::move(onCreated),
+                              std::move(onFailed));
+}
+
+QCoro::Task<void> SnakeLogic::updateMerOrder() {
+    state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
+    const OrderInf order = orderBody(true);
+    QString path = QStringLiteral("/order/v2");
+    std::optional<Json> body = order.toJson();
+    HttpApi::Success onUpdated = [](std::optional<JsonElement>) {
+        Navigator::instance().back();
+        ToastUtil::showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"), kSuccessGreen);
+    };
+    HttpApi::Fail onFailed = orderFailed;
+    co_await HttpApi::request(Method::put, std::move(path), std::move(body), std::move(onUpdated),
+                              std::move(onFailed));
+}
+
+QCoro::Task<void> SnakeLogic::addGoods() {
+    state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
+    const OrderInf order = orderBody(true);
+    QString path = QStringLiteral("/order/addGoods");
+    std::optional<Json> body = order.toJson();
+    const QString number = state().merOrderNo();
+    HttpApi::Success onAdded = [this, number](std::optional<JsonElement>) {
+        Navigator::instance().back();
+        // The table order view, when there is one, reloads on this; without one nothing else happens.
+        Q_EMIT goodsAdded(number);
+    };
+    HttpApi::Fail onFailed = orderFailed;
+    co_await HttpApi::request(Method::post, std::move(path), std::move(body), std::move(onAdded),
+                              std::move(onFailed));
+}
+
+void SnakeLogic::localPrint() {
+    const TableStatus& table = layout().currentTable();
+    OrderInf order;
+    order.merOrderNo = state().merOrderNo().toStdString();
+    order.orderAmt = Num::ofReal(state().totalPrice());
+    std::vector<OrderDetail> lines;
+    for (const CartProduct& line : state().cartList().items()) {
+        lines.push_back(line.detail);
+    }
+    order.orderDetailList = std::move(lines);
+    order.tableName = table.tableName;
+    order.ext2 = table.userNum ? numberText(*table.userNum) : std::string("null");
+    TicketPrinter::printOrder(order, layout().nickName());
+}
+
+int SnakeLogic::showChoosePersonNumber() {
+    Navigator::Overlay overlay;
+    overlay.kind = QStringLiteral("personNumber");
+    overlay.props = {{QStringLiteral("title"), QStringLiteral("修改用餐人数")}};
+    overlay.barrierDismissible = true;
+    overlay.onAction = [this](const QString& action, const QVariant& value) {
+        if (action == QLatin1String("choose")) {
+            choosePersonNumber(value.toInt());
+        } else if (action == QLatin1String("confirm")) {
+            confirmPersonNumber();
+        } else if (action == QLatin1String("close")) {
+            Navigator::instance().close(m_personDialogId);
+        }
+    };
+    m_personDialogId = Navigator::instance().showOverlay(std::move(overlay));
+    return m_personDialogId;
+}
+
+void SnakeLogic::choosePersonNumber(int number) {
+    if (number >= 1) {
+        Registry::instance().get<DineinState>().setPersonNum(number);
+    }
+}
+
+void SnakeLogic::confirmPersonNumber() {
+    const int guests = Registry::instance().get<DineinState>().personNum();
+    LayoutState& state = layout();
+    TableStatus table = state.currentTable();
+    table.userNum = guests;
+    state.setCurrentTable(table);
+    HttpApi::send(Method::put, QStringLiteral("/order/userNum/") + this->state().merOrderNo() +
+                                   QLatin1Char('/') + QString::number(guests));
+    Q_EMIT state.currentTableChanged();
+    Navigator::instance().back();
 }

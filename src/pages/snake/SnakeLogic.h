@@ -2,6 +2,9 @@
 
 #include "SnakeState.h"
 #include "core/base/Registry.h"
+#include "models/OrderInf.h"
+
+#include <QCoroTask>
 
 // Cart operations and order placement of the quick cashier.
 class SnakeLogic : public Controller {
@@ -32,6 +35,20 @@ public:
     Q_INVOKABLE void changeQuantity(int row, int quantity);
     Q_INVOKABLE void removeProduct(int row);
 
+    // Placing the cart: a new order, the lines of an existing one, or a further batch for a table.
+    QCoro::Task<void> createOrUpdateMerOrder();
+    QCoro::Task<void> createMerOrder();
+    QCoro::Task<void> updateMerOrder();
+    QCoro::Task<void> addGoods();
+    // The order body of the cart, its lines filled in place (update and add dishes carry the batch).
+    OrderInf orderBody(bool update);
+    // The provisional ticket of the cart, printed without waiting.
+    Q_INVOKABLE void localPrint();
+    // "修改用餐人数": tiles 1–12 and a stepper over the floor's person number; "确定" sends it.
+    int showChoosePersonNumber();
+    Q_INVOKABLE void choosePersonNumber(int number);
+    Q_INVOKABLE void confirmPersonNumber();
+
     // Recomputes the discount, then the total and the payable amount.
     Q_INVOKABLE void refreshPrice();
     double calTotalDiscountPrice() const;
@@ -39,6 +56,10 @@ public:
     void calTotalPrice();
     // Empties the cart; the cart no longer belongs to an order.
     Q_INVOKABLE void removeAllCart();
+
+Q_SIGNALS:
+    // A batch of dishes was added to a table's order: the table order view reloads it.
+    void goodsAdded(const QString& merOrderNo);
 
 private:
     SnakeState& state() const;
@@ -48,4 +69,5 @@ private:
     double dialogPrice(Price price) const;
 
     int m_dialogId = 0;
+    int m_personDialogId = 0;
 };

@@ -1,0 +1,222 @@
+#include "ServiceFixture.h"
+#include "core/base/Navigator.h"
+#include "core/base/Registry.h"
+#include "pages/dinein/DineinState.h"
+#include "pages/layout/LayoutState.h"
+#include "pages/snake/SnakeLogic.h"
+#include "pages/snake/SnakeState.h"
+#include "pages/welcome/WelcomeBinding.h"
+#include "router/Routers.h"
+#include "utils/SpUtil.h"
+#include "utils/ToastUtil.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+
+namespace {
+
+Product dish(int64_t ind, std::optional<std::string> category) {
+    Product p;
+    p.ind = ind;
+    p.goodsName = "宫保鸡丁";
+    p.category = std::move(category);
+    p.categorys = {"c3", "c4"};
+    p.defaultSku = Sku{ind * 10, "标准", 99, Num::ofInt(12), Num::ofInt(10), true};
+    p.skuList =
+        std::vector<Sku>{*p.defaultSku, Sku{ind * 10 + 1, "大份", 99, Num::ofInt(15), Num::ofInt(13), false}};
+    return p;
+}
+
+}  // namespace
+
+// Placing the cart as an order, as the stand-in service receives it.
+class OrderTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<testing::ServiceFixture> m_service;
+    Navigator& nav = Navigator::instance();
+
+    SnakeState& state() { return Registry::instance().get<SnakeState>(); }
+    SnakeLogic& logic() { return Registry::instance().get<SnakeLogic>(); }
+    LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
+
+    void run(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
+
+    // The last body the service received, keys in the order they were sent.
+    Json lastBody() const { return Json::parse(m_service->server->requestBodies().last().toStdString()); }
+
+    void signIn(const QString& user) {
+        const QJsonObject answer =
+            QJsonDocument::fromJson(
+                m_service->raw(
+                    "POST", "/prod-api/user/login",
+                    QJsonDocument(QJsonObject{{"username", user}, {"password", testing::kDemoPassword}})
+                        .toJson()))
+                .object();
+        SpUtil::setToken(answer.value("data").toString());
+    }
+
+    // A cart of two lines of one product (direct) and one through the dialog.
+    void fillCart() {
+        state().productList().assign({dish(501, std::nullopt)});
+        logic().tapProduct(0);  // two variants: the dialog
+        logic().confirmProductDialog();
+        logic().addProduct(dish(502, "c9"));
+        logic().addProduct(dish(502, "c9"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        Log::setFilePath(m_dir.filePath("app_log.log"));
+        testing::openStore(m_dir.filePath("settings.ini"), "PlattixOrderTest");
+        m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
+        nav.setRoutes(Routers::routePages());
+        Registry::instance().setAfterNextFrame([](std::function<void()>) {});
+        WelcomeBinding::dependencies();
+    }
+
+    void init() {
+        nav.replaceAll("/layout");
+        state().cartList().assign({});
+        state().setMerOrderNo("");
+        layout().setCurrentTable(TableStatus::empty());
+        m_service->server->clearRequests();
+    }
+
+    void cleanupTestCase() { Registry::instance().clear(); }
+
+    void aCreateWithoutTableSendsEveryLine() {
+        signIn("snake");
+        fillCart();
+        nav.push("/snake");
+        ToastUtil::showLoading("创建订单中");
+        run(logic().createOrUpdateMerOrder());
+        QCOMPARE(m_service->server->requests().last(), QString("POST /prod-api/order/v2"));
+        const Json body = lastBody();
+        std::vector<std::string> keys;
+        for (const auto& item : body.items()) {
+            keys.push_back(item.key());
+        }
+        QCOMPARE(keys, (std::vector<std::string>{"orderDetailList",
+                                                 "merOrderNo",
+                                                 "orderDesc",
+                                                 "orderSumAmt",
+                                                 "discountAmt",
+                                                 "orderAmt",
+                                                 "discountInfo",
+                                                 "payType",
+                                                 "payStatus",
+                                                 "memberCd",
+                                                 "memberName",
+                                                 "memberPhone",
+                                                 "memberOpenId",
+                                                 "createdTime",
+                                                 "memberAppId",
+                                                 "erid",
+                                                 "ext1",
+                                                 "ext2",
+                                                 "ext3",
+                                                 "ext4",
+                                                 "ext5",
+                                                 "orderWindDesc",
+                                                 "refundSta"}));
+        QVERIFY(body["merOrderNo"].is_null());
+        QVERIFY(body["orderWindDesc"] == Json("-1"));
+        QVERIFY(body["ext2"] == Json("1"));
+        QVERIFY(body["ext5"] == Json("cashier"));
+        QVERIFY(body["payType"] == Json("TX4558"));
+        QVERIFY(body["orderSumAmt"] == Json(36.0));
+        const Json& lines = body["orderDetailList"];
+        QCOMPARE(lines.size(), size_t(3));               // two lines of one product stay two
+        QVERIFY(lines[0]["goodsType"] == Json("c3c4"));  // the dialog's line gets its type on sending
+        QVERIFY(lines[1]["goodsType"] == Json("c9"));
+        QVERIFY(lines[1]["goodsAttrsVO"] == Json("[]"));
+        QVERIFY(Json::parse(lines[1]["goodsSukVO"].get<std::string>())["goodsSkuId"] == Json(5020));
+        // Back twice (the overlay and the route), the new number, the green snack bar.
+        QCOMPARE(nav.stackNames(), QStringList{"/layout"});
+        QVERIFY(!state().merOrderNo().isEmpty());
+        QCOMPARE(state().orderAmt(), QString("36"));
+        QCOMPARE(nav.snackBar().value("message").toString(), QString("已落单"));
+        QCOMPARE(state().cartList().count(), 3);  // the cart stays
+        // The service keeps the order with totals of its own.
+        const QJsonObject stored = *m_service->server->store().order("S1001", state().merOrderNo());
+        QCOMPARE(stored.value("orderAmt").toDouble(), 36.0);
+        QCOMPARE(stored.value("orderDetailList").toArray().size(), 3);
+    }
+
+    void anUpdateCarriesTheBatchOnEveryLine() {
+        signIn("snake");
+        fillCart();
+        ToastUtil::showLoading("创建订单中");
+        run(logic().createMerOrder());
+        nav.back();  // the snack bar "已落单" would take the next step back
+        state().setAddBatchNo(3);
+        logic().changeQuantity(2, 0);
+        nav.push("/snake");
+        run(logic().createOrUpdateMerOrder());
+        QCOMPARE(m_service->server->requests().last(), QString("PUT /prod-api/order/v2"));
+        const Json body = lastBody();
+        QVERIFY(body["merOrderNo"] == Json(state().merOrderNo().toStdString()));
+        for (const Json& line : body["orderDetailList"]) {
+            QVERIFY(line["ext1"] == Json(3));
+        }
+        QCOMPARE(state().orderAmt(), QString("24.0"));
+        QCOMPARE(nav.stackNames(), QStringList{"/layout"});
+        QCOMPARE(
+            m_service->server->store().order("S1001", state().merOrderNo())->value("orderAmt").toDouble(),
+            24.0);
+    }
+
+    void addingDishesToATable() {
+        signIn("table");
+        TableStatus table = TableStatus::empty();
+        table.tableInd = 101;
+        table.tableName = "A1";
+        table.userNum = 4;
+        layout().setCurrentTable(table);
+        fillCart();
+        ToastUtil::showLoading("创建订单中");
+        run(logic().createMerOrder());
+        const QJsonObject opened = *m_service->server->store().order("S1002", state().merOrderNo());
+        QCOMPARE(opened.value("tableName").toString(), QString("A1"));
+        QVERIFY(lastBody()["ext2"] == Json("4"));
+        QVERIFY(lastBody()["orderWindDesc"] == Json("101"));
+
+        nav.back();  // the snack bar
+        QSignalSpy added(&logic(), &SnakeLogic::goodsAdded);
+        state().cartList().assign({});
+        logic().addProduct(dish(503, "c1"));
+        nav.push("/snake");
+        run(logic().addGoods());
+        QCOMPARE(m_service->server->requests().last(), QString("POST /prod-api/order/addGoods"));
+        QCOMPARE(added.count(), 1);  // no table order view registered: nothing else happens
+        QCOMPARE(nav.stackNames(), QStringList{"/layout"});
+        QCOMPARE(m_service->server->store()
+                     .order("S1002", state().merOrderNo())
+                     ->value("orderDetailList")
+                     .toArray()
+                     .size(),
+                 4);
+
+        Registry::instance().get<DineinState>().setPersonNum(2);
+        logic().showChoosePersonNumber();
+        logic().choosePersonNumber(6);
+        logic().confirmPersonNumber();
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(layout().currentTable().userNum, std::optional<int64_t>(6));
+        QTRY_COMPARE(m_service->server->requests().last(),
+                     QString("PUT /prod-api/order/userNum/%1/6").arg(state().merOrderNo()));
+    }
+
+    void aFailedCreateShowsTheMessage() {
+        signIn("snake");
+        nav.push("/snake");
+        run(logic().createMerOrder());  // an empty cart: the service refuses
+        QCOMPARE(nav.toast().value("text").toString(), QString("订单商品不能为空"));
+        QCOMPARE(nav.stackNames(), (QStringList{"/layout", "/snake"}));
+        QCOMPARE(state().merOrderNo(), QString());
+    }
+};
+
+PLATTIX_TEST_MAIN(OrderTest)
+#include "tst_order.moc"
