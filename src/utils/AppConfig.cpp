@@ -1,5 +1,7 @@
 #include "AppConfig.h"
 
+#include <QUrl>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
@@ -80,4 +82,11 @@ QString AppConfig::assetsDir() {
         return besideProgram;
     }
     return QStringLiteral(PLATTIX_BUILD_ASSETS_DIR);
+}
+
+QString AppConfig::placeholderPicture() {
+    const QString configured = qEnvironmentVariable("PLATTIX_PLACEHOLDER_PICTURE");
+    return configured.isEmpty()
+               ? QUrl::fromLocalFile(assetsDir() + QStringLiteral("/images/dish.svg")).toString()
+               : configured;
 }

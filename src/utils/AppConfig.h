@@ -13,6 +13,8 @@ public:
     static int connectTimeoutMs();
     // The assets shipped beside the program (PLATTIX_ASSETS_DIR overrides; the build tree's in tests).
     static QString assetsDir();
+    // The picture a dish without one shows (PLATTIX_PLACEHOLDER_PICTURE overrides the shipped one).
+    static QString placeholderPicture();
 
     // --service-url URL, --ws-url URL
     static void applyArguments(const QStringList& arguments);

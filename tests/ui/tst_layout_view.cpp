@@ -5,6 +5,7 @@
 #include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/login/LoginLogic.h"
+#include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 
 #include <QCoroTask>
@@ -65,6 +66,10 @@ class LayoutViewTest : public QObject {
         }
     }
     QString toast() const { return nav.toast().value("text").toString(); }
+    bool enabled(const QString& name) {
+        QQuickItem* found = item(name);
+        return found && found->isEnabled();
+    }
     QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
     LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
 
@@ -234,6 +239,45 @@ private Q_SLOTS:
         QCOMPARE(snake.merOrderNo(), QString());
         QCOMPARE(snake.totalPrice(), 0.0);
         QCOMPARE(layout().currentTable(), empty);
+    }
+
+    void theCounterCashierFillsACart() {
+        signIn("snake");
+        SnakeState& snake = Registry::instance().get<SnakeState>();
+        QTRY_VERIFY(showing("productGrid"));
+        QVERIFY(showing("tile_Iced Lemon Tea 5"));
+        QVERIFY(!enabled("prePrint"));
+        tap("tile_Iced Lemon Tea 5");  // one variant, no choices: straight in
+        QCOMPARE(snake.cartList().count(), 1);
+        QTRY_VERIFY(enabled("prePrint"));
+        tap("tile_红烧牛肉面");  // cooking options: the dialog
+        QCOMPARE(nav.overlayKinds(), QStringList{"productDialog"});
+        QTRY_VERIFY(showing("chip_特辣"));
+        tap("chip_特辣");
+        testing::saveScreenshot(m_window, "snake-product-dialog");
+        tap("addToCart");
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(snake.cartList().count(), 2);
+        Registry::instance().get<SnakeLogic>().changeShownQuantity(1, 3);  // the older line
+        QCOMPARE(snake.cartList().items().front().detail.goodsSum, 3.0);
+        QTRY_VERIFY(item("cartLine_0"));
+        QCOMPARE(item("cartLine_0")->property("modelData").toMap().value("name").toString(),
+                 QString("红烧牛肉面"));
+        QVERIFY(testing::findText(item("totalsLine"), "2 件商品"));
+        testing::saveScreenshot(m_window, "snake-cart");
+        tap("prePrint");
+        QTRY_VERIFY(log().contains("flag"));  // the ticket went to the printers
+        QCOMPARE(snake.cartList().count(), 2);
+
+        tap("tab_推荐");
+        QCOMPARE(snake.currentCategoryId(), QString("recommend"));
+        QCOMPARE(snake.productList().count(), 6);
+        tap("tab_全部");
+        QCOMPARE(snake.productList().count(), 36);
+        tap("clearCart");
+        QCOMPARE(snake.cartList().count(), 0);
+        QCOMPARE(toast(), QString("已清空"));
+        QTRY_VERIFY(!enabled("payScan"));
     }
 
     void theFullScreenIconPlaysBothWays() {

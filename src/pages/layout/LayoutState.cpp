@@ -1,5 +1,7 @@
 #include "LayoutState.h"
 
+#include "utils/AppConfig.h"
+
 namespace {
 
 QString text(const std::string& value) {
@@ -14,16 +16,28 @@ QVariant text(const std::optional<std::string>& value) {
 namespace RecordRoles {
 
 std::vector<ProductList::Role> product() {
-    return {{"ind", [](const Product& p) { return QVariant::fromValue(p.ind); }},
-            {"goodsName", [](const Product& p) { return text(p.goodsName); }},
-            {"goodsPic", [](const Product& p) { return text(p.goodsPic); }},
-            {"sellPrice",
-             [](const Product& p) {
-                 return p.defaultSku ? QVariant(text(numberText(p.defaultSku->sellPrice))) : QVariant();
-             }},
-            {"memberPrice", [](const Product& p) {
-                 return p.defaultSku ? QVariant(text(numberText(p.defaultSku->memberPrice))) : QVariant();
-             }}};
+    return {
+        {"ind", [](const Product& p) { return QVariant::fromValue(p.ind); }},
+        {"goodsName", [](const Product& p) { return text(p.goodsName); }},
+        {"goodsPic", [](const Product& p) { return text(p.goodsPic); }},
+        // The picture the tile loads: resized by the image host, or the placeholder.
+        {"picture",
+         [](const Product& p) {
+             return QVariant(p.goodsPic ? QString::fromStdString(*p.goodsPic) +
+                                              QStringLiteral("?x-oss-process=image/resize,w_200/quality,q_80")
+                                        : AppConfig::placeholderPicture());
+         }},
+        {"shownName",
+         [](const Product& p) {
+             return QVariant(p.goodsName ? QString::fromStdString(*p.goodsName) : QStringLiteral("无菜名"));
+         }},
+        {"sellPrice",
+         [](const Product& p) {
+             return p.defaultSku ? QVariant(text(numberText(p.defaultSku->sellPrice))) : QVariant();
+         }},
+        {"memberPrice", [](const Product& p) {
+             return p.defaultSku ? QVariant(text(numberText(p.defaultSku->memberPrice))) : QVariant();
+         }}};
 }
 
 std::vector<CategoryList::Role> category() {

@@ -1,6 +1,8 @@
 #include "SnakeLogic.h"
 
+#include "components/shell/Shell.h"
 #include "core/base/Navigator.h"
+#include "core/error/ErrorHelper.h"
 #include "http/HttpApi.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
@@ -8,6 +10,8 @@
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLocale>
 
 namespace {
@@ -52,6 +56,24 @@ OrderDetail newLine(const Product& product, const Sku& sku) {
 
 }  // namespace
 
+SnakeLogic::SnakeLogic() = default;
+
+void SnakeLogic::onInit() {
+    Shell::registerOverlay(QStringLiteral("productDialog"),
+                           QUrl(QStringLiteral("qrc:/Plattix/pages/snake/ProductDialog.qml")));
+    SnakeState& s = state();
+    connect(&s.cartList(), &ListModel::refreshed, this, &SnakeLogic::cartChanged);
+    connect(&s, &SnakeState::merOrderNoChanged, this, &SnakeLogic::cartChanged);
+    connect(&s, &SnakeState::addBatchNoChanged, this, &SnakeLogic::cartChanged);
+    connect(&s, &SnakeState::memberPriceOnChanged, this, &SnakeLogic::cartChanged);
+    connect(&s, &SnakeState::currentProductChanged, this, &SnakeLogic::dialogChanged);
+    connect(&s, &SnakeState::selectedSkuIndChanged, this, &SnakeLogic::dialogChanged);
+    connect(&s, &SnakeState::selectedAttrsChanged, this, &SnakeLogic::dialogChanged);
+    if (LayoutState* shared = Registry::instance().find<LayoutState>()) {
+        connect(&shared->categoryList(), &ListModel::refreshed, this, &SnakeLogic::categoryTabsChanged);
+    }
+}
+
 SnakeState& SnakeLogic::state() const {
     return Registry::instance().get<SnakeState>();
 }
@@ -67,6 +89,8 @@ void SnakeLogic::tapProduct(int row) {
         return;
     }
     const Product& product = products[size_t(row)];
+    Log::d(QStringLiteral("product goodsAttrInfo:") +
+           QString::fromStdString(toJsonValue(product.goodsAttrInfo).dump()));
     if (dialogSkus(product).empty()) {
         ToastUtil::showToast(QStringLiteral("该商品暂无可售规格"));
         return;
@@ -442,4 +466,154 @@ void SnakeLogic::confirmPersonNumber() {
                                    QLatin1Char('/') + QString::number(guests));
     Q_EMIT state.currentTableChanged();
     Navigator::instance().back();
+}
+
+QVariantList SnakeLogic::categoryTabs() const {
+    QVariantList tabs{QVariantMap{{QStringLiteral("id"), QStringLiteral("all")},
+                                  {QStringLiteral("name"), QStringLiteral("全部")}},
+                      QVariantMap{{QStringLiteral("id"), QStringLiteral("recommend")},
+                                  {QStringLiteral("name"), QStringLiteral("推荐")}}};
+    if (LayoutState* shared = Registry::instance().find<LayoutState>()) {
+        for (const ProductCategory& category : shared->categoryList().items()) {
+            tabs.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(category.id)},
+                                    {QStringLiteral("name"), QString::fromStdString(category.name)}});
+        }
+    }
+    return tabs;
+}
+
+void SnakeLogic::changeCategory(const QString& id) {
+    SnakeState& s = state();
+    s.setCurrentCategoryId(id);
+    const auto& catalogue = layout().goodsList().shared();
+    if (id == QLatin1String("all")) {
+        s.productList().share(catalogue);  // the catalogue itself, not a copy
+        return;
+    }
+    const std::string wanted = id.toStdString();
+    const bool recommend = wanted == "recommend";
+    std::vector<Product> shown;
+    for (const Product& product : *catalogue) {
+        const bool tagged =
+            std::find(product.categorys.begin(), product.categorys.end(), wanted) != product.categorys.end();
+        if (tagged || (recommend && product.recommendFlag.value_or(false))) {
+            shown.push_back(product);
+        }
+    }
+    s.productList().share(std::make_shared<std::vector<Product>>(std::move(shown)));
+}
+
+QVariantList SnakeLogic::cartRows() const {
+    const SnakeState& s = state();
+    const auto& lines = const_cast<SnakeState&>(s).cartList().items();
+    QVariantList rows;
+    rows.reserve(qsizetype(lines.size()));
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const OrderDetail& line = it->detail;
+        QString attrs;
+        for (const GoodsAttr& attr : line.goodsAttrs.value_or(std::vector<GoodsAttr>{})) {
+            attrs += QString::fromStdString(attr.valueName) + QLatin1Char(' ');
+        }
+        rows.append(
+            QVariantMap{{QStringLiteral("placed"), !line.merOrderNo.empty()},
+                        {QStringLiteral("name"), QString::fromStdString(it->product.goodsName.value_or(""))},
+                        {QStringLiteral("sku"),
+                         line.goodsSuk ? QString::fromStdString(line.goodsSuk->skuName) : QString()},
+                        {QStringLiteral("attrs"), attrs},
+                        {QStringLiteral("price"),
+                         QString::fromStdString(s.memberPriceOn() ? line.goodsTruePrice.value_or("")
+                                                                  : line.goodsOrgPrice)},
+                        {QStringLiteral("orgPrice"), QString::fromStdString(line.goodsOrgPrice)},
+                        {QStringLiteral("quantity"), int(line.goodsSum)}});
+    }
+    return rows;
+}
+
+bool SnakeLogic::cartEmpty() const {
+    return const_cast<SnakeState&>(state()).cartList().items().empty();
+}
+
+bool SnakeLogic::hasPlacedLine() const {
+    const auto& lines = const_cast<SnakeState&>(state()).cartList().items();
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const CartProduct& line) { return !line.detail.merOrderNo.empty(); });
+}
+
+QString SnakeLogic::sectionLabel() const {
+    const int batch = state().addBatchNo();
+    return batch != 0 ? QStringLiteral("第") + QString::number(batch) + QStringLiteral("次加菜")
+                      : QStringLiteral("已选商品");
+}
+
+void SnakeLogic::changeShownQuantity(int shownRow, int quantity) {
+    const int count = int(state().cartList().items().size());
+    changeQuantity(count - 1 - shownRow, quantity);
+}
+
+QVariantMap SnakeLogic::dialogProduct() const {
+    const SnakeState& s = state();
+    const Product& product = s.currentProduct();
+    const auto money = [](const Num& value) {
+        return QStringLiteral("￥") + QString::fromStdString(numberText(value));
+    };
+    QVariantList variants;
+    for (const Sku& sku : dialogSkus(product)) {
+        variants.append(QVariantMap{{QStringLiteral("ind"), QVariant::fromValue(sku.ind)},
+                                    {QStringLiteral("name"), QString::fromStdString(sku.skuName)},
+                                    {QStringLiteral("sellPrice"), money(sku.sellPrice)},
+                                    {QStringLiteral("memberPrice"), money(sku.memberPrice)},
+                                    {QStringLiteral("selected"), sku.ind == s.selectedSkuInd()}});
+    }
+    QVariantList groups;
+    for (const GoodsAttrInfo& group : product.goodsAttrInfo.value_or(std::vector<GoodsAttrInfo>{})) {
+        QVariantList chips;
+        for (const GoodsAttr& value : group.valueList) {
+            const QString name = QString::fromStdString(value.valueName);
+            const qsizetype length = name.size();
+            const int width = length < 7 ? 76 : length <= 8 ? 100 : length <= 12 ? 110 : 130;
+            const bool chosen = std::any_of(s.selectedAttrs().begin(), s.selectedAttrs().end(),
+                                            [&](const GoodsAttr& attr) { return attr.id == value.id; });
+            chips.append(QVariantMap{
+                {QStringLiteral("label"),
+                 value.valuePrice.toDouble() != 0
+                     ? name + QStringLiteral(" ￥") + QString::fromStdString(numberText(value.valuePrice))
+                     : name},
+                {QStringLiteral("width"), width},
+                {QStringLiteral("selected"), chosen}});
+        }
+        groups.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(group.groupName)},
+                                  {QStringLiteral("chips"), chips}});
+    }
+    return {{QStringLiteral("name"), QString::fromStdString(product.goodsName.value_or(""))},
+            {QStringLiteral("variants"), variants},
+            {QStringLiteral("hasVariants"), product.skuList.has_value() || product.defaultSku.has_value()},
+            {QStringLiteral("groups"), groups},
+            {QStringLiteral("price"),
+             QStringLiteral("￥") + QString::fromStdString(numberText(s.currentProductPrice()))},
+            {QStringLiteral("memberPrice"),
+             QStringLiteral("￥") + QString::fromStdString(numberText(s.currentProductMemberPrice()))}};
+}
+
+void SnakeLogic::copyOrderNumber() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString number = state().merOrderNo();
+    clipboard->setText(number);
+    if (clipboard->text() == number) {
+        ToastUtil::showToast(QStringLiteral("订单号已复制"));
+    }
+}
+
+void SnakeLogic::placeOrder() {
+    ErrorHelper::spawn(createOrUpdateMerOrder(), "place order");
+}
+
+void SnakeLogic::addGoodsToOrder() {
+    ErrorHelper::spawn(addGoods(), "add dishes");
+}
+
+void SnakeLogic::tapTableHeader() {
+    if (layout().cashierMode() == QLatin1String("table")) {
+        ToastUtil::showToast(QStringLiteral("切换人数"));
+        showChoosePersonNumber();
+    }
 }

@@ -5,13 +5,44 @@
 #include "models/OrderInf.h"
 
 #include <QCoroTask>
+#include <QVariantList>
 
 // Cart operations and order placement of the quick cashier.
 class SnakeLogic : public Controller {
     Q_OBJECT
+    // What the screen shows beyond the state's own fields.
+    Q_PROPERTY(QVariantList categoryTabs READ categoryTabs NOTIFY categoryTabsChanged)
+    Q_PROPERTY(QVariantList cartRows READ cartRows NOTIFY cartChanged)
+    Q_PROPERTY(bool cartEmpty READ cartEmpty NOTIFY cartChanged)
+    Q_PROPERTY(bool hasPlacedLine READ hasPlacedLine NOTIFY cartChanged)
+    Q_PROPERTY(QString sectionLabel READ sectionLabel NOTIFY cartChanged)
+    Q_PROPERTY(QVariantMap dialogProduct READ dialogProduct NOTIFY dialogChanged)
 
 public:
-    using Controller::Controller;
+    SnakeLogic();
+    void onInit() override;
+
+    // Category tabs: "全部", "推荐", then the store's categories.
+    QVariantList categoryTabs() const;
+    // Selects a tab: the products shown are the catalogue's that pass its filter.
+    Q_INVOKABLE void changeCategory(const QString& id);
+    // The cart newest first, as the panel shows it.
+    QVariantList cartRows() const;
+    bool cartEmpty() const;
+    bool hasPlacedLine() const;
+    QString sectionLabel() const;
+    // The product dialog's product: variants and attribute chips with their state.
+    QVariantMap dialogProduct() const;
+    // A line's stepper, by its row as shown (newest first).
+    Q_INVOKABLE void changeShownQuantity(int shownRow, int quantity);
+    Q_INVOKABLE void toggleDialogAttr(int groupIndex, int valueIndex) { toggleAttr(groupIndex, valueIndex); }
+    // The footer's "落单" and "加菜".
+    Q_INVOKABLE void placeOrder();
+    Q_INVOKABLE void addGoodsToOrder();
+    // The table header: in the "table" cashier mode the guest number.
+    Q_INVOKABLE void tapTableHeader();
+    // "订单号：…" copies the number.
+    Q_INVOKABLE void copyOrderNumber();
 
     // A tile of the grid: products with one variant and no cooking options go straight into the cart,
     // the others open the product dialog.
@@ -58,6 +89,9 @@ public:
     Q_INVOKABLE void removeAllCart();
 
 Q_SIGNALS:
+    void categoryTabsChanged();
+    void cartChanged();
+    void dialogChanged();
     // A batch of dishes was added to a table's order: the table order view reloads it.
     void goodsAdded(const QString& merOrderNo);
 

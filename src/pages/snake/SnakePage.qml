@@ -1,7 +1,54 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Plattix
 
-PageFrame {
+// The quick cashier: category tabs and the product grid, the cart panel and the footer.
+Rectangle {
+    id: page
     objectName: "snakePage"
-    title: "快速收银"
+    property int routeId: 0
+    property var argument
+    readonly property real u: Shell.screen.r
+    readonly property bool small: Shell.screen.smallScreen
+    readonly property bool tableMode: LayoutState.cashierMode === "table"
+    color: Shell.theme.background
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        KitButton {
+            objectName: "snakeBack"
+            visible: page.tableMode
+            Layout.preferredHeight: 44
+            Layout.preferredWidth: 80
+            text: "返回"
+            onTapped: Shell.navigator.back()
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            ProductArea {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+
+            CartPanel {
+                visible: !page.small
+                Layout.preferredWidth: Math.max(320, 300 * page.u)
+                Layout.fillHeight: true
+            }
+        }
+
+        SnakeFooter {
+            visible: !page.small
+            tableMode: page.tableMode
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+        }
+    }
 }

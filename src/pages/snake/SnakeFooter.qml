@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Plattix
+
+// The actions on the cart; which ones show depends on the cashier mode and the page mode.
+Rectangle {
+    id: footer
+    property bool tableMode: false
+    color: Shell.theme.card
+    border.color: "#E5E6EB"
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 10
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        Button {
+            objectName: "prePrint"
+            text: "预打"
+            icon.name: "print"
+            enabled: !SnakeLogic.cartEmpty
+            onClicked: SnakeLogic.localPrint()
+        }
+
+        Button {
+            objectName: "addGoodsButton"
+            visible: footer.tableMode && SnakeState.pageMode === "add_goods"
+            text: "加菜"
+            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.hasPlacedLine
+            onClicked: SnakeLogic.addGoodsToOrder()
+        }
+
+        Button {
+            objectName: "placeOrderButton"
+            visible: footer.tableMode && SnakeState.pageMode === "first_add"
+            text: "落单"
+            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.hasPlacedLine
+            onClicked: SnakeLogic.placeOrder()
+        }
+
+        Button {
+            objectName: "payBalance"
+            visible: !footer.tableMode
+            text: "余额支付"
+            enabled: !SnakeLogic.cartEmpty
+        }
+
+        Button {
+            objectName: "payCash"
+            visible: !footer.tableMode
+            text: "现金收款"
+            enabled: !SnakeLogic.cartEmpty
+        }
+
+        Button {
+            objectName: "payScan"
+            visible: !footer.tableMode
+            text: "扫码收款"
+            highlighted: true
+            enabled: !SnakeLogic.cartEmpty
+        }
+    }
+}
