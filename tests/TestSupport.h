@@ -46,20 +46,25 @@ inline QString saveScreenshot(QQuickWindow* window, const QString& name) {
 }
 
 inline QQuickItem* findItem(QObject* root, const QString& objectName) {
-    if (auto* item = qobject_cast<QQuickItem*>(root);
-        item && item->objectName() == objectName && item->isVisible()) {
+    auto* item = qobject_cast<QQuickItem*>(root);
+    if (item && item->objectName() == objectName && item->isVisible()) {
         return item;
     }
-    for (QObject* child : root->children()) {
-        if (QQuickItem* found = findItem(child, objectName)) {
-            return found;
-        }
-    }
-    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+    // Items through the visual tree; other objects (which may hold items) through their children. An
+    // item is visited once: reaching it both ways would make the walk grow with the depth.
+    if (item) {
         for (QQuickItem* child : item->childItems()) {
             if (QQuickItem* found = findItem(child, objectName)) {
                 return found;
             }
+        }
+    }
+    for (QObject* child : root->children()) {
+        if (qobject_cast<QQuickItem*>(child)) {
+            continue;
+        }
+        if (QQuickItem* found = findItem(child, objectName)) {
+            return found;
         }
     }
     return nullptr;

@@ -141,13 +141,13 @@ Rectangle {
             }
             Text {
                 anchors.bottom: parent.bottom
-                text: "总计 ￥" + SnakeState.totalPrice + " - 优惠 ￥" + SnakeState.totalDiscount
+                text: "总计 ￥" + SnakeLogic.totalPriceText + " - 优惠 ￥" + SnakeLogic.totalDiscountText
                 font.pixelSize: 14
                 color: Shell.theme.text
             }
             Text {
                 objectName: "payableText"
-                text: " = ￥" + SnakeState.payablePrice
+                text: " = ￥" + SnakeLogic.payablePriceText
                 font.pixelSize: 22
                 font.bold: true
                 color: "#F53F3F"

@@ -66,6 +66,9 @@ void SnakeLogic::onInit() {
     connect(&s, &SnakeState::merOrderNoChanged, this, &SnakeLogic::cartChanged);
     connect(&s, &SnakeState::addBatchNoChanged, this, &SnakeLogic::cartChanged);
     connect(&s, &SnakeState::memberPriceOnChanged, this, &SnakeLogic::cartChanged);
+    connect(&s, &SnakeState::totalPriceChanged, this, &SnakeLogic::totalsChanged);
+    connect(&s, &SnakeState::totalDiscountChanged, this, &SnakeLogic::totalsChanged);
+    connect(&s, &SnakeState::payablePriceChanged, this, &SnakeLogic::totalsChanged);
     connect(&s, &SnakeState::currentProductChanged, this, &SnakeLogic::dialogChanged);
     connect(&s, &SnakeState::selectedSkuIndChanged, this, &SnakeLogic::dialogChanged);
     connect(&s, &SnakeState::selectedAttrsChanged, this, &SnakeLogic::dialogChanged);

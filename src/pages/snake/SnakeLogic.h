@@ -17,6 +17,10 @@ class SnakeLogic : public Controller {
     Q_PROPERTY(bool hasPlacedLine READ hasPlacedLine NOTIFY cartChanged)
     Q_PROPERTY(QString sectionLabel READ sectionLabel NOTIFY cartChanged)
     Q_PROPERTY(QVariantMap dialogProduct READ dialogProduct NOTIFY dialogChanged)
+    // The totals line: number texts (12.0, not 12).
+    Q_PROPERTY(QString totalPriceText READ totalPriceText NOTIFY totalsChanged)
+    Q_PROPERTY(QString totalDiscountText READ totalDiscountText NOTIFY totalsChanged)
+    Q_PROPERTY(QString payablePriceText READ payablePriceText NOTIFY totalsChanged)
 
 public:
     SnakeLogic();
@@ -31,6 +35,9 @@ public:
     bool cartEmpty() const;
     bool hasPlacedLine() const;
     QString sectionLabel() const;
+    QString totalPriceText() const { return QString::fromStdString(numberText(state().totalPrice())); }
+    QString totalDiscountText() const { return QString::fromStdString(numberText(state().totalDiscount())); }
+    QString payablePriceText() const { return QString::fromStdString(numberText(state().payablePrice())); }
     // The product dialog's product: variants and attribute chips with their state.
     QVariantMap dialogProduct() const;
     // A line's stepper, by its row as shown (newest first).
@@ -91,6 +98,7 @@ public:
 Q_SIGNALS:
     void categoryTabsChanged();
     void cartChanged();
+    void totalsChanged();
     void dialogChanged();
     // A batch of dishes was added to a table's order: the table order view reloads it.
     void goodsAdded(const QString& merOrderNo);

@@ -1,0 +1,98 @@
+// The quick cashier with the large store's catalogue: switching category tabs, and adding a line to a
+// 200-line cart with the totals recomputed.
+#include "DemoData.h"
+#include "core/base/Navigator.h"
+#include "core/base/Registry.h"
+#include "core/error/ErrorHelper.h"
+#include "pages/layout/LayoutState.h"
+#include "pages/snake/SnakeLogic.h"
+#include "pages/snake/SnakeState.h"
+#include "utils/Log.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    GuardedApplication app(argc, argv);
+    QTemporaryDir dir;
+    Log::setFilePath(dir.filePath(QStringLiteral("app_log.log")));
+    // The program's log echo would mix with the figures: standard output is silenced until they come.
+    std::fflush(stdout);
+    const int figuresOut = dup(STDOUT_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+
+    Registry& registry = Registry::instance();
+    registry.setAfterNextFrame([](std::function<void()>) {});
+    LayoutState* layout = registry.create<LayoutState>();
+    SnakeState* snake = registry.create<SnakeState>();
+    SnakeLogic* logic = registry.create<SnakeLogic>();
+    Navigator::instance().setRoutes({{QStringLiteral("/layout"), {}}});
+    Navigator::instance().replaceAll(QStringLiteral("/layout"));
+
+    const QByteArray catalogue =
+        QJsonDocument(DemoData::products(DemoData::kLarge)).toJson(QJsonDocument::Compact);
+    const QByteArray categories =
+        QJsonDocument(DemoData::categories(DemoData::kLarge)).toJson(QJsonDocument::Compact);
+    simdjson::dom::parser parser;
+    auto products = std::make_shared<std::vector<Product>>(
+        readList<Product>(parseJsonText(parser, catalogue.toStdString(), "catalogue"), "goods"));
+    layout->goodsList().share(products);
+    snake->productList().share(products);
+    simdjson::dom::parser categoryParser;
+    layout->categoryList().assign(readList<ProductCategory>(
+        parseJsonText(categoryParser, categories.toStdString(), "categories"), "categories"));
+
+    // Every tab once, three rounds.
+    QStringList tabs{QStringLiteral("all"), QStringLiteral("recommend")};
+    for (const ProductCategory& category : layout->categoryList().items()) {
+        tabs.append(QString::fromStdString(category.id));
+    }
+    double switchTotal = 0;
+    double switchWorst = 0;
+    int switches = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const QString& tab : tabs) {
+            QElapsedTimer timer;
+            timer.start();
+            logic->changeCategory(tab);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            switchTotal += ms;
+            switchWorst = std::max(switchWorst, ms);
+            ++switches;
+        }
+    }
+
+    // A 200-line cart; each measured add is taken off again, untimed.
+    logic->changeCategory(QStringLiteral("all"));
+    const Product& dish = products->at(4);
+    for (int i = 0; i < 200; ++i) {
+        logic->addProduct(dish);
+    }
+    const int adds = 2000;
+    qint64 addNs = 0;
+    for (int i = 0; i < adds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        logic->addProduct(dish);
+        addNs += timer.nsecsElapsed();
+        snake->cartList().edit().pop_back();
+    }
+
+    std::fflush(stdout);
+    dup2(figuresOut, STDOUT_FILENO);
+    std::printf("catalogue_dishes: %zu dishes\n", products->size());
+    std::printf("category_switch_ms: %.3f ms\n", switchTotal / switches);
+    std::printf("category_switch_worst_ms: %.3f ms\n", switchWorst);
+    std::printf("cart_add_reprice_us: %.1f us\n", addNs / 1e3 / adds);
+    registry.clear();
+    return 0;
+}
