@@ -1,6 +1,7 @@
 #include "ServiceFixture.h"
 #include "components/shell/Shell.h"
 #include "core/app/App.h"
+#include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutLogic.h"
 #include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
@@ -278,6 +279,24 @@ private Q_SLOTS:
         QCOMPARE(snake.cartList().count(), 0);
         QCOMPARE(toast(), QString("已清空"));
         QTRY_VERIFY(!enabled("payScan"));
+    }
+
+    void theTableCashierChangesTheGuests() {
+        signIn("table");
+        nav.push("/snake");
+        QTRY_VERIFY(showing("snakeBack"));
+        tap("tableHeader");
+        QCOMPARE(toast(), QString("切换人数"));
+        QCOMPARE(nav.overlayKinds(), QStringList{"personNumber"});
+        QTRY_VERIFY(showing("person_6"));
+        tap("person_6");
+        QCOMPARE(Registry::instance().get<DineinState>().personNum(), 6);
+        testing::saveScreenshot(m_window, "person-number");
+        tap("personConfirm");
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(layout().currentTable().userNum, std::optional<int64_t>(6));
+        tap("snakeBack");
+        QCOMPARE(nav.stackNames(), QStringList{"/layout"});
     }
 
     void theFullScreenIconPlaysBothWays() {

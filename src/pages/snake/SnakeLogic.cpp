@@ -61,6 +61,8 @@ SnakeLogic::SnakeLogic() = default;
 void SnakeLogic::onInit() {
     Shell::registerOverlay(QStringLiteral("productDialog"),
                            QUrl(QStringLiteral("qrc:/Plattix/pages/snake/ProductDialog.qml")));
+    Shell::registerOverlay(QStringLiteral("personNumber"),
+                           QUrl(QStringLiteral("qrc:/Plattix/pages/snake/PersonNumberDialog.qml")));
     SnakeState& s = state();
     connect(&s.cartList(), &ListModel::refreshed, this, &SnakeLogic::cartChanged);
     connect(&s, &SnakeState::merOrderNoChanged, this, &SnakeLogic::cartChanged);
