@@ -1,6 +1,7 @@
 // The quick cashier with the large store's catalogue: switching category tabs, and adding a line to a
 // 200-line cart with the totals recomputed.
 #include "DemoData.h"
+#include "FiguresOut.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/error/ErrorHelper.h"
@@ -16,19 +17,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     GuardedApplication app(argc, argv);
     QTemporaryDir dir;
     Log::setFilePath(dir.filePath(QStringLiteral("app_log.log")));
-    // The program's log echo would mix with the figures: standard output is silenced until they come.
-    std::fflush(stdout);
-    const int figuresOut = dup(STDOUT_FILENO);
-    const int nowhere = open("/dev/null", O_WRONLY);
-    dup2(nowhere, STDOUT_FILENO);
+    FiguresOut figures;
 
     Registry& registry = Registry::instance();
     registry.setAfterNextFrame([](std::function<void()>) {});
@@ -87,8 +81,7 @@ int main(int argc, char** argv) {
         snake->cartList().edit().pop_back();
     }
 
-    std::fflush(stdout);
-    dup2(figuresOut, STDOUT_FILENO);
+    figures.show();
     std::printf("catalogue_dishes: %zu dishes\n", products->size());
     std::printf("category_switch_ms: %.3f ms\n", switchTotal / switches);
     std::printf("category_switch_worst_ms: %.3f ms\n", switchWorst);

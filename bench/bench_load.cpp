@@ -1,5 +1,6 @@
 // Runs the start-of-day data load headless against plattix-service with its large store (20,000
 // dishes, 500 tables), and prints what it took.
+#include "FiguresOut.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/error/ErrorHelper.h"
@@ -28,9 +29,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -71,11 +69,7 @@ int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
     QTemporaryDir dir;
     Log::setFilePath(dir.filePath(QStringLiteral("app_log.log")));
-    // The program's log echo would mix with the figures: standard output is silenced until they come.
-    std::fflush(stdout);
-    const int figuresOut = dup(STDOUT_FILENO);
-    const int nowhere = open("/dev/null", O_WRONLY);
-    dup2(nowhere, STDOUT_FILENO);
+    FiguresOut figures;
 
     QProcess service;
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/plattix-service");
@@ -136,8 +130,7 @@ int main(int argc, char** argv) {
     const bool reached = Navigator::instance().currentRoute() == QLatin1String("/layout");
 
     LayoutState& state = Registry::instance().get<LayoutState>();
-    std::fflush(stdout);
-    dup2(figuresOut, STDOUT_FILENO);
+    figures.show();
     std::printf("load_wall_ms: %.1f ms\n", wallNs / 1e6);
     std::printf("load_bytes: %lld bytes\n",
                 static_cast<long long>(after.bytesReceived - before.bytesReceived));

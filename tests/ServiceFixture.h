@@ -57,6 +57,16 @@ public:
     }
     void clearFaults() { raw("DELETE", "/__faults"); }
 
+    // Signs a demo user in at the service and returns the token.
+    QString login(const QString& user) {
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{"username", user}, {"password", kDemoPassword}}).toJson();
+        return QJsonDocument::fromJson(raw("POST", "/prod-api/user/login", body))
+            .object()
+            .value("data")
+            .toString();
+    }
+
     std::unique_ptr<ServiceServer> server;
     quint16 port = 0;
 

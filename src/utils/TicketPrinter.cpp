@@ -122,12 +122,34 @@ QByteArray bytesOf(const std::string& out) {
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
-Generator ticketGenerator(std::string& out) {
-    Generator g(PaperSize::mm58, profile());
-    const QByteArray codeTable = g.setGlobalCodeTable(QStringLiteral("utf8"));
-    out.append(codeTable.constData(), size_t(codeTable.size()));
-    return g;
-}
+// What building a ticket needs: the byte buffer, a generator that has sent its code table, and four text
+// buffers reused line after line.
+class TicketWriter {
+public:
+    explicit TicketWriter(size_t capacity)
+        : m_utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless),
+          m_parts{std::string(),  Generator(PaperSize::mm58, profile()),
+                  Text16(m_utf8), Text16(m_utf8),
+                  Text16(m_utf8), Text16(m_utf8)} {
+        m_parts.out.reserve(capacity);
+        const QByteArray codeTable = m_parts.g.setGlobalCodeTable(QStringLiteral("utf8"));
+        m_parts.out.append(codeTable.constData(), size_t(codeTable.size()));
+    }
+
+    struct Parts {
+        std::string out;
+        Generator g;
+        Text16 a;
+        Text16 b;
+        Text16 c;
+        Text16 d;
+    };
+    Parts& parts() { return m_parts; }
+
+private:
+    QStringDecoder m_utf8;
+    Parts m_parts;
+};
 
 }  // namespace
 
@@ -142,14 +164,8 @@ void TicketPrinter::setCapabilitiesFile(const QString& file) {
 }
 
 QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& nickname) {
-    std::string out;
-    out.reserve(8192);
-    Generator g = ticketGenerator(out);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    Text16 a(utf8);
-    Text16 b(utf8);
-    Text16 c(utf8);
-    Text16 d(utf8);
+    TicketWriter w(8192);
+    auto& [out, g, a, b, c, d] = w.parts();
     g.appendText(out, u"结算单", kTitle, true);
     g.appendHr(out);
     g.appendText(out, nickname, kNickname, true);
@@ -218,14 +234,8 @@ QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& n
 
 QByteArray TicketPrinter::generateRefundTicket(const OrderInf& order, const OrderDetail& line,
                                                const QString& nickname) {
-    std::string out;
-    out.reserve(1024);
-    Generator g = ticketGenerator(out);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    Text16 a(utf8);
-    Text16 b(utf8);
-    Text16 c(utf8);
-    Text16 d(utf8);
+    TicketWriter w(1024);
+    auto& [out, g, a, b, c, d] = w.parts();
     g.appendText(out, u"退菜单", kTitle, true);
     g.appendHr(out);
     header(g, out);

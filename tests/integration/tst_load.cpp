@@ -23,16 +23,7 @@ class LoadTest : public QObject {
     LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
     QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
 
-    void signIn(const QString& user) {
-        const QJsonObject answer =
-            QJsonDocument::fromJson(
-                m_service->raw(
-                    "POST", "/prod-api/user/login",
-                    QJsonDocument(QJsonObject{{"username", user}, {"password", testing::kDemoPassword}})
-                        .toJson()))
-                .object();
-        SpUtil::setToken(answer.value("data").toString());
-    }
+    void signIn(const QString& user) { SpUtil::setToken(m_service->login(user)); }
 
     // A whole load; an error that stops it is kept, not thrown.
     QString load() {

@@ -45,16 +45,7 @@ class OrderTest : public QObject {
     // The last body the service received, keys in the order they were sent.
     Json lastBody() const { return Json::parse(m_service->server->requestBodies().last().toStdString()); }
 
-    void signIn(const QString& user) {
-        const QJsonObject answer =
-            QJsonDocument::fromJson(
-                m_service->raw(
-                    "POST", "/prod-api/user/login",
-                    QJsonDocument(QJsonObject{{"username", user}, {"password", testing::kDemoPassword}})
-                        .toJson()))
-                .object();
-        SpUtil::setToken(answer.value("data").toString());
-    }
+    void signIn(const QString& user) { SpUtil::setToken(m_service->login(user)); }
 
     // A cart of two lines of one product (direct) and one through the dialog.
     void fillCart() {

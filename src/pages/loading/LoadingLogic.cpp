@@ -45,6 +45,21 @@ JsonElement required(const Payload& payload, const char* what) {
     return *payload.data;
 }
 
+// One GET of the load: the body (records read from the payload live as long as it) and what the success
+// callback was given.
+struct Fetched {
+    Body body;
+    Payload payload;
+};
+
+QCoro::Task<Fetched> fetch(QString path) {
+    Payload payload;
+    // Arguments of awaited calls are named and moved in: the compiler mishandles temporaries there.
+    HttpApi::Success keep = payload.keep();
+    Body body = co_await HttpApi::request(Method::get, std::move(path), std::nullopt, std::move(keep));
+    co_return Fetched{std::move(body), {payload.received, payload.data}};
+}
+
 }  // namespace
 
 void LoadingLogic::onReady() {
@@ -103,9 +118,8 @@ template <class T>
 QCoro::Task<bool> LoadingLogic::fetchList(QString path, const char* what, const std::function<bool()>& alive,
                                           std::optional<std::vector<T>>& items,
                                           std::function<void(const std::optional<JsonElement>&)> onReceived) {
-    Payload payload;
-    HttpApi::Success keep = payload.keep();
-    const Body body = co_await HttpApi::request(Method::get, std::move(path), std::nullopt, std::move(keep));
+    const Fetched fetched = co_await fetch(std::move(path));
+    const Payload& payload = fetched.payload;
     if (!alive()) {
         co_return false;
     }
@@ -244,11 +258,9 @@ QCoro::Task<void> LoadingLogic::fetchData() {
     }
 
     {
-        Payload payload;
         path = orderQuery(state.pageSize(), Clock::now());
-        HttpApi::Success keep = payload.keep();
-        const Body body =
-            co_await HttpApi::request(Method::get, std::move(path), std::nullopt, std::move(keep));
+        const Fetched fetched = co_await fetch(std::move(path));
+        const Payload& payload = fetched.payload;
         if (!alive()) {
             co_return;
         }
@@ -262,11 +274,9 @@ QCoro::Task<void> LoadingLogic::fetchData() {
         }
     }
     {
-        Payload payload;
         path = QStringLiteral("/store/config");
-        HttpApi::Success keep = payload.keep();
-        const Body body =
-            co_await HttpApi::request(Method::get, std::move(path), std::nullopt, std::move(keep));
+        const Fetched fetched = co_await fetch(std::move(path));
+        const Payload& payload = fetched.payload;
         if (!alive()) {
             co_return;
         }
