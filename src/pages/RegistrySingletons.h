@@ -3,6 +3,7 @@
 // The registry's long-lived states and controllers, handed to QML as singletons: the views see the
 // very objects the logic works on.
 #include "components/shell/RegistrySingleton.h"
+#include "pages/choose_table/ChooseTableLogic.h"
 #include "pages/dinein/DineinLogic.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutLogic.h"
@@ -17,6 +18,16 @@
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 #include "pages/switch_cashier_mode/SwitchCashierModeLogic.h"
+
+struct ChooseTableLogicSingleton {
+    Q_GADGET
+    QML_FOREIGN(ChooseTableLogic)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(ChooseTableLogic)
+
+public:
+    static ChooseTableLogic* create(QQmlEngine*, QJSEngine*) { return registered<ChooseTableLogic>(); }
+};
 
 struct DineinLogicSingleton {
     Q_GADGET

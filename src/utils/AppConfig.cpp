@@ -84,6 +84,13 @@ QString AppConfig::assetsDir() {
     return QStringLiteral(PLATTIX_BUILD_ASSETS_DIR);
 }
 
+QString AppConfig::emptyTablePicture() {
+    const QString configured = qEnvironmentVariable("PLATTIX_EMPTY_TABLE_PICTURE");
+    return configured.isEmpty()
+               ? QUrl::fromLocalFile(assetsDir() + QStringLiteral("/images/empty.svg")).toString()
+               : configured;
+}
+
 QString AppConfig::placeholderPicture() {
     const QString configured = qEnvironmentVariable("PLATTIX_PLACEHOLDER_PICTURE");
     return configured.isEmpty()

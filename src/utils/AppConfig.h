@@ -15,6 +15,8 @@ public:
     static QString assetsDir();
     // The picture a dish without one shows (PLATTIX_PLACEHOLDER_PICTURE overrides the shipped one).
     static QString placeholderPicture();
+    // The picture of an area without tables in the choose-table popup (PLATTIX_EMPTY_TABLE_PICTURE).
+    static QString emptyTablePicture();
 
     // --service-url URL, --ws-url URL
     static void applyArguments(const QStringList& arguments);

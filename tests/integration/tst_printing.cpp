@@ -1,50 +1,11 @@
-#include "TestSupport.h"
-#include "utils/CupsRawPrinter.h"
-#include "utils/TicketPrinter.h"
+#include "PrinterFixture.h"
 
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-// Stands in for a receipt printer on a raw socket: keeps every byte of every job.
-class SocketPrinter : public QObject {
-public:
-    SocketPrinter() {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this,
-                        [this, socket] { received += socket->readAll(); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    QByteArray received;
-
-private:
-    QTcpServer m_server;
-};
-
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-void addQueue(const QString& name, quint16 port) {
-    run("lpadmin", {"-p", name, "-E", "-v", QString("socket://127.0.0.1:%1").arg(port), "-m", "raw"});
-}
-
-void removeQueue(const QString& name) {
-    run("lpadmin", {"-x", name});
-}
-
-}  // namespace
+using testing::addQueue;
+using testing::removeQueue;
+using testing::runTool;
+using testing::SocketPrinter;
 
 // Printing through a real CUPS scheduler to raw socket queues.
 class PrintingTest : public QObject {
@@ -65,10 +26,7 @@ class PrintingTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QProcess status;
-        status.start("lpstat", {"-r"});
-        status.waitForFinished(10000);
-        if (!QString::fromUtf8(status.readAllStandardOutput()).contains("is running")) {
+        if (!testing::cupsRunning()) {
             QSKIP("no CUPS scheduler: scripts/test.sh starts one");
         }
         Log::setFilePath(m_dir.filePath("app_log.log"));
@@ -107,9 +65,9 @@ private Q_SLOTS:
         if (how == "missing") {
             removeQueue(TicketPrinter::kFirstPrinter);
         } else if (how == "reject") {
-            QVERIFY(run("cupsreject", {TicketPrinter::kFirstPrinter}));
+            QVERIFY(runTool("cupsreject", {TicketPrinter::kFirstPrinter}));
         } else {
-            QVERIFY(run("cupsdisable", {TicketPrinter::kFirstPrinter}));
+            QVERIFY(runTool("cupsdisable", {TicketPrinter::kFirstPrinter}));
         }
         print();
         QTRY_COMPARE_WITH_TIMEOUT(m_fallback->received, m_ticket, 20000);

@@ -1,6 +1,8 @@
+#include "PrinterFixture.h"
 #include "ServiceFixture.h"
 #include "components/shell/Shell.h"
 #include "core/app/App.h"
+#include "pages/dinein/DineinLogic.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutLogic.h"
 #include "pages/layout/LayoutState.h"
@@ -11,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QQmlApplicationEngine>
+#include <QStringEncoder>
 
 // The main layout through its real view, against the stand-in service.
 class LayoutViewTest : public QObject {
@@ -266,9 +269,19 @@ private Q_SLOTS:
                  QString("红烧牛肉面"));
         QVERIFY(testing::findText(item("totalsLine"), "2 件商品"));
         testing::saveScreenshot(m_window, "snake-cart");
+        std::optional<testing::TestPrinter> printer;
+        if (testing::cupsRunning()) {
+            printer.emplace();
+        }
         tap("prePrint");
-        QTRY_VERIFY(log().contains("flag"));  // the ticket went to the printers
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("flag"), 20000);  // the ticket went to the printers
         QCOMPARE(snake.cartList().count(), 2);
+        if (printer) {
+            QTRY_VERIFY_WITH_TIMEOUT(printer->received().endsWith("\x1dV0"), 20000);
+            QStringEncoder gbk("GBK");
+            QVERIFY(printer->received().contains(QByteArray(gbk.encode(QString("结算单")))));
+            QVERIFY(printer->received().contains(QByteArray(gbk.encode(QString("【红烧牛肉面】")))));
+        }
 
         tap("tab_推荐");
         QCOMPARE(snake.currentCategoryId(), QString("recommend"));
@@ -279,6 +292,66 @@ private Q_SLOTS:
         QCOMPARE(snake.cartList().count(), 0);
         QCOMPARE(toast(), QString("已清空"));
         QTRY_VERIFY(!enabled("payScan"));
+    }
+
+    void theCounterCashierChoosesATable() {
+        signIn("snake");
+        SnakeState& snake = Registry::instance().get<SnakeState>();
+        DineinState& dinein = Registry::instance().get<DineinState>();
+        QTRY_VERIFY(showing("tile_Iced Lemon Tea 5"));
+        tap("tile_Iced Lemon Tea 5");
+        snake.setMerOrderNo("HY-OLD");
+        tap("tableHeader");
+        QCOMPARE(nav.overlayKinds(), QStringList{"chooseTable"});
+        QCOMPARE(dinein.personNum(), 1);  // no table yet: 1
+        QTRY_VERIFY(showing("chooseTableGrid"));
+        QVERIFY(item("chooseDiners_1")->property("selected").toBool());
+        QCOMPARE(item("chooseTableGrid")->property("count").toInt(), 12);
+
+        tap("chooseArea_2");  // 包间: shared with the table floor
+        const TableArea room = layout().areaList().items()[2];
+        QCOMPARE(dinein.currentArea(), room);
+        QCOMPARE(Registry::instance().get<DineinLogic>().areaRow(), 2);
+        QCOMPARE(layout().displayTableList().count(), 4);
+        QCOMPARE(layout().tableList().count(), 12);  // the whole list is untouched
+        for (const TableStatus& table : layout().displayTableList().items()) {
+            QCOMPARE(table.areaInd, room.ind);
+        }
+        tap("chooseDiners_3");
+        QCOMPARE(dinein.personNum(), 3);
+        QTRY_VERIFY(item("chooseDiners_3")->property("selected").toBool());
+        testing::saveScreenshot(m_window, "choose-table");
+
+        const TableStatus chosen = layout().displayTableList().items()[1];
+        tap("chooseTable_1");
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(toast(), "选择了：" + QString::fromStdString(chosen.tableName));
+        QTRY_COMPARE(layout().currentTable().tableName, chosen.tableName);
+        QCOMPARE(layout().currentTable().userNum, std::optional<int64_t>(3));
+        QCOMPARE(layout().currentTable().merOrderNo, std::optional<std::string>(""));
+        for (const TableStatus& held : layout().tableList().items()) {
+            if (held.tableInd == chosen.tableInd) {
+                QCOMPARE(held.userNum, std::optional<int64_t>(3));
+            }
+        }
+        QCOMPARE(snake.cartList().count(), 0);
+        QCOMPARE(snake.merOrderNo(), QString());
+        QTRY_VERIFY(testing::findText(item("orderNumberRow"), "新订单"));
+        QVERIFY(testing::findText(item("tableHeader"), QString::fromStdString(chosen.tableName)));
+        QVERIFY(testing::findText(item("tableHeader"), "  (3人)"));
+
+        Registry::instance().get<DineinLogic>().changeTableArea(TableArea{999, "空"});
+        tap("tableHeader");  // opens with the present table's guests
+        QTRY_VERIFY(showing("chooseTableEmpty"));
+        QVERIFY(item("chooseDiners_3")->property("selected").toBool());
+        testing::saveScreenshot(m_window, "choose-table-empty");
+        tap("chooseDiners_5");
+        tap("chooseNoTable");
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(toast(), QString("不选餐桌"));
+        QTRY_COMPARE(layout().currentTable().tableName, std::string());
+        QCOMPARE(layout().currentTable().userNum, std::optional<int64_t>(5));
+        QTRY_VERIFY(testing::findText(item("tableHeader"), "未选择餐桌"));
     }
 
     void theTableCashierChangesTheGuests() {

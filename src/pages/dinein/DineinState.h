@@ -2,19 +2,27 @@
 
 #include "core/base/Registry.h"
 #include "core/base/StateField.h"
+#include "models/TableArea.h"
 
 #include <QObject>
+#include <QString>
 
 // The table floor's selected area and status and the number of diners.
 class DineinState : public QObject {
     Q_OBJECT
     Q_PROPERTY(int personNum READ personNum NOTIFY personNumChanged)
+    Q_PROPERTY(QString statusFilter READ statusFilter NOTIFY statusFilterChanged)
 
     PLATTIX_STATE_FIELD(int, personNum, setPersonNum) = 1;
+    PLATTIX_STATE_FIELD(QString, statusFilter, setStatusFilter) = QStringLiteral("ALL");
+    // ind -1: every area.
+    PLATTIX_STATE_FIELD(TableArea, currentArea, setCurrentArea) = TableArea{-1, "全部"};
 
 public:
     using QObject::QObject;
 
 Q_SIGNALS:
     void personNumChanged();
+    void statusFilterChanged();
+    void currentAreaChanged();
 };

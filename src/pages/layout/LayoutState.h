@@ -54,6 +54,8 @@ class LayoutState : public QObject {
     Q_PROPERTY(QString storeCd READ storeCd NOTIFY userInfoChanged)
     Q_PROPERTY(QString cashierMode READ cashierMode NOTIFY storeConfigChanged)
     Q_PROPERTY(QString currentTableName READ currentTableName NOTIFY currentTableChanged)
+    // "  (3人)" after the table's name; "" without a number of guests.
+    Q_PROPERTY(QString currentTableGuests READ currentTableGuests NOTIFY currentTableChanged)
 
     PLATTIX_STATE_FIELD(bool, isLocked, setIsLocked) = false;
     PLATTIX_STATE_FIELD(int, menuIndex, setMenuIndex) = 0;
@@ -92,6 +94,9 @@ public:
     QString storeCd() const { return QString::fromStdString(m_userInfo.storeCd); }
     QString cashierMode() const;
     QString currentTableName() const { return QString::fromStdString(m_currentTable.tableName); }
+    QString currentTableGuests() const {
+        return m_currentTable.userNum ? QStringLiteral("  (%1人)").arg(*m_currentTable.userNum) : QString();
+    }
     // The safe password; absent counts as empty.
     QString safePassword() const { return QString::fromStdString(m_userInfo.ext5.value_or("")); }
 

@@ -39,6 +39,14 @@ Rectangle {
                     }
 
                     Text {
+                        objectName: "tableGuests"
+                        visible: LayoutState.currentTableName !== ""
+                        text: LayoutState.currentTableGuests
+                        font.pixelSize: 16
+                        color: Shell.theme.primary
+                    }
+
+                    Text {
                         text: "edit"
                         font.family: Shell.iconFontFamily
                         font.pixelSize: 16

@@ -4,6 +4,7 @@
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
 #include "http/HttpApi.h"
+#include "pages/choose_table/ChooseTableLogic.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
 #include "utils/Log.h"
@@ -620,5 +621,9 @@ void SnakeLogic::tapTableHeader() {
     if (layout().cashierMode() == QLatin1String("table")) {
         ToastUtil::showToast(QStringLiteral("切换人数"));
         showChoosePersonNumber();
+        return;
     }
+    const TableStatus& table = layout().currentTable();
+    Registry::instance().get<DineinState>().setPersonNum(table.userNum ? int(*table.userNum) : 1);
+    Registry::instance().get<ChooseTableLogic>().open();
 }

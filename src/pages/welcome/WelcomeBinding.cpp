@@ -1,6 +1,7 @@
 #include "WelcomeBinding.h"
 
 #include "core/base/Registry.h"
+#include "pages/choose_table/ChooseTableLogic.h"
 #include "pages/dinein/DineinLogic.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutLogic.h"
@@ -33,5 +34,6 @@ void WelcomeBinding::dependencies() {
     registry.create<SettingLogic>();
     registry.create<SnakeLogic>();
     registry.create<DineinLogic>();
+    registry.create<ChooseTableLogic>();
     registry.create<OrderLogic>();
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/base/Registry.h"
+
+#include <QString>
+
+// The choose-table popup of the quick cashier: areas, tables and the number of diners, working on the
+// table floor's state. It keeps no state of its own.
+class ChooseTableLogic : public Controller {
+    Q_OBJECT
+    Q_PROPERTY(QString emptyPicture READ emptyPicture CONSTANT)
+
+public:
+    using Controller::Controller;
+    void onInit() override;
+
+    // Opens the popup; returns its stack entry.
+    int open();
+    // The table at this row of the shown tables becomes the current one.
+    Q_INVOKABLE void chooseTable(int row);
+    Q_INVOKABLE void chooseNoTable();
+    Q_INVOKABLE void choosePersonNum(int number);
+    QString emptyPicture() const;
+
+private:
+    int m_dialogId = 0;
+};
