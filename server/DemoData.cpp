@@ -146,6 +146,36 @@ QJsonArray tables(const StoreShape& shape, qint64 firstAreaInd, qint64 firstTabl
     return list;
 }
 
+const std::vector<Member>& members() {
+    static const std::vector<Member> list{
+        {"10000001", "13900000001", "张三", "金卡会员", 50000},
+        {"10000002", "13900000002", "李四", "普通会员", 1000},
+        {"VIP00003", "13900000003", "王五", "普通会员", std::nullopt},
+    };
+    return list;
+}
+
+QJsonObject member(const QString& merCd, const Member& demo) {
+    const QString code = text(demo.memberCd);
+    // The credential fields are there so that the program's masking has something to mask.
+    return QJsonObject{{QStringLiteral("memberCd"), code},
+                       {QStringLiteral("memberTp"), QStringLiteral("01")},
+                       {QStringLiteral("merCd"), merCd},
+                       {QStringLiteral("memberStatus"), QStringLiteral("1")},
+                       {QStringLiteral("loginPwd"), QStringLiteral("lp-") + code},
+                       {QStringLiteral("payPwd"), QStringLiteral("pp-") + code},
+                       {QStringLiteral("pwdKey"), QStringLiteral("pk-") + code},
+                       {QStringLiteral("phone"), text(demo.phone)},
+                       {QStringLiteral("memberName"), text(demo.name)},
+                       {QStringLiteral("memberEmail"), QJsonValue()},
+                       {QStringLiteral("memberBirthday"), QStringLiteral("1990-01-01")},
+                       {QStringLiteral("memberSex"), QStringLiteral("男")},
+                       {QStringLiteral("remarks"), QStringLiteral("")},
+                       {QStringLiteral("createdTime"), QStringLiteral("2026-01-05 10:00:00")},
+                       {QStringLiteral("integralBalance"), 120},
+                       {QStringLiteral("memberLevelName"), text(demo.level)}};
+}
+
 QJsonArray payChannels(const QString& merCd) {
     const struct {
         const char* cd;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -24,6 +27,18 @@ QJsonArray areas(const StoreShape& shape, qint64 firstInd);
 // Tables in rows of the table store's form; the first few of a table store are taken.
 QJsonArray tables(const StoreShape& shape, qint64 firstAreaInd, qint64 firstTableInd);
 QJsonArray payChannels(const QString& merCd);
+
+// The demo members: a code, a phone, a name and a balance in cents (none: no stored-value account).
+struct Member {
+    const char* memberCd;
+    const char* phone;
+    const char* name;
+    const char* level;
+    std::optional<qint64> balanceCents;
+};
+const std::vector<Member>& members();
+// A member in the service's record form, its credential fields filled.
+QJsonObject member(const QString& merCd, const Member& demo);
 // A paid order in the service's order form (its lines' variant and attributes as JSON texts).
 QJsonObject order(const QString& merCd, const QString& storeCd, const QString& merOrderNo,
                   const QString& created, int lines, const QString& tableName);

@@ -149,6 +149,7 @@ void ServiceServer::addRoutes() {
 
     addStoreRoutes();
     addOrderRoutes();
+    addPaymentRoutes();
 
     // Fault injection, only when the service was started for tests.
     on("POST", QStringLiteral("/__faults"), false, [this](Call& call) {
@@ -358,7 +359,7 @@ void ServiceServer::addStoreRoutes() {
     });
     on("GET", QStringLiteral("/prod-api/order/"), true, [this, ok](Call& call) {
         const QString number = call.path.section(QLatin1Char('/'), -1);
-        const auto order = m_store.order(storeOf(*call.user), number);
+        const auto order = currentOrder(storeOf(*call.user), number);
         if (!order) {
             return envelope(500, QStringLiteral("订单不存在"));
         }
@@ -540,6 +541,168 @@ void ServiceServer::addOrderRoutes() {
         order->insert(QStringLiteral("ext2"), QString::number(guests));
         m_store.addOrder(storeCd, parts[0], order->value(QStringLiteral("createdTime")).toString(), *order);
         m_store.setTableGuests(storeCd, parts[0], guests);
+        return envelope(0, ok);
+    });
+}
+
+// The payment simulation. Payment codes (digits only):
+//   "10…"  paid at once: bizCode "000000";
+//   "13…"  the customer confirms on the phone: bizCode "100000", the order is paid payDelayMs later;
+//   "99…"  refused: bizCode "400001", "付款码已过期";
+//   other digits refused as unknown, anything else as malformed.
+// The amount must be the order's own; a paid (or paying) order is not paid again. "TX7700" takes the
+// amount from the balance of the member attached to the order.
+QJsonObject ServiceServer::paid(QJsonObject order, const QString& payType) {
+    order.insert(QStringLiteral("payStatus"), QStringLiteral("0000"));
+    order.insert(QStringLiteral("payType"), payType);
+    order.insert(QStringLiteral("payTime"),
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    QJsonArray lines = order.value(QStringLiteral("orderDetailList")).toArray();
+    for (QJsonValueRef line : lines) {
+        QJsonObject changed = line.toObject();
+        changed.insert(QStringLiteral("payStatus"), QStringLiteral("0000"));
+        line = changed;
+    }
+    order.insert(QStringLiteral("orderDetailList"), lines);
+    return order;
+}
+
+std::optional<QJsonObject> ServiceServer::currentOrder(const QString& storeCd, const QString& merOrderNo) {
+    auto order = m_store.order(storeCd, merOrderNo);
+    const auto pending = m_pending.constFind(merOrderNo);
+    if (order && pending != m_pending.constEnd() && QDateTime::currentMSecsSinceEpoch() >= pending->dueMs) {
+        m_pending.erase(pending);
+        *order = paid(*order, QStringLiteral("TX4558"));
+        m_store.addOrder(storeCd, merOrderNo, order->value(QStringLiteral("createdTime")).toString(), *order);
+    }
+    return order;
+}
+
+void ServiceServer::addPaymentRoutes() {
+    const QString ok = QStringLiteral("操作成功");
+    const auto object = [](Call& call, QJsonObject& sent) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(call.request.body(), &error);
+        sent = document.object();
+        return error.error == QJsonParseError::NoError && document.isObject();
+    };
+    const auto answer = [ok](const char* bizCode, const QString& bizMsg) {
+        return envelope(0, ok,
+                        QJsonObject{{QStringLiteral("bizCode"), QString::fromLatin1(bizCode)},
+                                    {QStringLiteral("bizMsg"), bizMsg}});
+    };
+
+    on("POST", QStringLiteral("/prod-api/payment"), true, [this, object, answer](Call& call) {
+        QJsonObject sent;
+        if (!object(call, sent)) {
+            return envelope(500, QStringLiteral("参数错误"));
+        }
+        const QString storeCd = storeOf(*call.user);
+        const QString number = sent.value(QStringLiteral("merOrderNo")).toString();
+        const auto order = currentOrder(storeCd, number);
+        if (!order) {
+            return envelope(500, QStringLiteral("订单不存在"));
+        }
+        if (order->value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
+            return answer("200001", QStringLiteral("订单已支付"));
+        }
+        if (m_pending.contains(number)) {
+            return answer("200002", QStringLiteral("订单支付中"));
+        }
+        const QJsonValue amountValue = sent.value(QStringLiteral("amount"));
+        bool isNumber = amountValue.isDouble();
+        const double amount = isNumber ? amountValue.toDouble() : amountValue.toString().toDouble(&isNumber);
+        const qint64 cents = qRound64(amount * 100);
+        if (!isNumber || cents != qRound64(order->value(QStringLiteral("orderAmt")).toDouble() * 100)) {
+            return answer("300001", QStringLiteral("支付金额与订单金额不符"));
+        }
+        const QString payType = sent.value(QStringLiteral("payType")).toString();
+        if (payType == QLatin1String("TX7700")) {
+            const QString memberCd = order->value(QStringLiteral("memberCd")).toString();
+            if (memberCd.isEmpty()) {
+                return answer("400005", QStringLiteral("订单未绑定会员"));
+            }
+            const QString problem = m_store.payFromBalance(call.user->merCd, storeCd, memberCd, number, cents,
+                                                           paid(*order, payType));
+            return problem.isEmpty() ? answer("000000", QStringLiteral("余额支付成功"))
+                                     : answer("400002", problem);
+        }
+        if (payType != QLatin1String("TX4558")) {
+            return envelope(500, QStringLiteral("不支持的支付方式"));
+        }
+        const QString code = sent.value(QStringLiteral("qrCode")).toString();
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (!digits.match(code).hasMatch()) {
+            return answer("400003", QStringLiteral("付款码格式错误"));
+        }
+        if (code.startsWith(QLatin1String("10"))) {
+            m_store.addOrder(storeCd, number, order->value(QStringLiteral("createdTime")).toString(),
+                             paid(*order, payType));
+            return answer("000000", QStringLiteral("支付成功"));
+        }
+        if (code.startsWith(QLatin1String("13"))) {
+            m_pending.insert(number, {QDateTime::currentMSecsSinceEpoch() + m_options.payDelayMs,
+                                      QStringLiteral("等待用户支付")});
+            return answer("100000", QStringLiteral("等待用户支付"));
+        }
+        if (code.startsWith(QLatin1String("99"))) {
+            return answer("400001", QStringLiteral("付款码已过期"));
+        }
+        return answer("400004", QStringLiteral("付款码无效"));
+    });
+
+    on("POST", QStringLiteral("/prod-api/order/payOutLine"), true, [this, ok, object](Call& call) {
+        QJsonObject sent;
+        if (!object(call, sent)) {
+            return envelope(500, QStringLiteral("参数错误"));
+        }
+        const QString storeCd = storeOf(*call.user);
+        const QString number = sent.value(QStringLiteral("merOrderNo")).toString();
+        const auto order = currentOrder(storeCd, number);
+        if (!order) {
+            return envelope(500, QStringLiteral("订单不存在"));
+        }
+        if (order->value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
+            return envelope(500, QStringLiteral("订单已支付"));
+        }
+        m_store.addOrder(storeCd, number, order->value(QStringLiteral("createdTime")).toString(),
+                         paid(*order, QStringLiteral("TX6666")));
+        return envelope(0, ok);
+    });
+
+    on("GET", QStringLiteral("/prod-api/member/basic"), true, [this, ok](Call& call) {
+        const QUrlQuery query(call.request.url());
+        const bool byPhone = query.hasQueryItem(QStringLiteral("phone"));
+        const QString key = query.queryItemValue(
+            byPhone ? QStringLiteral("phone") : QStringLiteral("memberCd"), QUrl::FullyDecoded);
+        const auto member = key.isEmpty() ? std::nullopt : m_store.member(call.user->merCd, key, byPhone);
+        if (!member) {
+            return envelope(500, QStringLiteral("会员不存在"));
+        }
+        return envelope(0, ok, *member);
+    });
+
+    on("POST", QStringLiteral("/prod-api/order/updateMemberCd/"), true, [this, ok, object](Call& call) {
+        QJsonObject sent;
+        if (!object(call, sent)) {
+            return envelope(500, QStringLiteral("参数错误"));
+        }
+        const QString storeCd = storeOf(*call.user);
+        const QString number = call.path.section(QLatin1Char('/'), -1);
+        auto order = currentOrder(storeCd, number);
+        if (!order) {
+            return envelope(500, QStringLiteral("订单不存在"));
+        }
+        const QString memberCd = sent.value(QStringLiteral("memberCd")).toString();
+        const auto member =
+            memberCd.isEmpty() ? std::nullopt : m_store.member(call.user->merCd, memberCd, false);
+        if (!member) {
+            return envelope(500, QStringLiteral("会员不存在"));
+        }
+        order->insert(QStringLiteral("memberCd"), memberCd);
+        order->insert(QStringLiteral("memberName"), member->value(QStringLiteral("memberName")));
+        order->insert(QStringLiteral("memberPhone"), member->value(QStringLiteral("phone")));
+        m_store.addOrder(storeCd, number, order->value(QStringLiteral("createdTime")).toString(), *order);
         return envelope(0, ok);
     });
 }

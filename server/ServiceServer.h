@@ -21,6 +21,7 @@ struct ServiceOptions {
     bool faultInjection = false;              // tests switch faults per path through "/__faults"
     bool largeStore = false;                  // adds the store of the load benchmark (user "large")
     QString update = QStringLiteral("none");  // what the update check finds: "none", "optional", "forced"
+    int payDelayMs = 3000;                    // how long a "13…" payment code waits for the customer
 };
 
 // A fault the tests switch on for one request path.
@@ -44,6 +45,7 @@ public:
     // Drops every open login WebSocket (tests check that the client comes back).
     void dropWebSockets();
     void setUpdate(const QString& update) { m_options.update = update; }
+    void setPayDelayMs(int ms) { m_options.payDelayMs = ms; }
     // The requests answered so far, as "GET /path?query" (tests check what was sent, in order).
     const QStringList& requests() const { return m_requests; }
     // The bodies of those requests, as received.
@@ -83,6 +85,11 @@ private:
     static Reply envelopeRaw(const QByteArray& data);
     void addStoreRoutes();
     void addOrderRoutes();
+    void addPaymentRoutes();
+    // The order marked paid with this pay type, lines included.
+    static QJsonObject paid(QJsonObject order, const QString& payType);
+    // An order whose customer confirmed in the meantime becomes paid when it is next read.
+    std::optional<QJsonObject> currentOrder(const QString& storeCd, const QString& merOrderNo);
     // Stores an order's lines as sent (appended to what the order has when adding dishes); the totals
     // come from the lines. Empty when the order was stored, else what is wrong.
     QString storeOrder(const ServiceUser& user, const QJsonObject& sent, const QString& number, bool append);
@@ -104,4 +111,9 @@ private:
     QStringList m_requests;
     QList<QByteArray> m_bodies;
     int m_orderSerial = 0;
+    struct PendingPayment {
+        qint64 dueMs = 0;
+        QString bizMsg;
+    };
+    QHash<QString, PendingPayment> m_pending;  // order number → when the customer confirms
 };

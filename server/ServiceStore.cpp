@@ -87,6 +87,9 @@ bool ServiceStore::open(QString* error) {
         "CREATE TABLE IF NOT EXISTS orders (mer_order_no TEXT PRIMARY KEY, store_cd TEXT NOT NULL,"
         " pro_id TEXT NOT NULL, created_at TEXT NOT NULL, body TEXT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS orders_store_time ON orders (store_cd, pro_id, created_at)",
+        "CREATE TABLE IF NOT EXISTS members (member_cd TEXT NOT NULL, mer_cd TEXT NOT NULL, phone TEXT,"
+        " balance_cents INTEGER, body TEXT NOT NULL, PRIMARY KEY (mer_cd, member_cd))",
+        "CREATE INDEX IF NOT EXISTS members_phone ON members (mer_cd, phone)",
     };
     for (const char* statement : schema) {
         if (!q.exec(QString::fromLatin1(statement))) {
@@ -102,7 +105,8 @@ bool ServiceStore::open(QString* error) {
             return false;
         }
     }
-    // Version 1 had no store data; its tables are created above, so the step only records the version.
+    // Version 1 had no store data, version 2 no members; their tables are created above, so the step
+    // only records the version (the demo data follows when it is seeded).
     if (schemaVersion() < kSchemaVersion) {
         q.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
         q.addBindValue(kSchemaVersion);
@@ -154,7 +158,11 @@ bool ServiceStore::seedDemoData(const QString& demoPassword) {
     QSqlQuery q(db());
     if (q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next() && q.value(0).toInt() > 0) {
         // A database from before the store data was kept gets the demo stores' data now.
-        return document(QStringLiteral("S1001"), QStringLiteral("catalogue")) || seedDemoStores();
+        // Members came later still.
+        const bool stores =
+            document(QStringLiteral("S1001"), QStringLiteral("catalogue")) || seedDemoStores();
+        return stores &&
+               (member(QStringLiteral("M1001"), QStringLiteral("10000001"), false) || seedDemoMembers());
     }
     const struct {
         const char* storeCd;
@@ -201,7 +209,7 @@ bool ServiceStore::seedDemoData(const QString& demoPassword) {
                       QString(),
                       QString()};
     return addUser(snake, demoPassword) && addUser(table, demoPassword) && addUser(admin, demoPassword) &&
-           seedDemoStores();
+           seedDemoStores() && seedDemoMembers();
 }
 
 bool ServiceStore::seedDemoStores() {
@@ -211,6 +219,16 @@ bool ServiceStore::seedDemoStores() {
            seedStore(QStringLiteral("S1001"), QStringLiteral("M1001"), StoreShape{}, 1, 1, QString()) &&
            seedStore(QStringLiteral("S1002"), QStringLiteral("M1001"), StoreShape{}, 11, 101,
                      QStringLiteral("A"));
+}
+
+bool ServiceStore::seedDemoMembers() {
+    for (const DemoData::Member& demo : DemoData::members()) {
+        if (!addMember(QStringLiteral("M1001"), DemoData::member(QStringLiteral("M1001"), demo),
+                       demo.balanceCents)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ServiceStore::seedLargeStore(const QString& demoPassword) {
@@ -507,4 +525,83 @@ void ServiceStore::setTableGuests(const QString& storeCd, const QString& merOrde
                           table[QStringLiteral("orderCreateTime")].toInteger());
         }
     }
+}
+
+bool ServiceStore::addMember(const QString& merCd, const QJsonObject& member,
+                             std::optional<qint64> balanceCents) {
+    QJsonObject body = member;
+    body.remove(QStringLiteral("moneyBalance"));
+    QSqlQuery q(db());
+    q.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO members (member_cd, mer_cd, phone, balance_cents, body)"
+                       " VALUES (?, ?, ?, ?, ?)"));
+    q.addBindValue(member.value(QStringLiteral("memberCd")).toString());
+    q.addBindValue(merCd);
+    q.addBindValue(member.value(QStringLiteral("phone")).toString());
+    q.addBindValue(balanceCents ? QVariant(*balanceCents) : QVariant(QMetaType(QMetaType::LongLong)));
+    q.addBindValue(QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    if (!q.exec()) {
+        qWarning("members: %s", qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+std::optional<QJsonObject> ServiceStore::member(const QString& merCd, const QString& key, bool byPhone) {
+    QSqlQuery q(db());
+    q.prepare(
+        byPhone
+            ? QStringLiteral("SELECT body, balance_cents FROM members WHERE mer_cd = ? AND phone = ?")
+            : QStringLiteral("SELECT body, balance_cents FROM members WHERE mer_cd = ? AND member_cd = ?"));
+    q.addBindValue(merCd);
+    q.addBindValue(key);
+    if (!q.exec() || !q.next()) {
+        return std::nullopt;
+    }
+    QJsonObject member = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+    member.insert(QStringLiteral("moneyBalance"),
+                  q.value(1).isNull() ? QJsonValue() : QJsonValue(q.value(1).toLongLong() / 100.0));
+    return member;
+}
+
+QString ServiceStore::payFromBalance(const QString& merCd, const QString& storeCd, const QString& memberCd,
+                                     const QString& merOrderNo, qint64 amountCents,
+                                     const QJsonObject& paidOrder) {
+    QSqlDatabase database = db();
+    if (!database.transaction()) {
+        return QStringLiteral("系统繁忙");
+    }
+    QSqlQuery q(database);
+    q.prepare(QStringLiteral("SELECT balance_cents FROM members WHERE mer_cd = ? AND member_cd = ?"));
+    q.addBindValue(merCd);
+    q.addBindValue(memberCd);
+    if (!q.exec() || !q.next()) {
+        database.rollback();
+        return QStringLiteral("会员不存在");
+    }
+    // No stored-value account counts as a balance of 0.
+    if (q.value(0).toLongLong() < amountCents) {
+        database.rollback();
+        return QStringLiteral("余额不足");
+    }
+    q.prepare(
+        QStringLiteral("UPDATE members SET balance_cents = CASE WHEN ? = 0 THEN balance_cents"
+                       " ELSE balance_cents - ? END WHERE mer_cd = ? AND member_cd = ?"
+                       " AND COALESCE(balance_cents, 0) >= ?"));
+    q.addBindValue(amountCents);
+    q.addBindValue(amountCents);
+    q.addBindValue(merCd);
+    q.addBindValue(memberCd);
+    q.addBindValue(amountCents);
+    QSqlQuery paid(database);
+    paid.prepare(QStringLiteral("UPDATE orders SET body = ? WHERE store_cd = ? AND mer_order_no = ?"));
+    paid.addBindValue(QString::fromUtf8(QJsonDocument(paidOrder).toJson(QJsonDocument::Compact)));
+    paid.addBindValue(storeCd);
+    paid.addBindValue(merOrderNo);
+    if (!q.exec() || q.numRowsAffected() != 1 || !paid.exec() || paid.numRowsAffected() != 1 ||
+        !database.commit()) {
+        database.rollback();
+        return QStringLiteral("余额不足");
+    }
+    return QString();
 }

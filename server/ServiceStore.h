@@ -25,7 +25,7 @@ struct ServiceUser {
 // The service's data: one SQLite file, schema created and migrated on start, parameterised SQL only.
 class ServiceStore {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     explicit ServiceStore(const QString& databaseFile);
     ~ServiceStore();
@@ -67,6 +67,14 @@ public:
                        std::optional<qint64> userNum, qint64 orderCreateTime);
     // The guests of whichever table holds this order.
     void setTableGuests(const QString& storeCd, const QString& merOrderNo, qint64 userNum);
+    // Members: looked up by phone or member code within one merchant; the balance is kept in cents
+    // (null: the member has no stored-value account).
+    bool addMember(const QString& merCd, const QJsonObject& member, std::optional<qint64> balanceCents);
+    std::optional<QJsonObject> member(const QString& merCd, const QString& key, bool byPhone);
+    // Takes the amount from the member's balance and marks the order paid, in one transaction. Empty
+    // when done, else why not.
+    QString payFromBalance(const QString& merCd, const QString& storeCd, const QString& memberCd,
+                           const QString& merOrderNo, qint64 amountCents, const QJsonObject& paidOrder);
     struct OrderPage {
         qint64 total = 0;
         QJsonArray list;
@@ -77,6 +85,7 @@ public:
 
 private:
     bool seedDemoStores();
+    bool seedDemoMembers();
     bool seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape, qint64 firstArea,
                    qint64 firstTable, const QString& tablePrefix);
     QSqlDatabase db() const;

@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
         "Add the large store of the load benchmark (user \"large\": 20,000 dishes, 500 tables).");
     const QCommandLineOption update("update", "What the update check finds: none, optional or forced.",
                                     "kind", "none");
-    parser.addOptions({address, port, database, demoPassword, tokenTtl, faults, large, update});
+    const QCommandLineOption payDelay(
+        "pay-delay", "Milliseconds until a payment code starting \"13\" is confirmed.", "ms", "3000");
+    parser.addOptions({address, port, database, demoPassword, tokenTtl, faults, large, update, payDelay});
     parser.process(app);
 
     ServiceOptions options;
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     options.faultInjection = parser.isSet(faults);
     options.largeStore = parser.isSet(large);
     options.update = parser.value(update);
+    options.payDelayMs = parser.value(payDelay).toInt();
     ServiceServer server(options);
     QString error;
     if (!server.start(&error)) {

@@ -8,15 +8,26 @@ void ToastUtil::showToast(const QString& text) {
     Navigator::instance().showToast(text, kToastMs);
 }
 
-int ToastUtil::showLoading(const QString& text, bool showCancel) {
+void ToastUtil::showSuccessToast(const QString& text, int durationMs) {
+    Navigator::instance().showToast(text, durationMs, QStringLiteral("success"));
+}
+
+void ToastUtil::showFailToast(const QString& text) {
+    Navigator::instance().showToast(text, kToastMs, QStringLiteral("fail"));
+}
+
+int ToastUtil::showLoading(const QString& text, bool showCancel, std::function<void()> onCancel) {
     Navigator::Overlay overlay;
     overlay.kind = QStringLiteral("loading");
     overlay.props = {{QStringLiteral("text"), text}, {QStringLiteral("showCancel"), showCancel}};
     auto id = std::make_shared<int>(0);
-    overlay.onAction = [id](const QString& action, const QVariant&) {
+    overlay.onAction = [id, onCancel = std::move(onCancel)](const QString& action, const QVariant&) {
         if (action == QLatin1String("cancel")) {
             // Its own overlay, even when another one was opened over it meanwhile.
             Navigator::instance().close(*id);
+            if (onCancel) {
+                onCancel();
+            }
         }
     };
     *id = Navigator::instance().showOverlay(std::move(overlay));

@@ -9,10 +9,15 @@
 class ToastUtil {
 public:
     static constexpr int kToastMs = 2000;
+    static inline const QColor kSuccessGreen = QColor(0x4C, 0xAF, 0x50);
 
     static void showToast(const QString& text);
-    // A full-window modal overlay with a spinner and the text; with showCancel a "取消" button closes it.
-    static int showLoading(const QString& text, bool showCancel = false);
+    // Toasts with a success or failure mark.
+    static void showSuccessToast(const QString& text, int durationMs = kToastMs);
+    static void showFailToast(const QString& text);
+    // A full-window modal overlay with a spinner and the text; with showCancel a "取消" button closes it
+    // (and then calls onCancel).
+    static int showLoading(const QString& text, bool showCancel = false, std::function<void()> onCancel = {});
     // Closes the top-most dialog, if any.
     static void hideLoading();
     // "检测到新版本": forced, it has only "立即更新" and cannot be closed; otherwise "取消" closes it.

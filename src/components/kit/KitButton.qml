@@ -7,6 +7,7 @@ Rectangle {
     property color textColor: "#222222"
     property int textSize: 16
     property int textWeight: Font.DemiBold
+    property string fontFamily: ""  // e.g. the icon font; empty: the program's font
     signal tapped
 
     color: "transparent"
@@ -22,6 +23,7 @@ Rectangle {
         elide: Text.ElideRight
         text: button.text
         color: button.textColor
+        font.family: button.fontFamily !== "" ? button.fontFamily : Qt.application.font.family
         font.pixelSize: button.textSize
         font.weight: button.textWeight
     }

@@ -11,20 +11,35 @@ Item {
     Rectangle {
         objectName: "toast"
         anchors.centerIn: parent
-        width: Math.min(label.implicitWidth + 36, root.width - 40)
-        height: label.implicitHeight + 20
+        width: Math.min(row.implicitWidth + 36, root.width - 40)
+        height: row.implicitHeight + 20
         radius: 8
         color: "#222222"
 
-        Text {
-            id: label
+        Row {
+            id: row
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, root.width - 76)
-            text: root.toast.text || ""
-            color: "white"
-            font.pixelSize: 16
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
+            spacing: 8
+
+            Text {
+                objectName: "toastMark"
+                visible: root.toast.style === "success" || root.toast.style === "fail"
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.toast.style === "success" ? "check_circle" : "cancel"
+                font.family: Shell.iconFontFamily
+                font.pixelSize: 20
+                color: root.toast.style === "success" ? "#4CAF50" : "#F53F3F"
+            }
+
+            Text {
+                id: label
+                width: Math.min(implicitWidth, root.width - 104)
+                text: root.toast.text || ""
+                color: "white"
+                font.pixelSize: 16
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
         }
     }
 }

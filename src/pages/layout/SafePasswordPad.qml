@@ -87,27 +87,14 @@ OverlayBase {
                 }
             }
 
-            GridLayout {
+            NumericKeypad {
                 Layout.fillWidth: true
-                columns: 3
+                keyNamePrefix: "safeKey_"
                 rowSpacing: 6 * root.u
                 columnSpacing: 6 * root.u
-
-                Repeater {
-                    model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "⌫"]
-                    delegate: KitButton {
-                        required property string modelData
-                        objectName: "safeKey_" + modelData
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 44 * root.u
-                        radius: 6 * root.u
-                        color: modelData === "" ? "transparent" : "#F2F3F5"
-                        text: modelData
-                        textSize: 20 * root.u
-                        Accessible.name: modelData === "⌫" ? "删除" : modelData
-                        onTapped: Shell.navigator.act(root.entryId, "key", modelData)
-                    }
-                }
+                keyHeight: 44 * root.u
+                keyTextSize: 20 * root.u
+                onKeyPressed: key => Shell.navigator.act(root.entryId, "key", key)
             }
         }
     }

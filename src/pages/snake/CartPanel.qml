@@ -85,6 +85,52 @@ Rectangle {
             }
         }
 
+        Rectangle {
+            objectName: "memberStrip"
+            visible: SnakeLogic.memberStrip.shown
+            Layout.fillWidth: true
+            Layout.preferredHeight: 36
+            radius: 6
+            color: "#FFF7E8"
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 10
+                anchors.rightMargin: 6
+                spacing: 10
+
+                Text {
+                    text: SnakeLogic.memberStrip.name
+                    font.pixelSize: 14
+                    font.bold: true
+                    color: "#1F1F1F"
+                }
+                Text {
+                    text: SnakeLogic.memberStrip.phone
+                    font.pixelSize: 13
+                    color: "#4E5969"
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: SnakeLogic.memberStrip.balance
+                    font.pixelSize: 13
+                    color: "#FF7D00"
+                    elide: Text.ElideRight
+                }
+                KitButton {
+                    objectName: "leaveMember"
+                    Layout.preferredWidth: 72
+                    Layout.preferredHeight: 26
+                    radius: 13
+                    color: "#FFECE8"
+                    text: "退出会员"
+                    textSize: 12
+                    textColor: "#F53F3F"
+                    onTapped: SnakeLogic.clearMemberInfo()
+                }
+            }
+        }
+
         Text {
             objectName: "sectionLabel"
             text: SnakeLogic.sectionLabel

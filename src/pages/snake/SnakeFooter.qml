@@ -49,6 +49,7 @@ Rectangle {
             visible: !footer.tableMode
             text: "余额支付"
             enabled: !SnakeLogic.cartEmpty
+            onClicked: SnakeLogic.payByBalance()
         }
 
         Button {
@@ -56,6 +57,7 @@ Rectangle {
             visible: !footer.tableMode
             text: "现金收款"
             enabled: !SnakeLogic.cartEmpty
+            onClicked: SnakeLogic.payByCash()
         }
 
         Button {
@@ -64,6 +66,7 @@ Rectangle {
             text: "扫码收款"
             highlighted: true
             enabled: !SnakeLogic.cartEmpty
+            onClicked: SnakeLogic.payByScan()
         }
     }
 }

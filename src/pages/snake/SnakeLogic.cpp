@@ -64,9 +64,26 @@ void SnakeLogic::onInit() {
                            QUrl(QStringLiteral("qrc:/Plattix/pages/snake/ProductDialog.qml")));
     Shell::registerOverlay(QStringLiteral("personNumber"),
                            QUrl(QStringLiteral("qrc:/Plattix/pages/snake/PersonNumberDialog.qml")));
+    Shell::registerOverlay(QStringLiteral("payPopup"),
+                           QUrl(QStringLiteral("qrc:/Plattix/pages/snake/PayPopup.qml")));
+    Shell::registerOverlay(QStringLiteral("memberDialog"),
+                           QUrl(QStringLiteral("qrc:/Plattix/pages/snake/MemberDialog.qml")));
+    // One payment 1 s after the last change of the code.
+    m_payCodeTimer.setSingleShot(true);
+    m_payCodeTimer.setInterval(1000);
+    connect(&m_payCodeTimer, &QTimer::timeout, this, [this] {
+        Log::d(QStringLiteral("执行动作: 付款码为 ") + m_inputText);
+        payment(m_inputText);
+    });
     SnakeState& s = state();
     connect(&s.cartList(), &ListModel::refreshed, this, &SnakeLogic::cartChanged);
     connect(&s, &SnakeState::merOrderNoChanged, this, &SnakeLogic::cartChanged);
+    // A polling loop belongs to its order: another order number ends it.
+    connect(&s, &SnakeState::merOrderNoChanged, this, [this] {
+        if (m_polling.running() && state().merOrderNo() != m_polling.merOrderNo()) {
+            m_polling.stop();
+        }
+    });
     connect(&s, &SnakeState::addBatchNoChanged, this, &SnakeLogic::cartChanged);
     connect(&s, &SnakeState::memberPriceOnChanged, this, &SnakeLogic::cartChanged);
     connect(&s, &SnakeState::totalPriceChanged, this, &SnakeLogic::totalsChanged);
@@ -308,8 +325,6 @@ LayoutState& layout() {
     return Registry::instance().get<LayoutState>();
 }
 
-const QColor kSuccessGreen(0x4C, 0xAF, 0x50);
-
 void orderFailed(int, const QString& message) {
     ToastUtil::showToast(message);
 }
@@ -386,7 +401,8 @@ QCoro::Task<void> SnakeLogic::createMerOrder() {
         state().setOrderAmt(data->at_key("orderAmt").get(amount) == simdjson::SUCCESS
                                 ? QString::fromStdString(textFormOf(amount))
                                 : QStringLiteral("null"));
-        ToastUtil::showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"), kSuccessGreen);
+        ToastUtil::showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"),
+                                ToastUtil::kSuccessGreen);
     };
     HttpApi::Fail onFailed = orderFailed;
     co_await HttpApi::request(Method::post, std::move(path), std::move(body), std::move(onCreated),
@@ -400,7 +416,8 @@ QCoro::Task<void> SnakeLogic::updateMerOrder() {
     std::optional<Json> body = order.toJson();
     HttpApi::Success onUpdated = [](std::optional<JsonElement>) {
         Navigator::instance().back();
-        ToastUtil::showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"), kSuccessGreen);
+        ToastUtil::showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"),
+                                ToastUtil::kSuccessGreen);
     };
     HttpApi::Fail onFailed = orderFailed;
     co_await HttpApi::request(Method::put, std::move(path), std::move(body), std::move(onUpdated),

@@ -2,7 +2,11 @@
 
 #include "SnakeState.h"
 #include "core/base/Registry.h"
+#include "http/PayPolling.h"
+#include "models/MemberInfo.h"
 #include "models/OrderInf.h"
+
+#include <QTimer>
 
 #include <QCoroTask>
 #include <QVariantList>
@@ -21,6 +25,13 @@ class SnakeLogic : public Controller {
     Q_PROPERTY(QString totalPriceText READ totalPriceText NOTIFY totalsChanged)
     Q_PROPERTY(QString totalDiscountText READ totalDiscountText NOTIFY totalsChanged)
     Q_PROPERTY(QString payablePriceText READ payablePriceText NOTIFY totalsChanged)
+    // The text input shared by the pay popup and the member dialog.
+    Q_PROPERTY(QString inputText READ inputText NOTIFY inputTextChanged)
+    // The member dialog's panel: label and value pairs, "--" for what is empty.
+    Q_PROPERTY(QVariantList memberRows READ memberRows NOTIFY searchedMemberChanged)
+    Q_PROPERTY(bool memberFound READ memberFound NOTIFY searchedMemberChanged)
+    // The cart panel's member strip: shown, name, phone, balance.
+    Q_PROPERTY(QVariantMap memberStrip READ memberStrip NOTIFY chosenMemberChanged)
 
 public:
     SnakeLogic();
@@ -95,6 +106,52 @@ public:
     // Empties the cart; the cart no longer belongs to an order.
     Q_INVOKABLE void removeAllCart();
 
+    // Payments of the counter: the footer's three buttons.
+    Q_INVOKABLE void payByScan();
+    Q_INVOKABLE void payByCash();
+    Q_INVOKABLE void payByBalance();
+    // "扫码收款": the cart as a new order, then the pay popup.
+    QCoro::Task<void> scanPayment();
+    int showPayPopup();
+    // The popup's input as the cashier (or a hand scanner) changed it: one payment 1 s after the last
+    // change.
+    Q_INVOKABLE void payCodeEdited(const QString& text);
+    Q_INVOKABLE void clearInput();
+    // "摄像头扫": the camera page's code, when it brings one, is paid with.
+    Q_INVOKABLE void scanWithCamera();
+    // The popup's bottom button ("取消支付" / "继续点单").
+    QCoro::Task<void> leavePayPopup();
+    // Sends a scan payment for the current order; accepted, the order is polled until paid.
+    void payment(const QString& code);
+    QCoro::Task<bool> paySuccess(QString merOrderNo);
+    // After a paid scan payment: no table, empty cart.
+    void initPayStatus();
+    // "现金收款" and "余额支付".
+    QCoro::Task<void> paymentOutLine();
+    QCoro::Task<void> paymentBalance();
+    bool polling() const { return m_polling.running(); }
+
+    // Members: the dialog keeps the order number it was opened for.
+    int showInputMemberDialog();
+    Q_INVOKABLE void searchMemberInfo(const QString& text);
+    Q_INVOKABLE void clearMemberInfo();
+    Q_INVOKABLE void memberInputEdited(const QString& text);
+    Q_INVOKABLE void memberInputCleared();
+    Q_INVOKABLE void memberKey(const QString& digit);
+    Q_INVOKABLE void memberBackspace();
+    Q_INVOKABLE void closeMemberDialog();
+    // "支付": the searched member is attached and pays from the balance.
+    Q_INVOKABLE void payWithMember();
+    const MemberInfo& searchedMember() const { return m_searchedMember; }
+    const MemberInfo& chosenMember() const { return m_chosenMember; }
+    void setSearchedMember(const MemberInfo& member);
+    void setChosenMember(const MemberInfo& member);
+    const QString& inputText() const { return m_inputText; }
+    void setInputText(const QString& text);
+    QVariantList memberRows() const;
+    bool memberFound() const { return m_searchedMember.isMember(); }
+    QVariantMap memberStrip() const;
+
 Q_SIGNALS:
     void categoryTabsChanged();
     void cartChanged();
@@ -102,6 +159,9 @@ Q_SIGNALS:
     void dialogChanged();
     // A batch of dishes was added to a table's order: the table order view reloads it.
     void goodsAdded(const QString& merOrderNo);
+    void inputTextChanged();
+    void searchedMemberChanged();
+    void chosenMemberChanged();
 
 private:
     SnakeState& state() const;
@@ -110,6 +170,17 @@ private:
     template <class Price>
     double dialogPrice(Price price) const;
 
+    // A paid counter sale: ticket, snack bar, cart cleared (cash and balance).
+    void finishOfflinePayment(const QString& response, bool balance);
+
     int m_dialogId = 0;
     int m_personDialogId = 0;
+    int m_payPopupId = 0;
+    int m_memberDialogId = 0;
+    QString m_memberDialogOrderNo;
+    QString m_inputText;
+    QTimer m_payCodeTimer;
+    PayPolling m_polling;
+    MemberInfo m_searchedMember;
+    MemberInfo m_chosenMember;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "HttpApi.h"
+#include "models/MemberInfo.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// What the service answered to a payment request.
+struct PayAnswer {
+    std::optional<std::string> bizCode;
+    std::optional<std::string> bizMsg;
+    QString raw;  // the whole answer's text form, for the log
+
+    // "000000" paid, "100000" waiting for the customer: both go on to the status query.
+    bool accepted() const { return bizCode == "000000" || bizCode == "100000"; }
+    QString message() const { return bizMsg ? QString::fromStdString(*bizMsg) : QString(); }
+    static PayAnswer read(const std::optional<JsonElement>& data);
+};
+
+// The payment protocol with the service, shared by the counter and the checkout: the payment request,
+// the order-status query, the offline payment and the member requests.
+class PaymentApi {
+public:
+    static inline const QString kPayByCode = QStringLiteral("TX4558");
+    static inline const QString kPayByBalance = QStringLiteral("TX7700");
+
+    // {merOrderNo, qrCode (only with a code), payType, amount}.
+    static Json payBody(const QString& merOrderNo, const std::optional<QString>& qrCode,
+                        const QString& payType, Json amount);
+    // POST "/payment", not awaited.
+    static void pay(Json body, std::function<void(const PayAnswer&)> onAnswer, HttpApi::Fail onFail);
+    // One status query: true when the order is paid ("0000"); a failed query counts as not paid.
+    static QCoro::Task<bool> isPaid(QString merOrderNo);
+    // POST "/order/payOutLine": the order was paid in cash.
+    static QCoro::Task<Body> payOutLine(QString merOrderNo, HttpApi::Success onDone, HttpApi::Fail onFail);
+
+    // 9–16 characters of an optional "+", an optional bracketed group of 1–4 digits, then digits,
+    // spaces, dots, slashes and hyphens.
+    static bool isPhoneNumber(const QString& text);
+    // "/member/basic?phone=…" or "?memberCd=…", the value percent-encoded.
+    static QString memberPath(const QString& text);
+    // GET the member, not awaited.
+    static void searchMember(const QString& text, std::function<void(const MemberInfo&)> onFound,
+                             HttpApi::Fail onFail);
+    // POST "/order/updateMemberCd/" + number with the member record, not awaited.
+    static void attachMember(const QString& merOrderNo, const MemberInfo& member,
+                             std::function<void()> onDone, HttpApi::Fail onFail = {});
+    // The member as the log may show it: the credential fields masked.
+    static QString maskedMember(const MemberInfo& member);
+};

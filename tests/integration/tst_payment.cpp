@@ -1,0 +1,480 @@
+#include "DemoData.h"
+#include "PrinterFixture.h"
+#include "ServiceFixture.h"
+#include "core/base/Navigator.h"
+#include "core/base/Registry.h"
+#include "http/PaymentApi.h"
+#include "pages/layout/LayoutState.h"
+#include "pages/qrcode_scanner/QrcodeScannerLogic.h"
+#include "pages/snake/SnakeLogic.h"
+#include "pages/snake/SnakeState.h"
+#include "pages/welcome/WelcomeBinding.h"
+#include "router/Routers.h"
+#include "utils/SpUtil.h"
+
+#include <QCoroTask>
+#include <QPainter>
+#include <QStringEncoder>
+#include <qrcodegen/qrcodegen.hpp>
+
+namespace {
+
+Product dish(int64_t ind, int64_t price) {
+    Product p;
+    p.ind = ind;
+    p.goodsName = "宫保鸡丁";
+    p.defaultSku = Sku{ind * 10, "标准", 99, Num::ofInt(price), Num::ofInt(price), true};
+    p.skuList = std::vector<Sku>{*p.defaultSku};
+    return p;
+}
+
+// A QR code picture as a camera would see it: black modules on white with a quiet zone.
+QImage qrPicture(const QString& text) {
+    const qrcodegen::QrCode code =
+        qrcodegen::QrCode::encodeText(text.toUtf8().constData(), qrcodegen::QrCode::Ecc::MEDIUM);
+    const int scale = 8;
+    const int size = (code.getSize() + 8) * scale;
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int y = 0; y < code.getSize(); ++y) {
+        for (int x = 0; x < code.getSize(); ++x) {
+            if (code.getModule(x, y)) {
+                painter.fillRect((x + 4) * scale, (y + 4) * scale, scale, scale, Qt::black);
+            }
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+// The counter's payments and members against the stand-in service and a CUPS test printer.
+class PaymentTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<testing::ServiceFixture> m_service;
+    std::unique_ptr<testing::TestPrinter> m_printer;
+    Navigator& nav = Navigator::instance();
+
+    SnakeState& state() { return Registry::instance().get<SnakeState>(); }
+    SnakeLogic& logic() { return Registry::instance().get<SnakeLogic>(); }
+    LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
+    ServiceStore& store() { return m_service->server->store(); }
+    QString toast() const { return nav.toast().value("text").toString(); }
+    QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
+    int sent(const QString& request) const { return int(m_service->server->requests().count(request)); }
+    int sentStartingWith(const QString& prefix) const {
+        int n = 0;
+        for (const QString& request : m_service->server->requests()) {
+            n += request.startsWith(prefix) ? 1 : 0;
+        }
+        return n;
+    }
+    QJsonObject storedOrder(const QString& number) { return *store().order("S1001", number); }
+
+    // A cart worth 12 + 8 = 20.
+    void fillCart() {
+        logic().addProduct(dish(501, 12));
+        logic().addProduct(dish(502, 8));
+    }
+    // "扫码收款" up to the open popup with the new order's number.
+    QString openPayPopup() {
+        fillCart();
+        QCoro::waitFor(logic().scanPayment());
+        (void)QTest::qWaitFor([this] { return nav.overlayKinds() == QStringList{"payPopup"}; });
+        return state().merOrderNo();
+    }
+    void waitForTicket(const QString& number) {
+        if (m_printer) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_printer->received().contains(number.toUtf8()), 20000);
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        Log::setFilePath(m_dir.filePath("app_log.log"));
+        testing::openStore(m_dir.filePath("settings.ini"), "PlattixPaymentTest");
+        m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
+        m_service->server->setPayDelayMs(1500);
+        nav.setRoutes(Routers::routePages());
+        Registry::instance().setAfterNextFrame([](std::function<void()>) {});
+        WelcomeBinding::dependencies();
+        SpUtil::setToken(m_service->login("snake"));
+        if (testing::cupsRunning()) {
+            m_printer = std::make_unique<testing::TestPrinter>();
+        }
+    }
+
+    void init() {
+        nav.replaceAll("/layout");
+        nav.closeSnackBar();
+        state().cartList().assign({});
+        state().setMerOrderNo("");
+        state().setPaySucceeded(false);
+        logic().clearMemberInfo();
+        logic().setSearchedMember(MemberInfo{});
+        logic().setInputText("");
+        layout().setCurrentTable(TableStatus::empty());
+        m_service->clearFaults();
+        m_service->server->clearRequests();
+        if (m_printer) {
+            m_printer->received().clear();
+        }
+    }
+
+    void cleanupTestCase() {
+        m_printer.reset();
+        Registry::instance().clear();
+    }
+
+    void oneBurstOfKeysIsOnePayment() {
+        const QString number = openPayPopup();
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        QVERIFY(!number.isEmpty());
+        m_service->server->clearRequests();
+        const QString code = "1012345678901234";
+        for (const QChar c : code.left(6)) {
+            logic().payCodeEdited(logic().inputText() + c);
+            QTest::qWait(150);
+        }
+        logic().payCodeEdited(code);  // the scanner's rest arrives at once
+        QTest::qWait(800);
+        QCOMPARE(sent("POST /prod-api/payment"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(sent("POST /prod-api/payment"), 1, 3000);
+        const Json body = Json::parse(m_service->server->requestBodies().last().toStdString());
+        QCOMPARE(QString::fromStdString(body.dump()),
+                 QString(R"({"merOrderNo":"%1","qrCode":"%2","payType":"TX4558","amount":"%3"})")
+                     .arg(number, code, state().orderAmt()));
+        QCOMPARE(state().orderAmt(), QString("20"));  // the text form of what the service answered
+        QVERIFY(log().contains("执行动作: 付款码为 " + code));
+        QCOMPARE(logic().inputText(), QString());
+
+        // Paid: success view, empty cart, no table, ticket with the order's number.
+        QTRY_VERIFY_WITH_TIMEOUT(state().paySucceeded(), 5000);
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        QCOMPARE(nav.snackBar().value("title").toString(), QString("支付成功"));
+        QCOMPARE(nav.snackBar().value("message").toString(), QString("支付成功"));
+        QCOMPARE(state().cartList().count(), 0);
+        QCOMPARE(state().merOrderNo(), QString());
+        QCOMPARE(state().orderAmt(), QString("20"));  // kept: the popup shows what was paid
+        QCOMPARE(layout().currentTable(), TableStatus::empty());
+        QVERIFY(!logic().polling());
+        QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0000"));
+        waitForTicket(number);
+        QTest::qWait(1200);
+        QCOMPARE(sent("POST /prod-api/payment"), 1);  // never a second payment
+
+        // "继续点单": the popup closes and the sale is reset.
+        QCoro::waitFor(logic().leavePayPopup());
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QVERIFY(!state().paySucceeded());
+    }
+
+    void aWaitingCustomerIsPolledUntilPaid() {
+        const QString number = openPayPopup();
+        logic().payment("1300000000000001");
+        QTRY_COMPARE(nav.topProps().value("text").toString(), QString("等待用户支付"));
+        QCOMPARE(nav.overlayKinds(), (QStringList{"payPopup", "loading"}));
+        QVERIFY(logic().polling());
+        QTRY_VERIFY_WITH_TIMEOUT(state().paySucceeded(), 8000);
+        QVERIFY(sent("GET /prod-api/order/" + number) >= 2);  // not paid at first, then paid
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        QVERIFY(log().contains("查单结果 status:false"));
+        QVERIFY(log().contains("查单结果 status:true"));
+        waitForTicket(number);
+    }
+
+    void aFailedQueryIsNotPaidYet() {
+        const QString number = openPayPopup();
+        m_service->fault("/prod-api/order/" + number, "status", 500);
+        logic().payment("1000000000000002");
+        QTRY_VERIFY_WITH_TIMEOUT(sent("GET /prod-api/order/" + number) >= 1, 5000);
+        QVERIFY(logic().polling());
+        QVERIFY(!state().paySucceeded());
+        m_service->clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(state().paySucceeded(), 5000);
+    }
+
+    void aStaleLoopDoesNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("waiting overlay cancelled") << "cancel";
+        QTest::newRow("order number changed") << "number";
+    }
+    void aStaleLoopDoesNothing() {
+        QFETCH(QString, how);
+        m_service->server->setPayDelayMs(2000);
+        const QString old = openPayPopup();
+        logic().payment("1300000000000003");
+        QTRY_COMPARE(nav.topProps().value("text").toString(), QString("等待用户支付"));
+        if (how == "cancel") {
+            nav.act(nav.topOverlay(), "cancel");
+            QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+            QCoro::waitFor(logic().leavePayPopup());  // "取消支付"
+        } else {
+            state().setMerOrderNo("");
+        }
+        QVERIFY(!logic().polling());
+        QCOMPARE(nav.overlayKinds(), how == "cancel" ? QStringList{} : (QStringList{"payPopup", "loading"}));
+        nav.replaceAll("/layout");
+
+        // The customer pays the old order meanwhile; a new sale is on the counter.
+        logic().addProduct(dish(503, 5));
+        m_service->server->clearRequests();
+        QTest::qWait(3000);
+        QCOMPARE(sent("GET /prod-api/order/" + old), 0);
+        QCOMPARE(state().cartList().count(), 3);  // the unpaid sale's lines and the new one
+        QVERIFY(!state().paySucceeded());
+        QCOMPARE(nav.snackBar().value("title").toString(), QString());
+        if (m_printer) {
+            QVERIFY(!m_printer->received().contains(old.toUtf8()));
+        }
+        m_service->server->setPayDelayMs(1500);
+    }
+
+    void refusedAndFailedPayments_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("expired") << "9900000000000000"
+                                 << ""
+                                 << "付款码已过期";
+        QTest::newRow("letters and spaces") << "10ab 1234"
+                                            << ""
+                                            << "付款码格式错误";
+        QTest::newRow("service failure") << "1000000000000004"
+                                         << "status"
+                                         << "";
+    }
+    void refusedAndFailedPayments() {
+        QFETCH(QString, code);
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        const QString number = openPayPopup();
+        if (!fault.isEmpty()) {
+            m_service->fault("/prod-api/payment", fault, 500);
+        }
+        logic().payment(code);
+        QTRY_COMPARE(nav.snackBar().value("title").toString(), QString("支付失败"));
+        QVERIFY2(nav.snackBar().value("message").toString().contains(message),
+                 qPrintable(nav.snackBar().value("message").toString()));
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});  // waiting for another code
+        QVERIFY(!logic().polling());
+        QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0003"));
+        QCOMPARE(state().merOrderNo(), number);
+    }
+
+    void theGuards() {
+        logic().payment("");
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        logic().payment("1000000000000005");
+        QCOMPARE(toast(), QString("业务订单号为空"));
+        state().setMerOrderNo("X1");
+        state().setOrderAmt("");
+        logic().payment("1000000000000005");
+        QCOMPARE(toast(), QString("订单金额为空"));
+        QCOMPARE(sent("POST /prod-api/payment"), 0);
+    }
+
+    void cashPrintsTheNewOrderBeforeClearing() {
+        TableStatus table = TableStatus::empty();
+        table.tableName = "A1";
+        layout().setCurrentTable(table);
+        fillCart();
+        QCoro::waitFor(logic().paymentOutLine());
+        const QString number = storedOrderNumberOfLastCreate();
+        QVERIFY(!number.isEmpty());
+        QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0000"));
+        QCOMPARE(storedOrder(number).value("payType").toString(), QString("TX6666"));
+        QCOMPARE(state().cartList().count(), 0);
+        QCOMPARE(state().merOrderNo(), QString());
+        QCOMPARE(toast(), QString("已清空"));
+        QVERIFY(log().contains("线下支付成功"));
+        QCOMPARE(layout().currentTable().tableName, std::string("A1"));  // cash keeps the table
+        waitForTicket(number);
+        if (m_printer) {
+            QStringEncoder gbk("GBK");
+            QVERIFY(m_printer->received().contains(QByteArray(gbk.encode(QString("【宫保鸡丁】")))));
+        }
+    }
+
+    void cashOfAFailedOrderShowsTheMessage() {
+        m_service->fault("/prod-api/order/v2", "status", 500);
+        fillCart();
+        QCoro::waitFor(logic().paymentOutLine());
+        QCOMPARE(toast(), QString("订单不存在"));
+        QVERIFY(log().contains("线下支付失败: 订单不存在"));
+        QCOMPARE(state().cartList().count(), 2);  // nothing lost
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+    }
+
+    void memberLookupByPhoneOrCode_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("11 digits") << "13900000001"
+                                   << "/member/basic?phone=13900000001";
+        QTest::newRow("8 digits") << "10000001"
+                                  << "/member/basic?memberCd=10000001";
+        QTest::newRow("letters") << "VIP00003"
+                                 << "/member/basic?memberCd=VIP00003";
+        QTest::newRow("bracketed phone") << "(86)139000001"
+                                         << "/member/basic?phone=%2886%29139000001";
+        QTest::newRow("17 digits") << "12345678901234567"
+                                   << "/member/basic?memberCd=12345678901234567";
+        QTest::newRow("encoded") << "a&b=c d"
+                                 << "/member/basic?memberCd=a%26b%3Dc%20d";
+    }
+    void memberLookupByPhoneOrCode() {
+        QFETCH(QString, text);
+        QFETCH(QString, path);
+        QCOMPARE(PaymentApi::memberPath(text), path);
+    }
+
+    void searchingShowsTheMemberAndMasksItsSecrets() {
+        logic().showInputMemberDialog();
+        logic().memberBackspace();  // on an empty input: nothing
+        QCOMPARE(logic().inputText(), QString());
+        for (const QString key : {"1", "", "3", "9", "0", "0", "0", "0", "0", "0", "0", "1", "9"}) {
+            logic().memberKey(key);
+        }
+        logic().memberBackspace();
+        QCOMPARE(logic().inputText(), QString("13900000001"));
+        logic().searchMemberInfo(logic().inputText());
+        QTRY_VERIFY(logic().memberFound());
+        QCOMPARE(sent("GET /prod-api/member/basic?phone=13900000001"), 1);
+        QCOMPARE(toast(), QString("搜索成功"));
+        QCOMPARE(nav.toast().value("style").toString(), QString("success"));
+        const QVariantList rows = logic().memberRows();
+        QCOMPARE(rows.size(), 11);
+        QCOMPARE(rows[0].toMap().value("key").toString(), QString("会员号："));
+        QCOMPARE(rows[0].toMap().value("value").toString(), QString("10000001"));
+        QCOMPARE(rows[4].toMap().value("value").toString(), QString("--"));  // no e-mail
+        QCOMPARE(rows[8].toMap().value("value").toString(), QString("500"));
+        QVERIFY(!log().contains("lp-10000001"));
+        QVERIFY(!log().contains("pp-10000001"));
+        QVERIFY(!log().contains("pk-10000001"));
+
+        logic().searchMemberInfo("55555555");  // not found: the panel keeps the member
+        QTRY_COMPARE(toast(), QString("会员不存在"));
+        QCOMPARE(nav.toast().value("style").toString(), QString("fail"));
+        QCOMPARE(logic().searchedMember().memberCd, std::optional<std::string>("10000001"));
+
+        logic().closeMemberDialog();
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QVERIFY(!logic().memberFound());
+        QCOMPARE(logic().inputText(), QString());
+    }
+
+    void balancePayments_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QVariant>("balanceCents");  // invalid: no stored-value account
+        QTest::addColumn<int64_t>("price");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("short of the total") << "10000002" << QVariant(qint64(1000)) << int64_t(20) << false;
+        QTest::newRow("exactly the total") << "10000002" << QVariant(qint64(2000)) << int64_t(20) << true;
+        QTest::newRow("no balance, free order") << "VIP00003" << QVariant() << int64_t(0) << true;
+        QTest::newRow("no balance") << "VIP00003" << QVariant() << int64_t(1) << false;
+    }
+    void balancePayments() {
+        QFETCH(QString, member);
+        QFETCH(QVariant, balanceCents);
+        QFETCH(int64_t, price);
+        QFETCH(bool, accepted);
+        const auto demo = std::find_if(DemoData::members().begin(), DemoData::members().end(),
+                                       [&](const DemoData::Member& m) { return member == m.memberCd; });
+        store().addMember(
+            "M1001", DemoData::member("M1001", *demo),
+            balanceCents.isValid() ? std::optional<qint64>(balanceCents.toLongLong()) : std::nullopt);
+        logic().addProduct(dish(504, price));
+        QCoro::waitFor(logic().paymentBalance());
+        const QString number = state().merOrderNo();
+        QVERIFY(!number.isEmpty());
+        QCOMPARE(nav.overlayKinds(), QStringList{"memberDialog"});
+        logic().searchMemberInfo(member);
+        QTRY_VERIFY(logic().memberFound());
+        m_service->server->clearRequests();
+        logic().payWithMember();
+        QCOMPARE(logic().memberStrip().value("shown").toBool(), true);  // attached either way
+        if (!accepted) {
+            QCOMPARE(toast(), QString("余额不足"));
+            QCOMPARE(nav.overlayKinds(), QStringList{"memberDialog"});
+            QTest::qWait(300);
+            QVERIFY(m_service->server->requests().isEmpty());
+            QCOMPARE(logic().memberStrip().value("name").toString(), QString::fromUtf8(demo->name));
+            QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0003"));
+            return;
+        }
+        QTRY_COMPARE(storedOrder(number).value("payStatus").toString(), QString("0000"));
+        QCOMPARE(m_service->server->requests(),
+                 (QStringList{"POST /prod-api/order/updateMemberCd/" + number, "POST /prod-api/payment"}));
+        const Json attach = Json::parse(m_service->server->requestBodies().first().toStdString());
+        QCOMPARE(QString::fromStdString(attach["loginPwd"].get<std::string>()),
+                 "lp-" + member);  // sent as is
+        const Json pay = Json::parse(m_service->server->requestBodies().last().toStdString());
+        QCOMPARE(QString::fromStdString(pay.dump()),
+                 QString(R"({"merOrderNo":"%1","payType":"TX7700","amount":"%2"})").arg(number).arg(price));
+        QTRY_COMPARE(nav.snackBar().value("message").toString(), QString("余额支付"));
+        QCOMPARE(nav.snackBar().value("title").toString(), QString("支付成功"));
+        QCOMPARE(state().cartList().count(), 0);
+        QVERIFY(!logic().memberStrip().value("shown").toBool());  // detached after paying
+        QVERIFY(!log().contains("lp-" + member));
+        waitForTicket(number);
+        const auto stored = store().member("M1001", member, false);
+        if (balanceCents.isValid()) {
+            QCOMPARE(stored->value("moneyBalance").toDouble(),
+                     (balanceCents.toLongLong() - price * 100) / 100.0);
+        } else {
+            QVERIFY(stored->value("moneyBalance").isNull());  // still no stored-value account
+        }
+    }
+
+    void theCameraPaysWithItsCode_data() {
+        QTest::addColumn<bool>("withCode");
+        QTest::newRow("a code in the picture") << true;
+        QTest::newRow("left without a code") << false;
+    }
+    void theCameraPaysWithItsCode() {
+        QFETCH(bool, withCode);
+        const QString code = "1000000000000009";
+        QrcodeScannerLogic::setSourceFactory(
+            [&] { return std::make_unique<ImageFrameSource>(withCode ? qrPicture(code) : QImage()); });
+        openPayPopup();
+        m_service->server->clearRequests();
+        logic().scanWithCamera();
+        QCOMPARE(nav.currentRoute(), QString("/qrcodeScanner"));
+        QrcodeScannerLogic scanner;
+        scanner.setProperty("routeId", nav.topEntry().id);
+        QVERIFY(scanner.cameraAvailable());
+        scanner.scanOnce();
+        if (withCode) {
+            QCOMPARE(nav.currentRoute(), QString("/layout"));
+            QTRY_COMPARE(sent("POST /prod-api/payment"), 1);
+            QVERIFY(m_service->server->requestBodies().last().contains(code.toUtf8()));
+            QTRY_VERIFY_WITH_TIMEOUT(state().paySucceeded(), 5000);
+        } else {
+            QCOMPARE(nav.currentRoute(), QString("/qrcodeScanner"));
+            nav.back();
+            QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+            QTest::qWait(1200);
+            QCOMPARE(sent("POST /prod-api/payment"), 0);
+        }
+        QrcodeScannerLogic::setSourceFactory({});
+    }
+
+private:
+    QString storedOrderNumberOfLastCreate() {
+        // The number the service gave the last created order is the one the cash payment sent.
+        const QList<QByteArray>& bodies = m_service->server->requestBodies();
+        const QStringList& requests = m_service->server->requests();
+        for (qsizetype i = requests.size() - 1; i >= 0; --i) {
+            if (requests[i] == "POST /prod-api/order/payOutLine") {
+                return QString::fromStdString(
+                    Json::parse(bodies[i].toStdString())["merOrderNo"].get<std::string>());
+            }
+        }
+        return {};
+    }
+};
+
+PLATTIX_TEST_MAIN(PaymentTest)
+#include "tst_payment.moc"
