@@ -1,5 +1,6 @@
 #include "DemoData.h"
 #include "PrinterFixture.h"
+#include "QrPicture.h"
 #include "ServiceFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
@@ -13,9 +14,7 @@
 #include "utils/SpUtil.h"
 
 #include <QCoroTask>
-#include <QPainter>
 #include <QStringEncoder>
-#include <qrcodegen/qrcodegen.hpp>
 
 namespace {
 
@@ -26,25 +25,6 @@ Product dish(int64_t ind, int64_t price) {
     p.defaultSku = Sku{ind * 10, "标准", 99, Num::ofInt(price), Num::ofInt(price), true};
     p.skuList = std::vector<Sku>{*p.defaultSku};
     return p;
-}
-
-// A QR code picture as a camera would see it: black modules on white with a quiet zone.
-QImage qrPicture(const QString& text) {
-    const qrcodegen::QrCode code =
-        qrcodegen::QrCode::encodeText(text.toUtf8().constData(), qrcodegen::QrCode::Ecc::MEDIUM);
-    const int scale = 8;
-    const int size = (code.getSize() + 8) * scale;
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    for (int y = 0; y < code.getSize(); ++y) {
-        for (int x = 0; x < code.getSize(); ++x) {
-            if (code.getModule(x, y)) {
-                painter.fillRect((x + 4) * scale, (y + 4) * scale, scale, scale, Qt::black);
-            }
-        }
-    }
-    return image;
 }
 
 }  // namespace
@@ -436,8 +416,9 @@ private Q_SLOTS:
     void theCameraPaysWithItsCode() {
         QFETCH(bool, withCode);
         const QString code = "1000000000000009";
-        QrcodeScannerLogic::setSourceFactory(
-            [&] { return std::make_unique<ImageFrameSource>(withCode ? qrPicture(code) : QImage()); });
+        QrcodeScannerLogic::setSourceFactory([&] {
+            return std::make_unique<ImageFrameSource>(withCode ? testing::qrPicture(code) : QImage());
+        });
         openPayPopup();
         m_service->server->clearRequests();
         logic().scanWithCamera();

@@ -1,4 +1,5 @@
 #include "PrinterFixture.h"
+#include "QrPicture.h"
 #include "ServiceFixture.h"
 #include "components/shell/Shell.h"
 #include "core/app/App.h"
@@ -8,6 +9,7 @@
 #include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/login/LoginLogic.h"
+#include "pages/qrcode_scanner/QrcodeScannerLogic.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 
@@ -352,6 +354,113 @@ private Q_SLOTS:
         QTRY_COMPARE(layout().currentTable().tableName, std::string());
         QCOMPARE(layout().currentTable().userNum, std::optional<int64_t>(5));
         QTRY_VERIFY(testing::findText(item("tableHeader"), "未选择餐桌"));
+    }
+
+    void aCounterSaleEndToEnd() {
+        signIn("snake");
+        SnakeState& snake = Registry::instance().get<SnakeState>();
+        SnakeLogic& logic = Registry::instance().get<SnakeLogic>();
+        std::optional<testing::TestPrinter> printer;
+        if (testing::cupsRunning()) {
+            printer.emplace();
+        }
+        const auto printed = [&](const QString& number) {
+            if (printer) {
+                QTRY_VERIFY_WITH_TIMEOUT(printer->received().contains(number.toUtf8()), 20000);
+            }
+        };
+
+        // Scan: a hand scanner types the code into the focused input.
+        QTRY_VERIFY(showing("tile_Iced Lemon Tea 5"));
+        tap("tile_Iced Lemon Tea 5");
+        tap("payScan");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        QTRY_VERIFY(showing("payCodeInput"));
+        const QString number = snake.merOrderNo();
+        QVERIFY(testing::findText(item("payPopup"), "订单号：" + number));
+        QVERIFY(testing::findText(item("payPopup"), "请出示付款码"));
+        testing::saveScreenshot(m_window, "pay-popup");
+        tap("payPopupClose");  // does nothing
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        QTRY_VERIFY(item("payCodeInput")->hasActiveFocus());
+        for (const char c : QByteArray("1012345678901234")) {
+            QTest::keyClick(m_window, c);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(snake.paySucceeded(), 6000);
+        QTRY_VERIFY(testing::findText(item("payPopup"), "支付成功"));
+        QVERIFY(testing::findText(item("payPopup"), "继续点单"));
+        QVERIFY(showing("paySuccessAnimation"));
+        QVERIFY(!showing("payCodeInput"));
+        QVERIFY(testing::findText(item("orderNumberRow"), "新订单"));
+        QCOMPARE(snake.cartList().count(), 0);
+        testing::saveScreenshot(m_window, "pay-success");
+        printed(number);
+        tap("payPopupLeave");
+        QTRY_COMPARE_WITH_TIMEOUT(nav.overlayKinds(), QStringList{}, 3000);
+        QVERIFY(!snake.paySucceeded());
+
+        // Cash.
+        tap("tile_红烧牛肉面");
+        QTRY_VERIFY(showing("addToCart"));
+        tap("addToCart");
+        tap("payCash");
+        QTRY_COMPARE(snake.cartList().count(), 0);
+        QCOMPARE(toast(), QString("已清空"));
+
+        // Balance: too little, then enough.
+        tap("tile_Iced Lemon Tea 5");
+        tap("payBalance");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"memberDialog"});
+        QTRY_VERIFY(showing("memberKey_1"));
+        for (const QChar digit : QString("13900000002")) {
+            tap("memberKey_" + QString(digit));
+        }
+        QCOMPARE(logic.inputText(), QString("13900000002"));
+        QVERIFY(!enabled("memberPay"));
+        tap("memberSearch");
+        QTRY_VERIFY(enabled("memberPay"));
+        testing::saveScreenshot(m_window, "member-dialog");
+        tap("memberPay");
+        QCOMPARE(toast(), QString("余额不足"));
+        QTRY_VERIFY(showing("memberStrip"));
+        QVERIFY(testing::findText(item("memberStrip"), "李四"));
+        QVERIFY(testing::findText(item("memberStrip"), "余额 ￥10"));
+        testing::saveScreenshot(m_window, "member-strip");
+        tap("memberInputClear");
+        QVERIFY(!enabled("memberPay"));
+        for (const QChar digit : QString("10000001")) {
+            tap("memberKey_" + QString(digit));
+        }
+        tap("memberSearch");
+        QTRY_VERIFY(enabled("memberPay"));
+        const QString balanceOrder = snake.merOrderNo();
+        tap("memberPay");
+        QTRY_COMPARE(nav.snackBar().value("message").toString(), QString("余额支付"));
+        QTRY_VERIFY(!showing("memberStrip"));
+        printed(balanceOrder);
+        QVERIFY(!snake.paySucceeded());
+
+        // The camera: none here, then pictures with a code.
+        tap("tile_Iced Lemon Tea 5");
+        tap("payScan");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        QTRY_VERIFY(showing("payCamera"));
+        tap("payCamera");
+        QTRY_VERIFY(showing("noCamera"));
+        QTRY_VERIFY_WITH_TIMEOUT(toast().isEmpty(), 3000);
+        testing::saveScreenshot(m_window, "qrcode-scanner-none");
+        tap("scannerBack");
+        QTRY_COMPARE(nav.currentRoute(), QString("/layout"));
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        QrcodeScannerLogic::setSourceFactory(
+            [&] { return std::make_unique<ImageFrameSource>(testing::qrPicture("1000000000000077")); });
+        tap("payCamera");
+        QTRY_VERIFY(showing("scanFrame"));
+        testing::saveScreenshot(m_window, "qrcode-scanner");
+        QTRY_VERIFY_WITH_TIMEOUT(snake.paySucceeded(), 8000);
+        QrcodeScannerLogic::setSourceFactory({});
+        tap("payPopupLeave");
+        QTRY_COMPARE_WITH_TIMEOUT(nav.overlayKinds(), QStringList{}, 3000);
     }
 
     void theTableCashierChangesTheGuests() {

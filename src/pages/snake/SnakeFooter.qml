@@ -64,7 +64,7 @@ Rectangle {
             objectName: "payScan"
             visible: !footer.tableMode
             text: "扫码收款"
-            highlighted: true
+            highlighted: enabled
             enabled: !SnakeLogic.cartEmpty
             onClicked: SnakeLogic.payByScan()
         }

@@ -96,11 +96,16 @@ QCoro::Task<void> SnakeLogic::leavePayPopup() {
     // Leaving ends whatever this popup started: a waiting payment code and the polling.
     m_payCodeTimer.stop();
     m_polling.stop();
-    Navigator::instance().backTimes(2);
-    co_await QCoro::sleepFor(1s);
-    Navigator::instance().backTimes(2);
+    Navigator& navigator = Navigator::instance();
+    navigator.backTimes(2);
+    // The sale is over now: a sale started within the next second keeps its own order number.
     state().setMerOrderNo(QString());
     state().setPaySucceeded(false);
+    const int top = navigator.topOverlay();
+    co_await QCoro::sleepFor(1s);
+    if (navigator.topOverlay() == top) {
+        navigator.backTimes(2);  // a snack bar still showing; not what the cashier opened since
+    }
 }
 
 void SnakeLogic::payment(const QString& code) {
@@ -158,10 +163,16 @@ void SnakeLogic::initPayStatus() {
 }
 
 void SnakeLogic::finishOfflinePayment(const QString& response, bool balance) {
-    Navigator::instance().back();
-    QTimer::singleShot(1000, this, [] {
-        Navigator::instance().back();
-        if (Navigator::instance().topOverlay()) {
+    Navigator& navigator = Navigator::instance();
+    navigator.back();
+    // The second step closes what is left of this payment; when the cashier has opened something
+    // since (the next sale's popup or dialog), it is left alone.
+    QTimer::singleShot(1000, this, [&navigator, top = navigator.topOverlay()] {
+        if (navigator.topOverlay() != top) {
+            return;
+        }
+        navigator.back();
+        if (navigator.topOverlay()) {
             ToastUtil::hideLoading();
         }
     });
