@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
         qPrintable(parser.value(address)), bound);
     std::printf("demo accounts: snake (counter store), table (table store), admin; password: %s\n",
                 qPrintable(options.demoPassword));
+    std::printf("demo payment codes: 10... paid at once, 13... paid after %d ms, 99... refused\n",
+                options.payDelayMs);
+    std::printf(
+        "demo members: 10000001 / 13900000001 (500.00), 10000002 / 13900000002 (10.00), VIP00003 "
+        "(no balance)\n");
     std::fflush(stdout);
     return QCoreApplication::exec();
 }
