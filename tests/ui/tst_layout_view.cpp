@@ -393,6 +393,7 @@ private Q_SLOTS:
         QVERIFY(!showing("payCodeInput"));
         QVERIFY(testing::findText(item("orderNumberRow"), "新订单"));
         QCOMPARE(snake.cartList().count(), 0);
+        QTest::qWait(800);  // the success animation under way
         testing::saveScreenshot(m_window, "pay-success");
         printed(number);
         tap("payPopupLeave");

@@ -56,14 +56,15 @@ OverlayBase {
                 color: "#86909C"
             }
 
-            Item {
+            // Made when the payment succeeds, so that it plays from its start then.
+            Loader {
+                objectName: "paySuccessAnimation"
+                active: root.paid
                 visible: root.paid
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 120
                 Layout.preferredHeight: 120
-
-                LottieAnimation {
-                    objectName: "paySuccessAnimation"
+                sourceComponent: LottieAnimation {
                     width: 200
                     height: 200
                     scale: 120 / 200
