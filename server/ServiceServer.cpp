@@ -490,15 +490,9 @@ QString ServiceServer::storeOrder(const ServiceUser& user, const QJsonObject& se
 
 void ServiceServer::addOrderRoutes() {
     const QString ok = QStringLiteral("操作成功");
-    const auto body = [](Call& call, QJsonObject& sent) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(call.request.body(), &error);
-        sent = document.object();
-        return error.error == QJsonParseError::NoError && document.isObject();
-    };
-    on("POST", QStringLiteral("/prod-api/order/v2"), true, [this, ok, body](Call& call) {
+    on("POST", QStringLiteral("/prod-api/order/v2"), true, [this, ok](Call& call) {
         QJsonObject sent;
-        if (!body(call, sent)) {
+        if (!readObject(call, sent)) {
             return envelope(500, QStringLiteral("参数错误"));
         }
         const QString number = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
@@ -513,10 +507,10 @@ void ServiceServer::addOrderRoutes() {
                         QJsonObject{{QStringLiteral("merOrderNo"), number},
                                     {QStringLiteral("orderAmt"), stored.value(QStringLiteral("orderAmt"))}});
     });
-    const auto change = [this, ok, body](bool append) {
-        return [this, ok, body, append](Call& call) {
+    const auto change = [this, ok](bool append) {
+        return [this, ok, append](Call& call) {
             QJsonObject sent;
-            if (!body(call, sent)) {
+            if (!readObject(call, sent)) {
                 return envelope(500, QStringLiteral("参数错误"));
             }
             const QString number = sent.value(QStringLiteral("merOrderNo")).toString();
@@ -567,6 +561,27 @@ QJsonObject ServiceServer::paid(QJsonObject order, const QString& payType) {
     return order;
 }
 
+bool ServiceServer::readObject(const Call& call, QJsonObject& sent) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(call.request.body(), &error);
+    sent = document.object();
+    return error.error == QJsonParseError::NoError && document.isObject();
+}
+
+std::optional<ServiceServer::Reply> ServiceServer::openOrder(const Call& call, OrderCall& out) {
+    if (!readObject(call, out.sent)) {
+        return envelope(500, QStringLiteral("参数错误"));
+    }
+    out.storeCd = storeOf(*call.user);
+    out.number = out.sent.value(QStringLiteral("merOrderNo")).toString();
+    const auto order = currentOrder(out.storeCd, out.number);
+    if (!order) {
+        return envelope(500, QStringLiteral("订单不存在"));
+    }
+    out.order = *order;
+    return std::nullopt;
+}
+
 std::optional<QJsonObject> ServiceServer::currentOrder(const QString& storeCd, const QString& merOrderNo) {
     auto order = m_store.order(storeCd, merOrderNo);
     const auto pending = m_pending.constFind(merOrderNo);
@@ -580,30 +595,22 @@ std::optional<QJsonObject> ServiceServer::currentOrder(const QString& storeCd, c
 
 void ServiceServer::addPaymentRoutes() {
     const QString ok = QStringLiteral("操作成功");
-    const auto object = [](Call& call, QJsonObject& sent) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(call.request.body(), &error);
-        sent = document.object();
-        return error.error == QJsonParseError::NoError && document.isObject();
-    };
     const auto answer = [ok](const char* bizCode, const QString& bizMsg) {
         return envelope(0, ok,
                         QJsonObject{{QStringLiteral("bizCode"), QString::fromLatin1(bizCode)},
                                     {QStringLiteral("bizMsg"), bizMsg}});
     };
 
-    on("POST", QStringLiteral("/prod-api/payment"), true, [this, object, answer](Call& call) {
-        QJsonObject sent;
-        if (!object(call, sent)) {
-            return envelope(500, QStringLiteral("参数错误"));
+    on("POST", QStringLiteral("/prod-api/payment"), true, [this, answer](Call& call) {
+        OrderCall paying;
+        if (auto refusal = openOrder(call, paying)) {
+            return *refusal;
         }
-        const QString storeCd = storeOf(*call.user);
-        const QString number = sent.value(QStringLiteral("merOrderNo")).toString();
-        const auto order = currentOrder(storeCd, number);
-        if (!order) {
-            return envelope(500, QStringLiteral("订单不存在"));
-        }
-        if (order->value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
+        const QJsonObject& sent = paying.sent;
+        const QString& storeCd = paying.storeCd;
+        const QString& number = paying.number;
+        const QJsonObject& order = paying.order;
+        if (order.value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
             return answer("200001", QStringLiteral("订单已支付"));
         }
         if (m_pending.contains(number)) {
@@ -613,17 +620,17 @@ void ServiceServer::addPaymentRoutes() {
         bool isNumber = amountValue.isDouble();
         const double amount = isNumber ? amountValue.toDouble() : amountValue.toString().toDouble(&isNumber);
         const qint64 cents = qRound64(amount * 100);
-        if (!isNumber || cents != qRound64(order->value(QStringLiteral("orderAmt")).toDouble() * 100)) {
+        if (!isNumber || cents != qRound64(order.value(QStringLiteral("orderAmt")).toDouble() * 100)) {
             return answer("300001", QStringLiteral("支付金额与订单金额不符"));
         }
         const QString payType = sent.value(QStringLiteral("payType")).toString();
         if (payType == QLatin1String("TX7700")) {
-            const QString memberCd = order->value(QStringLiteral("memberCd")).toString();
+            const QString memberCd = order.value(QStringLiteral("memberCd")).toString();
             if (memberCd.isEmpty()) {
                 return answer("400005", QStringLiteral("订单未绑定会员"));
             }
             const QString problem = m_store.payFromBalance(call.user->merCd, storeCd, memberCd, number, cents,
-                                                           paid(*order, payType));
+                                                           paid(order, payType));
             return problem.isEmpty() ? answer("000000", QStringLiteral("余额支付成功"))
                                      : answer("400002", problem);
         }
@@ -636,8 +643,8 @@ void ServiceServer::addPaymentRoutes() {
             return answer("400003", QStringLiteral("付款码格式错误"));
         }
         if (code.startsWith(QLatin1String("10"))) {
-            m_store.addOrder(storeCd, number, order->value(QStringLiteral("createdTime")).toString(),
-                             paid(*order, payType));
+            m_store.addOrder(storeCd, number, order.value(QStringLiteral("createdTime")).toString(),
+                             paid(order, payType));
             return answer("000000", QStringLiteral("支付成功"));
         }
         if (code.startsWith(QLatin1String("13"))) {
@@ -651,22 +658,17 @@ void ServiceServer::addPaymentRoutes() {
         return answer("400004", QStringLiteral("付款码无效"));
     });
 
-    on("POST", QStringLiteral("/prod-api/order/payOutLine"), true, [this, ok, object](Call& call) {
-        QJsonObject sent;
-        if (!object(call, sent)) {
-            return envelope(500, QStringLiteral("参数错误"));
+    on("POST", QStringLiteral("/prod-api/order/payOutLine"), true, [this, ok](Call& call) {
+        OrderCall cash;
+        if (auto refusal = openOrder(call, cash)) {
+            return *refusal;
         }
-        const QString storeCd = storeOf(*call.user);
-        const QString number = sent.value(QStringLiteral("merOrderNo")).toString();
-        const auto order = currentOrder(storeCd, number);
-        if (!order) {
-            return envelope(500, QStringLiteral("订单不存在"));
-        }
-        if (order->value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
+        if (cash.order.value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
             return envelope(500, QStringLiteral("订单已支付"));
         }
-        m_store.addOrder(storeCd, number, order->value(QStringLiteral("createdTime")).toString(),
-                         paid(*order, QStringLiteral("TX6666")));
+        m_store.addOrder(cash.storeCd, cash.number,
+                         cash.order.value(QStringLiteral("createdTime")).toString(),
+                         paid(cash.order, QStringLiteral("TX6666")));
         return envelope(0, ok);
     });
 
@@ -682,9 +684,9 @@ void ServiceServer::addPaymentRoutes() {
         return envelope(0, ok, *member);
     });
 
-    on("POST", QStringLiteral("/prod-api/order/updateMemberCd/"), true, [this, ok, object](Call& call) {
+    on("POST", QStringLiteral("/prod-api/order/updateMemberCd/"), true, [this, ok](Call& call) {
         QJsonObject sent;
-        if (!object(call, sent)) {
+        if (!readObject(call, sent)) {
             return envelope(500, QStringLiteral("参数错误"));
         }
         const QString storeCd = storeOf(*call.user);

@@ -86,6 +86,16 @@ private:
     void addStoreRoutes();
     void addOrderRoutes();
     void addPaymentRoutes();
+    // A request whose JSON object body names an order of the caller's store by "merOrderNo".
+    struct OrderCall {
+        QJsonObject sent;
+        QString storeCd;
+        QString number;
+        QJsonObject order;
+    };
+    // Fills it in; when the body is no object or the order does not exist, the answer to give instead.
+    std::optional<Reply> openOrder(const Call& call, OrderCall& out);
+    static bool readObject(const Call& call, QJsonObject& sent);
     // The order marked paid with this pay type, lines included.
     static QJsonObject paid(QJsonObject order, const QString& payType);
     // An order whose customer confirmed in the meantime becomes paid when it is next read.
