@@ -342,6 +342,12 @@ private Q_SLOTS:
         QVERIFY(testing::findText(item("tableHeader"), QString::fromStdString(chosen.tableName)));
         QVERIFY(testing::findText(item("tableHeader"), "  (3人)"));
 
+        tap("tableHeader");
+        QTRY_VERIFY(showing("chooseTableClose"));
+        tap("chooseTableClose");
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(layout().currentTable().tableName, chosen.tableName);  // closing chooses nothing
+
         Registry::instance().get<DineinLogic>().changeTableArea(TableArea{999, "空"});
         tap("tableHeader");  // opens with the present table's guests
         QTRY_VERIFY(showing("chooseTableEmpty"));

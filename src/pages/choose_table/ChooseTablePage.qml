@@ -33,9 +33,20 @@ OverlayBase {
             anchors.fill: parent
         }
 
+        KitButton {
+            objectName: "chooseTableClose"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            width: 36
+            height: 32
+            text: "✕"
+            onTapped: Shell.navigator.act(root.entryId, "close")
+        }
+
         RowLayout {
             anchors.fill: parent
             anchors.margins: 8
+            anchors.topMargin: 32
             spacing: 6
 
             // Areas
