@@ -585,7 +585,7 @@ std::optional<ServiceServer::Reply> ServiceServer::openOrder(const Call& call, O
 std::optional<QJsonObject> ServiceServer::currentOrder(const QString& storeCd, const QString& merOrderNo) {
     auto order = m_store.order(storeCd, merOrderNo);
     const auto pending = m_pending.constFind(merOrderNo);
-    if (order && pending != m_pending.constEnd() && QDateTime::currentMSecsSinceEpoch() >= pending->dueMs) {
+    if (order && pending != m_pending.constEnd() && QDateTime::currentMSecsSinceEpoch() >= *pending) {
         m_pending.erase(pending);
         *order = paid(*order, QStringLiteral("TX4558"));
         m_store.addOrder(storeCd, merOrderNo, order->value(QStringLiteral("createdTime")).toString(), *order);
@@ -648,8 +648,7 @@ void ServiceServer::addPaymentRoutes() {
             return answer("000000", QStringLiteral("支付成功"));
         }
         if (code.startsWith(QLatin1String("13"))) {
-            m_pending.insert(number, {QDateTime::currentMSecsSinceEpoch() + m_options.payDelayMs,
-                                      QStringLiteral("等待用户支付")});
+            m_pending.insert(number, QDateTime::currentMSecsSinceEpoch() + m_options.payDelayMs);
             return answer("100000", QStringLiteral("等待用户支付"));
         }
         if (code.startsWith(QLatin1String("99"))) {

@@ -121,9 +121,5 @@ private:
     QStringList m_requests;
     QList<QByteArray> m_bodies;
     int m_orderSerial = 0;
-    struct PendingPayment {
-        qint64 dueMs = 0;
-        QString bizMsg;
-    };
-    QHash<QString, PendingPayment> m_pending;  // order number → when the customer confirms
+    QHash<QString, qint64> m_pending;  // order number → when the customer confirms (ms since the epoch)
 };

@@ -27,8 +27,6 @@ QrcodeScannerLogic::QrcodeScannerLogic(QObject* parent) : QObject(parent) {
     }
 }
 
-QrcodeScannerLogic::~QrcodeScannerLogic() = default;
-
 void QrcodeScannerLogic::setSourceFactory(SourceFactory factory) {
     sourceFactory() = std::move(factory);
 }

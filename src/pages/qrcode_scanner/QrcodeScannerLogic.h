@@ -24,7 +24,6 @@ public:
     using SourceFactory = std::function<std::unique_ptr<FrameSource>()>;
 
     explicit QrcodeScannerLogic(QObject* parent = nullptr);
-    ~QrcodeScannerLogic() override;
     bool cameraAvailable() const { return m_source && m_source->available(); }
     Q_INVOKABLE void attachOutput(QObject* videoOutput);
     // One search of the newest picture.

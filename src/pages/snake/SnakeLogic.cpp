@@ -329,6 +329,10 @@ void orderFailed(int, const QString& message) {
     ToastUtil::showToast(message);
 }
 
+void showPlaced() {
+    ToastUtil::showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"), ToastUtil::kSuccessGreen);
+}
+
 }  // namespace
 
 OrderInf SnakeLogic::orderBody(bool update) {
@@ -401,8 +405,7 @@ QCoro::Task<void> SnakeLogic::createMerOrder() {
         state().setOrderAmt(data->at_key("orderAmt").get(amount) == simdjson::SUCCESS
                                 ? QString::fromStdString(textFormOf(amount))
                                 : QStringLiteral("null"));
-        ToastUtil::showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"),
-                                ToastUtil::kSuccessGreen);
+        showPlaced();
     };
     HttpApi::Fail onFailed = orderFailed;
     co_await HttpApi::request(Method::post, std::move(path), std::move(body), std::move(onCreated),
@@ -410,33 +413,32 @@ QCoro::Task<void> SnakeLogic::createMerOrder() {
 }
 
 QCoro::Task<void> SnakeLogic::updateMerOrder() {
-    state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
-    const OrderInf order = orderBody(true);
-    QString path = QStringLiteral("/order/v2");
-    std::optional<Json> body = order.toJson();
     HttpApi::Success onUpdated = [](std::optional<JsonElement>) {
         Navigator::instance().back();
-        ToastUtil::showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"),
-                                ToastUtil::kSuccessGreen);
+        showPlaced();
     };
-    HttpApi::Fail onFailed = orderFailed;
-    co_await HttpApi::request(Method::put, std::move(path), std::move(body), std::move(onUpdated),
-                              std::move(onFailed));
+    // Arguments of awaited calls are named and moved in (see createMerOrder).
+    QString path = QStringLiteral("/order/v2");
+    co_await sendLines(Method::put, std::move(path), std::move(onUpdated));
 }
 
 QCoro::Task<void> SnakeLogic::addGoods() {
-    state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
-    const OrderInf order = orderBody(true);
-    QString path = QStringLiteral("/order/addGoods");
-    std::optional<Json> body = order.toJson();
     const QString number = state().merOrderNo();
     HttpApi::Success onAdded = [this, number](std::optional<JsonElement>) {
         Navigator::instance().back();
         // The table order view, when there is one, reloads on this; without one nothing else happens.
         Q_EMIT goodsAdded(number);
     };
+    QString path = QStringLiteral("/order/addGoods");
+    co_await sendLines(Method::post, std::move(path), std::move(onAdded));
+}
+
+QCoro::Task<void> SnakeLogic::sendLines(Method method, QString path, HttpApi::Success onDone) {
+    state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
+    const OrderInf order = orderBody(true);
+    std::optional<Json> body = order.toJson();
     HttpApi::Fail onFailed = orderFailed;
-    co_await HttpApi::request(Method::post, std::move(path), std::move(body), std::move(onAdded),
+    co_await HttpApi::request(method, std::move(path), std::move(body), std::move(onDone),
                               std::move(onFailed));
 }
 

@@ -2,6 +2,7 @@
 
 #include "SnakeState.h"
 #include "core/base/Registry.h"
+#include "http/HttpApi.h"
 #include "http/PayPolling.h"
 #include "models/MemberInfo.h"
 #include "models/OrderInf.h"
@@ -169,6 +170,8 @@ private:
     static std::vector<Sku> dialogSkus(const Product& product);
     template <class Price>
     double dialogPrice(Price price) const;
+    // Sends the cart's lines as a further batch of the current order (update and add dishes).
+    QCoro::Task<void> sendLines(Method method, QString path, HttpApi::Success onDone);
 
     // A paid counter sale: ticket, snack bar, cart cleared (cash and balance).
     void finishOfflinePayment(const QString& response, bool balance);

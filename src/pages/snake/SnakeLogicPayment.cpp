@@ -178,8 +178,6 @@ void SnakeLogic::finishOfflinePayment(const QString& response, bool balance) {
     });
     Log::d(QStringLiteral("线下支付成功: ") + response);
     localPrint();
-    state().cartList().assign({});
-    state().setMerOrderNo(QString());
     if (balance) {
         ToastUtil::showSnackBar(QStringLiteral("支付成功"), QStringLiteral("余额支付"),
                                 ToastUtil::kSuccessGreen, 3000);
