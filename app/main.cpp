@@ -1,6 +1,6 @@
 #include "components/shell/Shell.h"
-#include "core/app/App.h"
 #include "core/error/ErrorHelper.h"
+#include "startup/App.h"
 #include "utils/AppConfig.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -5,10 +5,11 @@
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/error/ErrorHelper.h"
+#include "core/support/Log.h"
+#include "flows/Cart.h"
 #include "pages/layout/LayoutState.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
-#include "utils/Log.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     registry.setAfterNextFrame([](std::function<void()>) {});
     LayoutState* layout = registry.create<LayoutState>();
     SnakeState* snake = registry.create<SnakeState>();
+    registry.create<Cart>(*snake);
     SnakeLogic* logic = registry.create<SnakeLogic>();
     Navigator::instance().setRoutes({{QStringLiteral("/layout"), {}}});
     Navigator::instance().replaceAll(QStringLiteral("/layout"));

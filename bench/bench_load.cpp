@@ -4,14 +4,14 @@
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/error/ErrorHelper.h"
+#include "core/support/Log.h"
+#include "core/support/PreferenceStore.h"
 #include "http/HttpApi.h"
 #include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
-#include "pages/welcome/WelcomeBinding.h"
 #include "router/Routers.h"
+#include "router/WelcomeBinding.h"
 #include "utils/AppConfig.h"
-#include "utils/Log.h"
-#include "utils/PreferenceStore.h"
 #include "utils/SpUtil.h"
 
 #include <QCoreApplication>
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
                                                         QStringLiteral("PlattixBenchLoad")));
     Registry::instance().put(std::move(store));
     Registry::instance().setAfterNextFrame([](std::function<void()>) {});
-    Navigator::instance().setRoutes(Routers::routePages());
+    Routers::install(Navigator::instance());
     WelcomeBinding::dependencies();
     SpUtil::setToken(login(base));
 

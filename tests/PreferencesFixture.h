@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "utils/PreferenceStore.h"
+#include "core/support/PreferenceStore.h"
 #include "utils/SpUtil.h"
 
 #include <QCoroTask>

@@ -5,7 +5,7 @@
 #include "core/base/Registry.h"
 #include "core/base/RouteHistoryObserver.h"
 #include "core/error/ErrorHelper.h"
-#include "utils/Log.h"
+#include "core/support/Log.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "AnalogClock.h"
 
-#include "utils/Clock.h"
+#include "core/support/Clock.h"
 
 #include <QPainter>
 #include <QtMath>

@@ -1,6 +1,6 @@
 #include "QrCodeItem.h"
 
-#include "utils/Log.h"
+#include "core/support/Log.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,12 +1,10 @@
 #include "HttpApi.h"
 
-#include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
+#include "core/support/Log.h"
 #include "utils/AppConfig.h"
 #include "utils/DeviceUtil.h"
-#include "utils/Log.h"
 #include "utils/SpUtil.h"
-#include "utils/ToastUtil.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -119,6 +117,11 @@ bool answered(QNetworkReply* reply) {
 
 }  // namespace
 
+HttpEvents& HttpEvents::instance() {
+    static HttpEvents* events = new HttpEvents();
+    return *events;
+}
+
 HttpApi::Stats HttpApi::stats() {
     return {bytesReceived.load(), parseNs.load()};
 }
@@ -161,7 +164,7 @@ NetError HttpApi::handleException(FailureKind kind, const QString& underlying) {
     switch (kind) {
         case FailureKind::connectTimeout:
         case FailureKind::receiveTimeout:
-            ToastUtil::showToast(QStringLiteral("请检查网络"));
+            Q_EMIT HttpEvents::instance().notice(QStringLiteral("请检查网络"));
             return {10003, QStringLiteral("Request Timeout")};
         case FailureKind::sendTimeout:
             return {9999, QStringLiteral("Error Occurred")};
@@ -274,7 +277,7 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
     if (status == 200 && code == 401) {
         Log::d(QStringLiteral("token失效"));
         SpUtil::removeToken();
-        Navigator::instance().replaceAll(QStringLiteral("/login"));
+        Q_EMIT HttpEvents::instance().loginExpired();
     }
     if (status != 200 || code != 0) {
         if (fail) {
@@ -284,6 +287,21 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
         success(data);
     }
     co_return body;
+}
+
+QCoro::Task<ApiReply> HttpApi::call(Method method, QString path, std::optional<Json> params) {
+    auto reply = std::make_shared<ApiReply>();
+    Success success = [reply](std::optional<JsonElement> data) {
+        reply->ok = true;
+        reply->data = data;
+    };
+    Fail fail = [reply](int code, const QString& message) {
+        reply->code = code;
+        reply->message = message;
+    };
+    reply->body =
+        co_await request(method, std::move(path), std::move(params), std::move(success), std::move(fail));
+    co_return std::move(*reply);
 }
 
 void HttpApi::send(Method method, QString path, std::optional<Json> params, Success success, Fail fail) {

@@ -47,7 +47,48 @@ Q_SIGNALS:
     void ready();
 };
 
+// What a service call came back with. ok: the service accepted it; otherwise code and message say why
+// (the service's refusal, or a transport failure with its numbered error).
+struct ApiReply {
+    bool ok = false;
+    int code = 0;
+    QString message;
+    std::optional<JsonElement> data;
+    Body body;  // data stays valid while this lives
+};
+
+// A typed endpoint's result: the decoded record, or the failure.
+template <class T>
+struct ApiResult {
+    bool ok = false;
+    int code = 0;
+    QString message;
+    std::optional<T> data;
+    qint64 decodeNs = 0;  // time spent turning the payload into records (measurements)
+
+    explicit operator bool() const { return ok; }
+    template <class U>
+    static ApiResult failed(const ApiResult<U>& other) {
+        return {false, other.code, other.message, std::nullopt, 0};
+    }
+};
+
+// What the request layer tells the rest of the program; the composition root connects it to the
+// navigator and the toasts, so the request layer knows neither.
+class HttpEvents : public QObject {
+    Q_OBJECT
+public:
+    static HttpEvents& instance();
+Q_SIGNALS:
+    // The service answered 401: the login is gone.
+    void loginExpired();
+    // A transport failure the cashier should hear about ("请检查网络").
+    void notice(const QString& text);
+};
+
 // The one way to call the service: headers, envelope, expired login, transport failures and the log.
+// Coroutine arguments are always named values moved in: GCC 12 destroys temporaries of an awaited
+// call's argument list too early. The endpoints take their arguments by value for that reason.
 class HttpApi {
 public:
     using Success = std::function<void(std::optional<JsonElement> data)>;
@@ -60,6 +101,8 @@ public:
     // A body that is not a JSON object is no service answer: the task fails and no callback runs.
     static QCoro::Task<Body> request(Method method, QString path, std::optional<Json> params = std::nullopt,
                                      Success success = {}, Fail fail = {}, QPointer<CancelToken> cancel = {});
+    // The same, with the outcome as a value instead of callbacks (what the typed endpoints build on).
+    static QCoro::Task<ApiReply> call(Method method, QString path, std::optional<Json> params = std::nullopt);
     // The same, started without waiting; what it throws goes to the error capture.
     static void send(Method method, QString path, std::optional<Json> params = std::nullopt,
                      Success success = {}, Fail fail = {});

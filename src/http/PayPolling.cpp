@@ -2,7 +2,7 @@
 
 #include "PaymentApi.h"
 #include "core/error/ErrorHelper.h"
-#include "utils/Log.h"
+#include "core/support/Log.h"
 
 #include <QPointer>
 #include <QTimer>

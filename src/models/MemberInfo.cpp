@@ -2,9 +2,10 @@
 
 #include "RecordWriter.h"
 
-MemberInfo MemberInfo::fromJson(JsonElement json) {
-    RecordReader io(json, "MemberInfo");
-    MemberInfo r;
+namespace {
+
+template <class IO, class R>
+void visit(IO& io, R& r) {
     io("memberCd", r.memberCd);
     io("memberTp", r.memberTp);
     io("merCd", r.merCd);
@@ -40,45 +41,14 @@ MemberInfo MemberInfo::fromJson(JsonElement json) {
     io("integralBalance", r.integralBalance);
     io("moneyBalance", r.moneyBalance);
     io("memberLevelName", r.memberLevelName);
-    return r;
+}
+
+}  // namespace
+
+MemberInfo MemberInfo::fromJson(JsonElement json) {
+    return readRecord<MemberInfo>(json, "MemberInfo", visit<RecordReader, MemberInfo>);
 }
 
 Json MemberInfo::toJson() const {
-    RecordWriter io;
-    io("memberCd", memberCd);
-    io("memberTp", memberTp);
-    io("merCd", merCd);
-    io("storeCd", storeCd);
-    io("proCd", proCd);
-    io("realAuthFlag", realAuthFlag);
-    io("memberStatus", memberStatus);
-    io("loginPwd", loginPwd);
-    io("loginPwdVdate", loginPwdVdate);
-    io("payPwd", payPwd);
-    io("payPwdFlag", payPwdFlag);
-    io("pwdKey", pwdKey);
-    io("phone", phone);
-    io("wxOpenId", wxOpenId);
-    io("memberName", memberName);
-    io("alipayAppId", alipayAppId);
-    io("memberEmail", memberEmail);
-    io("memberBirthday", memberBirthday);
-    io("otherAppId", otherAppId);
-    io("memberSex", memberSex);
-    io("idCard", idCard);
-    io("addr", addr);
-    io("regProductName", regProductName);
-    io("remarks", remarks);
-    io("ext2", ext2);
-    io("ext3", ext3);
-    io("ext4", ext4);
-    io("revision", revision);
-    io("createdBy", createdBy);
-    io("createdTime", createdTime);
-    io("updatedBy", updatedBy);
-    io("updatedTime", updatedTime);
-    io("integralBalance", integralBalance);
-    io("moneyBalance", moneyBalance);
-    io("memberLevelName", memberLevelName);
-    return std::move(io.json);
+    return writeRecord(*this, visit<RecordWriter, const MemberInfo>);
 }

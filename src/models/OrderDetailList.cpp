@@ -2,9 +2,10 @@
 
 #include "RecordWriter.h"
 
-OrderDetailList OrderDetailList::fromJson(JsonElement json) {
-    RecordReader io(json, "OrderDetailList");
-    OrderDetailList r;
+namespace {
+
+template <class IO, class R>
+void visit(IO& io, R& r) {
     io("ind", r.ind);
     io("merCd", r.merCd);
     io("storeCd", r.storeCd);
@@ -44,49 +45,14 @@ OrderDetailList OrderDetailList::fromJson(JsonElement json) {
     io("updatedBy", r.updatedBy);
     io("updatedTime", r.updatedTime);
     io("goodsPic", r.goodsPic);
-    return r;
+}
+
+}  // namespace
+
+OrderDetailList OrderDetailList::fromJson(JsonElement json) {
+    return readRecord<OrderDetailList>(json, "OrderDetailList", visit<RecordReader, OrderDetailList>);
 }
 
 Json OrderDetailList::toJson() const {
-    RecordWriter io;
-    io("ind", ind);
-    io("merCd", merCd);
-    io("storeCd", storeCd);
-    io("merOrderNo", merOrderNo);
-    io("payStatus", payStatus);
-    io("goodsInd", goodsInd);
-    io("goodsType", goodsType);
-    io("goodsName", goodsName);
-    io("goodsSuk", goodsSuk);
-    io("goodsSkuVO", goodsSkuVO);
-    io("goodsAttrsVO", goodsAttrsVO);
-    io("goodsAttrs", goodsAttrs);
-    io("goodsUnit", goodsUnit);
-    io("goodsSum", goodsSum);
-    io("goodsOrgPrice", goodsOrgPrice);
-    io("goodsTruePrice", goodsTruePrice);
-    io("goodsSumAmt", goodsSumAmt);
-    io("discountAmt", discountAmt);
-    io("goodsAmt", goodsAmt);
-    io("goodsOutWindow", goodsOutWindow);
-    io("supplierId", supplierId);
-    io("orderDesc", orderDesc);
-    io("scheduleInd", scheduleInd);
-    io("scheduleName", scheduleName);
-    io("memberCd", memberCd);
-    io("workerNo", workerNo);
-    io("ext1", ext1);
-    io("ext2", ext2);
-    io("ext3", ext3);
-    io("ext4", ext4);
-    io("ext5", ext5);
-    io("ext6", ext6);
-    io("waimaiFee", waimaiFee);
-    io("revision", revision);
-    io("createdBy", createdBy);
-    io("createdTime", createdTime);
-    io("updatedBy", updatedBy);
-    io("updatedTime", updatedTime);
-    io("goodsPic", goodsPic);
-    return std::move(io.json);
+    return writeRecord(*this, visit<RecordWriter, const OrderDetailList>);
 }

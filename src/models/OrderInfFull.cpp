@@ -2,10 +2,11 @@
 
 #include "RecordWriter.h"
 
-OrderInfFull OrderInfFull::fromJson(JsonElement json) {
-    RecordReader io(json, "OrderInfFull");
-    OrderInfFull r;
-    io("orderDetailList", r.orderDetailList);
+namespace {
+
+template <class IO, class R>
+void visit(IO& io, R& r) {
+    io("orderDetailList", r.orderDetailList, As::omitIfAbsent);
     io("timestamp", r.timestamp);
     io("pwd", r.pwd);
     io("merchantOrderComment", r.merchantOrderComment);
@@ -84,95 +85,19 @@ OrderInfFull OrderInfFull::fromJson(JsonElement json) {
     io("signOutTime", r.signOutTime);
     io("trxId", r.trxId);
     io("refundSta", r.refundSta);
+}
+
+}  // namespace
+
+OrderInfFull OrderInfFull::fromJson(JsonElement json) {
+    OrderInfFull r = readRecord<OrderInfFull>(json, "OrderInfFull", visit<RecordReader, OrderInfFull>);
     // Absent or null reads as "" here, not "null".
-    if (!io.optional("discountAmt")) {
+    if (!RecordReader(json, "OrderInfFull").optional("discountAmt")) {
         r.discountAmt = "";
     }
     return r;
 }
 
 Json OrderInfFull::toJson() const {
-    RecordWriter io;
-    if (orderDetailList) {
-        io("orderDetailList", *orderDetailList);
-    }
-    io("timestamp", timestamp);
-    io("pwd", pwd);
-    io("merchantOrderComment", merchantOrderComment);
-    io("orderSource", orderSource);
-    io("goodsSumAmt", goodsSumAmt);
-    io("ind", ind);
-    io("proId", proId);
-    io("merCd", merCd);
-    io("merMccCd", merMccCd);
-    io("storeCd", storeCd);
-    io("storeName", storeName);
-    io("merOrderNo", merOrderNo);
-    io("orderBsType", orderBsType);
-    io("orderBsTypeStr", orderBsTypeStr);
-    io("payType", payType);
-    io("payTypeArr", payTypeArr);
-    io("payTypeStr", payTypeStr);
-    io("payStatus", payStatus);
-    io("payStatusStr", payStatusStr);
-    io("payOrderNo", payOrderNo);
-    io("payDate", payDate);
-    io("payTime", payTime);
-    io("orderSettleTime", orderSettleTime);
-    io("serviceFee", serviceFee);
-    io("orderSumAmt", orderSumAmt);
-    io("orderAmt", orderAmt);
-    io("discountAmt", discountAmt);
-    io("discountInfo", discountInfo);
-    io("ponumAmt", ponumAmt);
-    io("payDiscountAmt", payDiscountAmt);
-    io("couponCds", couponCds);
-    io("couponSta", couponSta);
-    io("couponMsg", couponMsg);
-    io("couponTime", couponTime);
-    io("orderDesc", orderDesc);
-    io("orderWindDesc", orderWindDesc);
-    io("workerNo", workerNo);
-    io("memberCd", memberCd);
-    io("memberName", memberName);
-    io("memberPhone", memberPhone);
-    io("memberOpenId", memberOpenId);
-    io("memberAppId", memberAppId);
-    io("erid", erid);
-    io("scheduleInd", scheduleInd);
-    io("scheduleName", scheduleName);
-    io("batchNo", batchNo);
-    io("ext1", ext1);
-    io("ext2", ext2);
-    io("ext3", ext3);
-    io("ext4", ext4);
-    io("ext5", ext5);
-    io("ext6", ext6);
-    io("revision", revision);
-    io("createdBy", createdBy);
-    io("createdTime", createdTime);
-    io("updatedBy", updatedBy);
-    io("updatedTime", updatedTime);
-    io("userNum", userNum);
-    io("goodsStatus", goodsStatus);
-    io("isWaimaiOrder", isWaimaiOrder);
-    io("isNeedMerchantDelivery", isNeedMerchantDelivery);
-    io("isNeedConfirm", isNeedConfirm);
-    io("waimaiFee", waimaiFee);
-    io("tableName", tableName);
-    io("tableInd", tableInd);
-    io("couponAmt", couponAmt);
-    io("payCouponAmt", payCouponAmt);
-    io("workerName", workerName);
-    io("createdTimeFormat", createdTimeFormat);
-    io("orderSettleTimeFormat", orderSettleTimeFormat);
-    io("orderCount", orderCount);
-    io("areaName", areaName);
-    io("queryOrderTimeBegin", queryOrderTimeBegin);
-    io("queryOrderTimeEnd", queryOrderTimeEnd);
-    io("signnumime", signnumime);
-    io("signOutTime", signOutTime);
-    io("trxId", trxId);
-    io("refundSta", refundSta);
-    return std::move(io.json);
+    return writeRecord(*this, visit<RecordWriter, const OrderInfFull>);
 }

@@ -21,11 +21,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// How a key is read beyond its C++ type.
+// How a key is read (and, for omitIfAbsent, written) beyond its C++ type.
 enum class As {
-    plain,     // by the field's type; std::optional fields are optional, the rest required
-    truncate,  // any number, truncated toward zero to an integer
-    textForm,  // any value as its text; absent or null gives "null"
+    plain,         // by the field's type; std::optional fields are optional, the rest required
+    truncate,      // any number, truncated toward zero to an integer
+    textForm,      // any value as its text; absent or null gives "null"
+    omitIfAbsent,  // read as plain; an empty std::optional is left out when written, not null
 };
 
 // Reads the keys of one JSON object into a record's fields.

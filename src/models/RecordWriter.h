@@ -9,6 +9,12 @@ public:
     void operator()(const char* key, const T& field, As = As::plain) {
         json[key] = toJsonValue(field);
     }
+    template <class T>
+    void operator()(const char* key, const std::optional<T>& field, As as = As::plain) {
+        if (field || as != As::omitIfAbsent) {
+            json[key] = toJsonValue(field);
+        }
+    }
     Json json = Json::object();
 };
 

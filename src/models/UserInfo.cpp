@@ -2,9 +2,10 @@
 
 #include "RecordWriter.h"
 
-UserInfo UserInfo::fromJson(JsonElement json) {
-    RecordReader io(json, "UserInfo");
-    UserInfo r;
+namespace {
+
+template <class IO, class R>
+void visit(IO& io, R& r) {
     io("userId", r.userId, As::textForm);
     io("merCd", r.merCd);
     io("storeCd", r.storeCd);
@@ -12,10 +13,22 @@ UserInfo UserInfo::fromJson(JsonElement json) {
     io("nickName", r.nickName);
     io("phonenumber", r.phonenumber);
     io("openid", r.openid);
-    std::optional<std::string> deviceId;
-    io("deviceId", deviceId);
-    r.deviceId = deviceId.value_or("");
+    if constexpr (std::is_same_v<IO, RecordReader>) {
+        // Absent or null reads as an empty text.
+        std::optional<std::string> deviceId;
+        io("deviceId", deviceId);
+        r.deviceId = deviceId.value_or("");
+    } else {
+        io("deviceId", r.deviceId);
+    }
     io("ext5", r.ext5);
+}
+
+}  // namespace
+
+UserInfo UserInfo::fromJson(JsonElement json) {
+    UserInfo r = readRecord<UserInfo>(json, "UserInfo", visit<RecordReader, UserInfo>);
+    // Absent or null reads as ""; only UserInfo::empty() has no safe password.
     if (!r.ext5) {
         r.ext5 = "";
     }
@@ -23,17 +36,7 @@ UserInfo UserInfo::fromJson(JsonElement json) {
 }
 
 Json UserInfo::toJson() const {
-    RecordWriter io;
-    io("userId", userId);
-    io("merCd", merCd);
-    io("storeCd", storeCd);
-    io("userName", userName);
-    io("nickName", nickName);
-    io("phonenumber", phonenumber);
-    io("openid", openid);
-    io("deviceId", deviceId);
-    io("ext5", ext5);
-    return std::move(io.json);
+    return writeRecord(*this, visit<RecordWriter, const UserInfo>);
 }
 
 UserInfo UserInfo::empty() {

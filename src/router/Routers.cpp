@@ -1,13 +1,15 @@
 #include "Routers.h"
 
+#include "WelcomeBinding.h"
 #include "core/base/Registry.h"
-#include "pages/welcome/WelcomeBinding.h"
+#include "pages/choose_table/ChooseTableLogic.h"
+#include "pages/layout/LayoutState.h"
 #include "pages/welcome/WelcomeLogic.h"
 
 namespace {
 
 QUrl view(const char* path) {
-    return QUrl(QStringLiteral("qrc:/Plattix/pages/") + QLatin1String(path));
+    return QUrl(QStringLiteral("qrc:/Plattix/") + QLatin1String(path));
 }
 
 }  // namespace
@@ -17,22 +19,58 @@ QUrl view(const char* path) {
 QHash<QString, RouteSpec> Routers::routePages() {
     return {
         {QStringLiteral("/printTemplateConfig"),
-         {view("print_template_config/PrintTemplateConfigPage.qml"), {}, {}}},
-        {QStringLiteral("/SwitchMode"), {view("switch_cashier_mode/SwitchCashierModePage.qml"), {}, {}}},
-        {QStringLiteral("/snake"), {view("snake/SnakePage.qml"), {}, {}}},
-        {QStringLiteral("/chart"), {view("chart/ChartPage.qml"), {}, {}}},
-        {QStringLiteral("/qrcodeScanner"), {view("qrcode_scanner/QrcodeScannerPage.qml"), {}, {}}},
-        {QStringLiteral("/login"), {view("login/LoginPage.qml"), {}, {}}},
+         {view("pages/print_template_config/PrintTemplateConfigPage.qml"), {}, {}}},
+        {QStringLiteral("/SwitchMode"),
+         {view("pages/switch_cashier_mode/SwitchCashierModePage.qml"), {}, {}}},
+        {QStringLiteral("/snake"), {view("pages/snake/SnakePage.qml"), {}, {}}},
+        {QStringLiteral("/chart"), {view("pages/chart/ChartPage.qml"), {}, {}}},
+        {QStringLiteral("/qrcodeScanner"), {view("pages/qrcode_scanner/QrcodeScannerPage.qml"), {}, {}}},
+        {QStringLiteral("/login"), {view("pages/login/LoginPage.qml"), {}, {}}},
         {QStringLiteral("/welcome"),
-         {view("welcome/WelcomePage.qml"),
+         {view("pages/welcome/WelcomePage.qml"),
           [] {
               WelcomeBinding::dependencies();
               Registry::instance().create<WelcomeLogic>();
           },
           [] { Registry::instance().remove<WelcomeLogic>(); }}},
-        {QStringLiteral("/loading"), {view("loading/LoadingPage.qml"), {}, {}}},
-        {QStringLiteral("/layout"), {view("layout/LayoutPage.qml"), {}, {}}},
-        {QStringLiteral("/dineinOrder"), {view("dinein_order/DineinOrderPage.qml"), {}, {}}},
-        {QStringLiteral("/checkout"), {view("checkout/CheckoutPage.qml"), {}, {}}},
+        {QStringLiteral("/loading"), {view("pages/loading/LoadingPage.qml"), {}, {}}},
+        {QStringLiteral("/layout"), {view("pages/layout/LayoutPage.qml"), {}, {}}},
+        {QStringLiteral("/dineinOrder"), {view("pages/dinein_order/DineinOrderPage.qml"), {}, {}}},
+        {QStringLiteral("/checkout"), {view("pages/checkout/CheckoutPage.qml"), {}, {}}},
     };
+}
+
+QHash<QString, Navigator::OverlaySpec> Routers::overlays() {
+    return {
+        {QStringLiteral("dialog"), {view("components/kit/BrnDialogView.qml"), {}}},
+        {QStringLiteral("loading"), {view("components/kit/LoadingOverlay.qml"), {}}},
+        {QStringLiteral("pageLoading"), {view("components/kit/BrnPageLoading.qml"), {}}},
+        {QStringLiteral("upgrade"), {view("components/kit/UpgradeDialogView.qml"), {}}},
+        {QStringLiteral("qrLogin"), {view("pages/login/QrLoginDialog.qml"), {}}},
+        {QStringLiteral("safePassword"), {view("pages/layout/SafePasswordPad.qml"), {}}},
+        {QStringLiteral("productDialog"), {view("pages/snake/ProductDialog.qml"), {}}},
+        {QStringLiteral("personNumber"), {view("pages/snake/PersonNumberDialog.qml"), {}}},
+        {QStringLiteral("payPopup"), {view("pages/snake/PayPopup.qml"), {}}},
+        {QStringLiteral("memberDialog"), {view("pages/snake/MemberDialog.qml"), {}}},
+        {QStringLiteral("chooseTable"),
+         {view("pages/choose_table/ChooseTablePage.qml"),
+          [] { return Registry::instance().get<ChooseTableLogic>().open(); }}},
+    };
+}
+
+QHash<int, QUrl> Routers::layoutPages() {
+    return {
+        {PageKind::tableFloor, view("pages/dinein/DineinPage.qml")},
+        {PageKind::snake, view("pages/snake/SnakePage.qml")},
+        {PageKind::orderList, view("pages/order/OrderPage.qml")},
+        {PageKind::dashboard, view("pages/dashboard/DashboardPage.qml")},
+        {PageKind::settings, view("pages/setting/SettingPage.qml")},
+        {PageKind::adminChart, view("pages/chart/ChartPage.qml")},
+    };
+}
+
+void Routers::install(Navigator& navigator) {
+    navigator.setRoutes(routePages());
+    navigator.setOverlays(overlays());
+    navigator.setLayoutPages(layoutPages());
 }

@@ -1,8 +1,8 @@
 #include "SpUtil.h"
 
-#include "Log.h"
-#include "PreferenceStore.h"
 #include "core/base/Registry.h"
+#include "core/support/Log.h"
+#include "core/support/PreferenceStore.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
 #include "TicketPrinter.h"
 
 #include "AppConfig.h"
-#include "Log.h"
 #include "core/error/ErrorHelper.h"
+#include "core/support/Log.h"
 #include "esc_pos/Generator.h"
 #include "models/OrderCodes.h"
 

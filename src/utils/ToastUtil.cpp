@@ -2,8 +2,6 @@
 
 #include "core/base/Navigator.h"
 
-#include <memory>
-
 void ToastUtil::showToast(const QString& text) {
     Navigator::instance().showToast(text, kToastMs);
 }
@@ -20,25 +18,20 @@ int ToastUtil::showLoading(const QString& text, bool showCancel, std::function<v
     Navigator::Overlay overlay;
     overlay.kind = QStringLiteral("loading");
     overlay.props = {{QStringLiteral("text"), text}, {QStringLiteral("showCancel"), showCancel}};
-    auto id = std::make_shared<int>(0);
-    overlay.onAction = [id, onCancel = std::move(onCancel)](const QString& action, const QVariant&) {
+    overlay.onAction = [onCancel = std::move(onCancel)](int id, const QString& action, const QVariant&) {
         if (action == QLatin1String("cancel")) {
             // Its own overlay, even when another one was opened over it meanwhile.
-            Navigator::instance().close(*id);
+            Navigator::instance().close(id);
             if (onCancel) {
                 onCancel();
             }
         }
     };
-    *id = Navigator::instance().showOverlay(std::move(overlay));
-    return *id;
+    return Navigator::instance().showOverlay(std::move(overlay));
 }
 
-void ToastUtil::hideLoading() {
-    Navigator& navigator = Navigator::instance();
-    if (const int top = navigator.topOverlay()) {
-        navigator.close(top);
-    }
+void ToastUtil::hideLoading(int loadingId) {
+    Navigator::instance().close(loadingId);
 }
 
 int ToastUtil::showUpgradeDialog(bool force, const QString& version, const QString& content,
@@ -49,18 +42,16 @@ int ToastUtil::showUpgradeDialog(bool force, const QString& version, const QStri
                      {QStringLiteral("content"), content},
                      {QStringLiteral("force"), force}};
     overlay.holdsBack = force;
-    auto id = std::make_shared<int>(0);
-    overlay.onAction = [id, onUpdate = std::move(onUpdate)](const QString& action, const QVariant&) {
+    overlay.onAction = [onUpdate = std::move(onUpdate)](int id, const QString& action, const QVariant&) {
         if (action == QLatin1String("update")) {
             if (onUpdate) {
-                onUpdate(*id);
+                onUpdate(id);
             }
         } else if (action == QLatin1String("cancel")) {
-            Navigator::instance().close(*id);
+            Navigator::instance().close(id);
         }
     };
-    *id = Navigator::instance().showOverlay(std::move(overlay));
-    return *id;
+    return Navigator::instance().showOverlay(std::move(overlay));
 }
 
 void ToastUtil::showSnackBar(const QString& title, const QString& message, const QColor& bgColor,

@@ -18,8 +18,8 @@ public:
     // A full-window modal overlay with a spinner and the text; with showCancel a "取消" button closes it
     // (and then calls onCancel).
     static int showLoading(const QString& text, bool showCancel = false, std::function<void()> onCancel = {});
-    // Closes the top-most dialog, if any.
-    static void hideLoading();
+    // Closes the loading overlay the caller opened (by the id showLoading gave it).
+    static void hideLoading(int loadingId);
     // "检测到新版本": forced, it has only "立即更新" and cannot be closed; otherwise "取消" closes it.
     // onUpdate gets the dialog's id.
     static int showUpgradeDialog(bool force, const QString& version, const QString& content,

@@ -1,5 +1,6 @@
 #include "ServiceFixture.h"
 #include "http/HttpApi.h"
+#include "router/WelcomeBinding.h"
 
 #include <QCoroTask>
 #include <QTcpServer>
@@ -56,6 +57,7 @@ private Q_SLOTS:
         testing::openStore(m_dir.filePath("settings.ini"), "PlattixHttpTest");
         m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
         nav.setRoutes({{"/login", {}}, {"/layout", {}}});
+        WelcomeBinding::connectRequests();
     }
 
     void init() {

@@ -1,14 +1,14 @@
 #include "ServiceFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
+#include "core/support/Clock.h"
 #include "http/HttpApi.h"
 #include "pages/layout/LayoutLogic.h"
 #include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/snake/SnakeState.h"
-#include "pages/welcome/WelcomeBinding.h"
 #include "router/Routers.h"
-#include "utils/Clock.h"
+#include "router/WelcomeBinding.h"
 #include "utils/SpUtil.h"
 
 #include <QCoroTask>
@@ -52,7 +52,7 @@ private Q_SLOTS:
         Log::setFilePath(m_dir.filePath("app_log.log"));
         testing::openStore(m_dir.filePath("settings.ini"), "PlattixLoadTest");
         m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
-        nav.setRoutes(Routers::routePages());
+        Routers::install(nav);
         // No readiness steps: each test starts its load itself.
         Registry::instance().setAfterNextFrame([](std::function<void()>) {});
     }

@@ -5,8 +5,8 @@
 #include "pages/layout/LayoutState.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
-#include "pages/welcome/WelcomeBinding.h"
 #include "router/Routers.h"
+#include "router/WelcomeBinding.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
 
@@ -61,7 +61,7 @@ private Q_SLOTS:
         Log::setFilePath(m_dir.filePath("app_log.log"));
         testing::openStore(m_dir.filePath("settings.ini"), "PlattixOrderTest");
         m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
-        nav.setRoutes(Routers::routePages());
+        Routers::install(nav);
         Registry::instance().setAfterNextFrame([](std::function<void()>) {});
         WelcomeBinding::dependencies();
     }
@@ -80,8 +80,10 @@ private Q_SLOTS:
         signIn("snake");
         fillCart();
         nav.push("/snake");
-        ToastUtil::showLoading("创建订单中");
+        const int creating = ToastUtil::showLoading("创建订单中");
         run(logic().createOrUpdateMerOrder());
+        QVERIFY(nav.isOpen(creating));  // its opener closes it, not the order
+        nav.close(creating);
         QCOMPARE(m_service->server->requests().last(), QString("POST /prod-api/order/v2"));
         const Json body = lastBody();
         std::vector<std::string> keys;
@@ -123,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(lines[1]["goodsType"] == Json("c9"));
         QVERIFY(lines[1]["goodsAttrsVO"] == Json("[]"));
         QVERIFY(Json::parse(lines[1]["goodsSukVO"].get<std::string>())["goodsSkuId"] == Json(5020));
-        // Back twice (the overlay and the route), the new number, the green snack bar.
+        // The pushed cashier is left, the new number, the green snack bar.
         QCOMPARE(nav.stackNames(), QStringList{"/layout"});
         QVERIFY(!state().merOrderNo().isEmpty());
         QCOMPARE(state().orderAmt(), QString("36"));
@@ -138,7 +140,6 @@ private Q_SLOTS:
     void anUpdateCarriesTheBatchOnEveryLine() {
         signIn("snake");
         fillCart();
-        ToastUtil::showLoading("创建订单中");
         run(logic().createMerOrder());
         nav.back();  // the snack bar "已落单" would take the next step back
         state().setAddBatchNo(3);
@@ -166,7 +167,6 @@ private Q_SLOTS:
         table.userNum = 4;
         layout().setCurrentTable(table);
         fillCart();
-        ToastUtil::showLoading("创建订单中");
         run(logic().createMerOrder());
         const QJsonObject opened = *m_service->server->store().order("S1002", state().merOrderNo());
         QCOMPARE(opened.value("tableName").toString(), QString("A1"));

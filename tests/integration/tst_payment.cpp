@@ -9,8 +9,8 @@
 #include "pages/qrcode_scanner/QrcodeScannerLogic.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
-#include "pages/welcome/WelcomeBinding.h"
 #include "router/Routers.h"
+#include "router/WelcomeBinding.h"
 #include "utils/SpUtil.h"
 
 #include <QCoroTask>
@@ -77,7 +77,7 @@ private Q_SLOTS:
         testing::openStore(m_dir.filePath("settings.ini"), "PlattixPaymentTest");
         m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
         m_service->server->setPayDelayMs(1500);
-        nav.setRoutes(Routers::routePages());
+        Routers::install(nav);
         Registry::instance().setAfterNextFrame([](std::function<void()>) {});
         WelcomeBinding::dependencies();
         SpUtil::setToken(m_service->login("snake"));

@@ -2,7 +2,6 @@
 #include "QrPicture.h"
 #include "ServiceFixture.h"
 #include "components/shell/Shell.h"
-#include "core/app/App.h"
 #include "pages/dinein/DineinLogic.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutLogic.h"
@@ -12,6 +11,7 @@
 #include "pages/qrcode_scanner/QrcodeScannerLogic.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
+#include "startup/App.h"
 
 #include <QCoroTask>
 #include <QQmlApplicationEngine>

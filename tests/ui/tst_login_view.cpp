@@ -1,9 +1,9 @@
 #include "ServiceFixture.h"
 #include "components/shell/Shell.h"
-#include "core/app/App.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/login/LoginLogic.h"
 #include "pages/login/LoginState.h"
+#include "startup/App.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <QQmlApplicationEngine>

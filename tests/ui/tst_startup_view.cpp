@@ -3,9 +3,9 @@
 #include "components/kit/BrnSafeDialog.h"
 #include "components/shell/PageHost.h"
 #include "components/shell/Shell.h"
-#include "core/app/App.h"
 #include "pages/loading/LoadingLogic.h"
 #include "router/Routers.h"
+#include "startup/App.h"
 #include "utils/ToastUtil.h"
 
 #include <QQmlApplicationEngine>

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
+#include "flows/Cart.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 
@@ -49,7 +50,8 @@ class CartTest : public QObject {
 private Q_SLOTS:
     void init() {
         Registry::instance().clear();
-        Registry::instance().create<SnakeState>();
+        SnakeState* snake = Registry::instance().create<SnakeState>();
+        Registry::instance().create<Cart>(*snake);
         Registry::instance().create<SnakeLogic>();
         nav.setRoutes({{"/layout", {}}});
         nav.replaceAll("/layout");

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "utils/Clock.h"
-#include "utils/DateUtil.h"
+#include "core/support/Clock.h"
+#include "core/support/DateUtil.h"
 
 class DatesTest : public QObject {
     Q_OBJECT

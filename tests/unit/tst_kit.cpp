@@ -95,7 +95,7 @@ private Q_SLOTS:
     }
 
     void loadingOverlayAndHideLoading() {
-        ToastUtil::hideLoading();  // nothing open: nothing happens
+        ToastUtil::hideLoading(0);  // nothing open: nothing happens
         QCOMPARE(nav.stackNames(), QStringList{"/page"});
         const int id = ToastUtil::showLoading("创建订单中", true);
         QCOMPARE(nav.propsOf(id).value("showCancel").toBool(), true);
@@ -103,8 +103,12 @@ private Q_SLOTS:
         QVERIFY(nav.isOpen(id));
         nav.act(id, "cancel");
         QVERIFY(!nav.isOpen(id));
-        ToastUtil::showLoading("支付中");
-        ToastUtil::hideLoading();
+        // It closes its own overlay, not one opened over it meanwhile.
+        const int paying = ToastUtil::showLoading("支付中");
+        const int over = ToastUtil::showLoading("等待用户支付");
+        ToastUtil::hideLoading(paying);
+        QVERIFY(nav.isOpen(over));
+        ToastUtil::hideLoading(over);
         QCOMPARE(nav.stackNames(), QStringList{"/page"});
     }
 

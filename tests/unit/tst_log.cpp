@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "utils/Clock.h"
-#include "utils/ConsoleOutput.h"
+#include "core/support/Clock.h"
+#include "core/support/ConsoleOutput.h"
 
 #include <QCoroTimer>
 #include <QThread>

@@ -1,5 +1,5 @@
 #include "PreferencesFixture.h"
-#include "res/LocaleOptions.h"
+#include "utils/LocaleOptions.h"
 
 class PreferencesTest : public QObject {
     Q_OBJECT

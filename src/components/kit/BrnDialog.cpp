@@ -10,7 +10,7 @@ int BrnDialog::show(const QString& title, const QString& message, const QStringL
                      {QStringLiteral("message"), message},
                      {QStringLiteral("actions"), actionTexts}};
     overlay.barrierDismissible = barrierDismissible;
-    overlay.onAction = [onAction = std::move(onAction)](const QString& action, const QVariant& value) {
+    overlay.onAction = [onAction = std::move(onAction)](int, const QString& action, const QVariant& value) {
         if (action == QLatin1String("action") && onAction) {
             onAction(value.toInt());
         }

@@ -1,6 +1,6 @@
 #include "BrnSafeDialog.h"
 
-#include "utils/Log.h"
+#include "core/support/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "PageHost.h"
 
-#include "utils/Log.h"
+#include "core/support/Log.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

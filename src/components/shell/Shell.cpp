@@ -1,7 +1,7 @@
 #include "Shell.h"
 
+#include "core/support/Log.h"
 #include "utils/AppConfig.h"
-#include "utils/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,18 +10,6 @@
 #include <QGuiApplication>
 
 namespace {
-
-QHash<QString, QUrl>& overlayViews() {
-    static QHash<QString, QUrl> views = {
-        {QStringLiteral("dialog"), QUrl(QStringLiteral("qrc:/Plattix/components/kit/BrnDialogView.qml"))},
-        {QStringLiteral("loading"), QUrl(QStringLiteral("qrc:/Plattix/components/kit/LoadingOverlay.qml"))},
-        {QStringLiteral("pageLoading"),
-         QUrl(QStringLiteral("qrc:/Plattix/components/kit/BrnPageLoading.qml"))},
-        {QStringLiteral("upgrade"),
-         QUrl(QStringLiteral("qrc:/Plattix/components/kit/UpgradeDialogView.qml"))},
-    };
-    return views;
-}
 
 QString loadFont(const QString& path) {
     const int id = QFontDatabase::addApplicationFont(path);
@@ -36,11 +24,7 @@ QString loadFont(const QString& path) {
 }  // namespace
 
 QUrl Shell::overlayView(const QString& kind) const {
-    return overlayViews().value(kind);
-}
-
-void Shell::registerOverlay(const QString& kind, const QUrl& view) {
-    overlayViews().insert(kind, view);
+    return Navigator::instance().overlayView(kind);
 }
 
 QString Shell::assetsDir() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/ScreenUtil.h"
+#include "core/base/ListModel.h"
 #include "core/base/Navigator.h"
 #include "res/Themes.h"
 
@@ -12,6 +13,12 @@
 struct NavigatorForeign {
     Q_GADGET
     QML_FOREIGN(Navigator)
+    QML_ANONYMOUS
+};
+
+struct ListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(ListModel)
     QML_ANONYMOUS
 };
 
@@ -54,7 +61,6 @@ public:
     // An asset shipped beside the program ("lottie/loading.json").
     Q_INVOKABLE QUrl asset(const QString& relativePath) const;
 
-    static void registerOverlay(const QString& kind, const QUrl& view);
     static QString assetsDir();
     // Loads the shipped fonts; the CJK font becomes the application font.
     static void loadFonts();

@@ -2,7 +2,7 @@
 
 #include "NavigationHistoryObserver.h"
 #include "core/error/ErrorHelper.h"
-#include "utils/Log.h"
+#include "core/support/Log.h"
 
 Navigator& Navigator::instance() {
     static Navigator navigator;
@@ -194,7 +194,66 @@ int Navigator::showOverlay(Overlay overlay) {
     return pushEntry(std::move(entry));
 }
 
+void Navigator::setOverlays(QHash<QString, OverlaySpec> overlays) {
+    m_overlays = std::move(overlays);
+}
+
+void Navigator::setLayoutPages(QHash<int, QUrl> pages) {
+    m_layoutPages = std::move(pages);
+}
+
+int Navigator::open(const QString& kind) {
+    const auto found = m_overlays.constFind(kind);
+    if (found == m_overlays.constEnd() || !found->open) {
+        Log::d(QStringLiteral("未知的弹窗: ") + kind);
+        return 0;
+    }
+    return found->open();
+}
+
+int Navigator::closeKind(const QString& kind) {
+    int closed = 0;
+    for (qsizetype i = qsizetype(m_entries.size()) - 1; i >= 0; --i) {
+        if (i < qsizetype(m_entries.size()) && !m_entries[size_t(i)].page &&
+            m_entries[size_t(i)].overlay.kind == kind) {
+            removeAt(i, {}, i == qsizetype(m_entries.size()) - 1);
+            ++closed;
+        }
+    }
+    return closed;
+}
+
+bool Navigator::popUntil(const QString& route) {
+    qsizetype target = -1;
+    for (qsizetype i = qsizetype(m_entries.size()) - 1; i >= 0; --i) {
+        if (m_entries[size_t(i)].page && m_entries[size_t(i)].name == route) {
+            target = i;
+            break;
+        }
+    }
+    if (target < 0) {
+        return false;
+    }
+    while (qsizetype(m_entries.size()) - 1 > target) {
+        removeAt(qsizetype(m_entries.size()) - 1, {}, true);
+    }
+    return true;
+}
+
 bool Navigator::close(int entryId, const QVariant& result) {
+    if (entryId <= 0) {
+        return false;
+    }
+    for (auto it = m_snackBars.begin(); it != m_snackBars.end(); ++it) {
+        if (it->id == entryId) {
+            if (it == m_snackBars.begin()) {
+                closeSnackBar();
+            } else {
+                m_snackBars.erase(it);
+            }
+            return true;
+        }
+    }
     const qsizetype index = indexOf(entryId);
     if (index < 0) {
         return false;
@@ -245,7 +304,7 @@ void Navigator::act(int entryId, const QString& action, const QVariant& value) {
     // A copy: the handler may close the entry it belongs to.
     const ActionHandler handler = m_entries[size_t(index)].overlay.onAction;
     if (handler) {
-        ErrorHelper::guard("overlay action", [&] { handler(action, value); });
+        ErrorHelper::guard("overlay action", [&] { handler(entryId, action, value); });
     }
 }
 
@@ -314,6 +373,15 @@ void Navigator::dismissToast(int toastId) {
     m_toastTimer.stop();
     m_toast.clear();
     Q_EMIT toastChanged();
+}
+
+RouteRef Navigator::topPage() const {
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if (it->page) {
+            return ref(*it);
+        }
+    }
+    return {};
 }
 
 QString Navigator::currentRoute() const {

@@ -47,7 +47,8 @@ public:
     Q_ENUM(Role)
 
     using ResultCallback = std::function<void(const QVariant& result)>;
-    using ActionHandler = std::function<void(const QString& action, const QVariant& value)>;
+    // Called with the entry's own id, so a handler closes what it belongs to without keeping the id.
+    using ActionHandler = std::function<void(int entryId, const QString& action, const QVariant& value)>;
 
     struct Overlay {
         QString kind;  // the kit component that draws it ("dialog", "loading", …)
@@ -61,6 +62,18 @@ public:
     static Navigator& instance();
 
     void setRoutes(QHash<QString, RouteSpec> routes);
+    // The views of the overlay kinds and of the main layout's pages; an overlay kind may come with the
+    // operation that opens it, so a page opens another's popup by its kind alone.
+    struct OverlaySpec {
+        QUrl view;
+        std::function<int()> open;
+    };
+    void setOverlays(QHash<QString, OverlaySpec> overlays);
+    void setLayoutPages(QHash<int, QUrl> pages);
+    QUrl overlayView(const QString& kind) const { return m_overlays.value(kind).view; }
+    QUrl layoutPageView(int kind) const { return m_layoutPages.value(kind); }
+    // Opens an overlay kind through its registered operation; 0 when it has none.
+    int open(const QString& kind);
     void attachObserver(NavigationHistoryObserver* observer);
     bool hasRoute(const QString& name) const { return m_routes.contains(name); }
 
@@ -76,8 +89,12 @@ public:
 
     // Modal overlays, part of the stack.
     int showOverlay(Overlay overlay);
-    // Closes one entry wherever it is; false when it is no longer open.
+    // Closes one entry (or snack bar) wherever it is; false when it is no longer open.
     bool close(int entryId, const QVariant& result = {});
+    // Closes every open overlay of a kind; returns how many.
+    int closeKind(const QString& kind);
+    // Closes everything above the top-most page of that name; false (and nothing closed) without one.
+    bool popUntil(const QString& route);
     bool isOpen(int entryId) const;
     void updateProps(int entryId, const QVariantMap& props);
     // The top-most overlay, 0 when none is open.
@@ -109,6 +126,8 @@ public:
     // The properties of the top-most overlay (empty when none is open).
     QVariantMap topProps() const;
     RouteRef topEntry() const;
+    // The top-most page, whatever overlays are open over it.
+    RouteRef topPage() const;
     RouteRef routeOf(int entryId) const;
     QVariantMap propsOf(int entryId) const;
 
@@ -144,6 +163,8 @@ private:
     qsizetype indexOf(int entryId) const;
 
     QHash<QString, RouteSpec> m_routes;
+    QHash<QString, OverlaySpec> m_overlays;
+    QHash<int, QUrl> m_layoutPages;
     std::vector<NavigationHistoryObserver*> m_observers;
     std::vector<Entry> m_entries;
     int m_nextId = 1;

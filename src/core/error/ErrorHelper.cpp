@@ -1,6 +1,6 @@
 #include "ErrorHelper.h"
 
-#include "utils/Log.h"
+#include "core/support/Log.h"
 
 #include <QCoroTask>
 #include <QtGlobal>

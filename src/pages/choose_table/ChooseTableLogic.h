@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/Registry.h"
 
 #include <QString>
@@ -12,7 +14,6 @@ class ChooseTableLogic : public Controller {
 
 public:
     using Controller::Controller;
-    void onInit() override;
 
     // Opens the popup; returns its stack entry.
     int open();
@@ -25,3 +26,5 @@ public:
 private:
     int m_dialogId = 0;
 };
+
+PLATTIX_QML_SINGLETON(ChooseTableLogic);

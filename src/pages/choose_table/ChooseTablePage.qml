@@ -11,50 +11,34 @@ OverlayBase {
     component Divider: Rectangle {
         Layout.preferredWidth: 1
         Layout.fillHeight: true
-        color: "#1A000000"
+        color: Shell.theme.divider
     }
 
     component Heading: Text {
-        font.pixelSize: 14
+        font.pixelSize: 7.5 * Shell.screen.r
         font.bold: true
         color: Shell.theme.text
     }
 
-    Rectangle {
-        objectName: "chooseTablePage"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 20, 550 * root.u)
-        height: Math.min(parent.height - 20, 300 * root.u)
-        radius: 10
-        color: Shell.theme.card
-        clip: true
-
-        MouseArea {
-            anchors.fill: parent
-        }
-
-        KitButton {
-            objectName: "chooseTableClose"
-            anchors.right: parent.right
-            anchors.top: parent.top
-            width: 36
-            height: 32
-            text: "✕"
-            onTapped: Shell.navigator.act(root.entryId, "close")
-        }
+    DialogFrame {
+        cardName: "chooseTablePage"
+        cardWidth: Math.min(root.width - 11 * root.u, 550 * root.u)
+        cardHeight: Math.min(root.height - 11 * root.u, 300 * root.u)
+        closeName: "chooseTableClose"
+        onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         RowLayout {
             anchors.fill: parent
-            anchors.margins: 8
-            anchors.topMargin: 32
-            spacing: 6
+            anchors.margins: 4.5 * root.u
+            anchors.topMargin: 17.5 * root.u
+            spacing: 3 * root.u
 
             // Areas
             ColumnLayout {
                 Layout.fillWidth: false
                 Layout.preferredWidth: Math.max(64, 50 * root.u)
                 Layout.fillHeight: true
-                spacing: 6
+                spacing: 3 * root.u
 
                 Heading {
                     text: "区域"
@@ -72,24 +56,24 @@ OverlayBase {
                         readonly property bool selected: index === DineinLogic.areaRow
                         objectName: "chooseArea_" + index
                         width: ListView.view.width
-                        height: 40
+                        height: 21.5 * root.u
                         color: selected ? Shell.theme.primary : "transparent"
-                        radius: 4
+                        radius: 2 * root.u
                         Accessible.role: Accessible.Button
                         Accessible.name: areaName
                         Accessible.onPressAction: DineinLogic.changeTableAreaAt(index)
 
                         Text {
                             anchors.fill: parent
-                            anchors.margins: 2
+                            anchors.margins: 1 * root.u
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             text: parent.areaName
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
-                            font.pixelSize: 12
-                            color: parent.selected ? "white" : Shell.theme.text
+                            font.pixelSize: 6.5 * root.u
+                            color: parent.selected ? Shell.theme.textOnPrimary : Shell.theme.text
                         }
 
                         MouseArea {
@@ -106,7 +90,7 @@ OverlayBase {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                spacing: 6
+                spacing: 3 * root.u
 
                 Heading {
                     text: "餐桌"
@@ -115,8 +99,8 @@ OverlayBase {
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    color: "white"
-                    radius: 4
+                    color: Shell.theme.card
+                    radius: 2 * root.u
 
                     GridView {
                         id: tables
@@ -138,22 +122,22 @@ OverlayBase {
 
                             Rectangle {
                                 anchors.fill: parent
-                                anchors.margins: 2
-                                radius: 4
-                                color: "#F2F3F5"
+                                anchors.margins: 1 * root.u
+                                radius: 2 * root.u
+                                color: Shell.theme.chip
 
                                 Text {
                                     anchors.fill: parent
-                                    anchors.margins: 2
+                                    anchors.margins: 1 * root.u
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
                                     text: tableName
                                     font.bold: true
-                                    font.pixelSize: 13
+                                    font.pixelSize: 7 * root.u
                                     wrapMode: Text.Wrap
                                     maximumLineCount: 2
                                     elide: Text.ElideRight
-                                    color: "#1F1F1F"
+                                    color: Shell.theme.text
                                 }
                             }
 
@@ -177,8 +161,8 @@ OverlayBase {
                     objectName: "chooseNoTable"
                     Layout.alignment: Qt.AlignHCenter
                     text: "不选餐桌"
-                    palette.button: "#F53F3F"
-                    palette.buttonText: "white"
+                    palette.button: Shell.theme.danger
+                    palette.buttonText: Shell.theme.textOnPrimary
                     onClicked: ChooseTableLogic.chooseNoTable()
                 }
             }
@@ -190,46 +174,17 @@ OverlayBase {
                 Layout.fillWidth: false
                 Layout.preferredWidth: Math.max(170, 150 * root.u)
                 Layout.fillHeight: true
-                spacing: 6
+                spacing: 3 * root.u
 
                 Heading {
                     text: "选择用餐人数"
                 }
 
-                GridLayout {
+                DinersGrid {
                     Layout.fillWidth: true
-                    columns: 4
-                    rowSpacing: 6
-                    columnSpacing: 6
-
-                    Repeater {
-                        model: 12
-                        delegate: Rectangle {
-                            required property int index
-                            readonly property int number: index + 1
-                            readonly property bool selected: number === DineinState.personNum
-                            objectName: "chooseDiners_" + number
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: 32
-                            radius: 4
-                            color: selected ? Shell.theme.primary : "#F2F3F5"
-                            Accessible.role: Accessible.Button
-                            Accessible.name: String(number)
-                            Accessible.onPressAction: ChooseTableLogic.choosePersonNum(number)
-
-                            Text {
-                                anchors.centerIn: parent
-                                text: parent.number
-                                font.pixelSize: 14
-                                color: parent.selected ? "white" : "black"
-                            }
-
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: ChooseTableLogic.choosePersonNum(parent.number)
-                            }
-                        }
-                    }
+                    namePrefix: "chooseDiners_"
+                    selected: DineinState.personNum
+                    onChosen: number => ChooseTableLogic.choosePersonNum(number)
                 }
 
                 RowLayout {
@@ -237,7 +192,7 @@ OverlayBase {
 
                     Text {
                         text: "用餐人数"
-                        font.pixelSize: 13
+                        font.pixelSize: 7 * root.u
                         color: Shell.theme.text
                     }
 

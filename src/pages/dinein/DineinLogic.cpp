@@ -1,8 +1,8 @@
 #include "DineinLogic.h"
 
+#include "core/support/Log.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
-#include "utils/Log.h"
 
 void DineinLogic::onInit() {
     Log::d(QStringLiteral("dinein logic init"));

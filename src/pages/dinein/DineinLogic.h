@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/Registry.h"
 #include "models/TableArea.h"
 
@@ -31,3 +33,5 @@ private:
     DineinState& state() const;
     LayoutState& layout() const;
 };
+
+PLATTIX_QML_SINGLETON(DineinLogic);

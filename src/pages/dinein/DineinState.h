@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/Registry.h"
 #include "core/base/StateField.h"
 #include "models/TableArea.h"
@@ -26,3 +28,5 @@ Q_SIGNALS:
     void statusFilterChanged();
     void currentAreaChanged();
 };
+
+PLATTIX_QML_SINGLETON(DineinState);

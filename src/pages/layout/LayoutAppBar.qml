@@ -9,7 +9,6 @@ Rectangle {
     id: bar
     objectName: "layoutAppBar"
     readonly property real u: Shell.screen.r
-    property bool night: false
     color: Shell.theme.background
 
     RowLayout {
@@ -69,12 +68,9 @@ Rectangle {
 
         Switch {
             objectName: "nightSwitch"
-            checked: bar.night
+            checked: Shell.theme.dark
             Accessible.name: "夜间模式"
-            onToggled: {
-                bar.night = checked;
-                LayoutLogic.setNight(checked);
-            }
+            onToggled: LayoutLogic.setNight(checked)
         }
 
         AppBarButton {

@@ -1,16 +1,15 @@
 #include "LayoutLogic.h"
 
 #include "components/kit/BrnDialog.h"
-#include "components/shell/Shell.h"
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
-#include "http/HttpApi.h"
+#include "core/support/Log.h"
+#include "flows/Cart.h"
+#include "flows/TableSwitch.h"
+#include "http/StoreApi.h"
 #include "models/AppVersion.h"
-#include "pages/loading/LoadingLogic.h"
-#include "pages/snake/SnakeLogic.h"
 #include "res/Themes.h"
 #include "utils/DeviceUtil.h"
-#include "utils/Log.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
 
@@ -35,7 +34,51 @@ QVariantMap menuItem(const QString& label, const QString& icon, int index) {
 
 }  // namespace
 
-LayoutLogic::LayoutLogic(LayoutState& state) : m_state(state) {
+LayoutStoreSink::~LayoutStoreSink() {
+    if (m_load) {
+        m_load->setSink(nullptr);
+    }
+}
+
+void LayoutStoreSink::attach(StartOfDayLoad& load) {
+    m_load = &load;
+    load.setSink(this);
+}
+
+bool LayoutStoreSink::alive() const {
+    return Registry::instance().find<LayoutState>() == &m_state;
+}
+
+void LayoutStoreSink::setPayChannels(std::vector<PaymentTypeChannel> channels) {
+    m_state.payChannelList().assign(std::move(channels));
+}
+
+void LayoutStoreSink::setCategories(std::vector<ProductCategory> categories) {
+    m_state.categoryList().assign(std::move(categories));
+}
+
+void LayoutStoreSink::setAreas(std::vector<TableArea> areas) {
+    m_state.areaList().assign(std::move(areas));
+    m_state.setMenuIndex(0);
+}
+
+void LayoutStoreSink::setTables(std::shared_ptr<std::vector<TableStatus>> tables) {
+    // One list object for the whole floor and the shown part until a filter is chosen.
+    m_state.tableList().share(tables);
+    m_state.displayTableList().share(tables);
+}
+
+void LayoutStoreSink::setRecentOrders(OrderPaging paging) {
+    m_state.orderList().assign(paging.list);
+    m_state.setOrderPaging(std::move(paging));
+}
+
+void LayoutStoreSink::setStoreConfig(StoreConfig config) {
+    m_state.setStoreConfig(std::move(config));
+    Q_EMIT m_state.storeConfigChanged();
+}
+
+LayoutLogic::LayoutLogic(LayoutState& state) : m_state(state), m_sink(state) {
     m_window.isFullScreen = [] {
         QWindow* window = mainWindow();
         return window && window->visibility() == QWindow::FullScreen;
@@ -53,8 +96,19 @@ LayoutLogic::LayoutLogic(LayoutState& state) : m_state(state) {
 
 void LayoutLogic::onInit() {
     Log::d(QStringLiteral("layout onInit"));
-    Shell::registerOverlay(QStringLiteral("safePassword"),
-                           QUrl(QStringLiteral("qrc:/Plattix/pages/layout/SafePasswordPad.qml")));
+    if (StartOfDayLoad* load = Registry::instance().find<StartOfDayLoad>()) {
+        m_sink.attach(*load);
+        connect(load, &StartOfDayLoad::loaded, this, &LayoutLogic::loaded);
+    }
+}
+
+void LayoutLogic::loaded(bool hasCashierMode) {
+    if (!hasCashierMode) {
+        Navigator::instance().replaceAll(QStringLiteral("/SwitchMode"));
+        return;
+    }
+    judgeMenu();
+    Navigator::instance().replaceAll(QStringLiteral("/layout"));
 }
 
 void LayoutLogic::onReady() {
@@ -87,27 +141,7 @@ QVariantList LayoutLogic::menuItems() const {
 }
 
 QUrl LayoutLogic::pageView(int kind) const {
-    const char* view = "snake/SnakePage.qml";
-    switch (PageKind::Kind(kind)) {
-        case PageKind::tableFloor:
-            view = "dinein/DineinPage.qml";
-            break;
-        case PageKind::snake:
-            break;
-        case PageKind::orderList:
-            view = "order/OrderPage.qml";
-            break;
-        case PageKind::dashboard:
-            view = "dashboard/DashboardPage.qml";
-            break;
-        case PageKind::settings:
-            view = "setting/SettingPage.qml";
-            break;
-        case PageKind::adminChart:
-            view = "chart/ChartPage.qml";
-            break;
-    }
-    return QUrl(QStringLiteral("qrc:/Plattix/pages/") + QLatin1String(view));
+    return Navigator::instance().layoutPageView(kind);
 }
 
 int LayoutLogic::shownPage() const {
@@ -159,7 +193,7 @@ int LayoutLogic::showSafePassword(std::function<void()> action) {
     const auto show = [pad] {
         Navigator::instance().updateProps(pad->id, {{QStringLiteral("entered"), pad->typed.size()}});
     };
-    overlay.onAction = [pad, password, action = std::move(action), show](const QString& kind,
+    overlay.onAction = [pad, password, action = std::move(action), show](int, const QString& kind,
                                                                          const QVariant& value) {
         Navigator& navigator = Navigator::instance();
         if (kind == QLatin1String("cancel")) {
@@ -242,7 +276,7 @@ void LayoutLogic::showLoadingDialog() {
 
 void LayoutLogic::refresh() {
     showLoadingDialog();
-    Registry::instance().get<LoadingLogic>().startLoad();
+    Registry::instance().get<StartOfDayLoad>().start();
 }
 
 void LayoutLogic::exit() {
@@ -252,7 +286,7 @@ void LayoutLogic::exit() {
         [this] {
             Navigator::instance().replaceAll(QStringLiteral("/login"));
             m_state.setCurrentOrder(OrderInf{});
-            Registry::instance().get<SnakeLogic>().removeAllCart();
+            Registry::instance().get<Cart>().removeAll();
             SpUtil::removeToken();
         },
         QString());
@@ -260,72 +294,39 @@ void LayoutLogic::exit() {
 
 QCoro::Task<void> LayoutLogic::checkUpdate(QString version) {
     Log::d(QStringLiteral("brand:windows"));
-    // Arguments of awaited calls are named and moved in: the compiler mishandles temporaries there.
-    QString path = QStringLiteral("/system/version/cashier/") + version + QStringLiteral("/windows");
-    HttpApi::Success onVersion = [this](std::optional<JsonElement> data) {
-        if (!data) {
-            ToastUtil::showToast(QStringLiteral("已经是最新版"));
-            return;
-        }
-        const AppVersion found = AppVersion::fromJson(*data);
-        if (!found.force || !found.version || !found.content) {
-            throw RecordError("AppVersion: force, version and content are required");
-        }
-        const bool force = *found.force;
-        ToastUtil::showUpgradeDialog(force, QString::fromStdString(*found.version),
-                                     QString::fromStdString(*found.content),
-                                     [this, found, force](int dialogId) {
-                                         ErrorHelper::guard("update", [&] {
-                                             if (!force) {
-                                                 Navigator::instance().close(dialogId);
-                                             }
-                                             if (!found.jumpUrl) {
-                                                 throw RecordError("AppVersion: no jumpUrl");
-                                             }
-                                             m_openUrl(QUrl(QString::fromStdString(*found.jumpUrl)));
-                                             Log::d(QString::fromStdString(found.toJson().dump()));
-                                         });
+    const ApiResult<VersionAnswer> answer = co_await StoreApi::version(std::move(version));
+    if (!answer) {
+        co_return;
+    }
+    if (!answer.data) {
+        ToastUtil::showToast(QStringLiteral("已经是最新版"));
+        co_return;
+    }
+    const AppVersion found = answer.data->version;
+    if (!found.force || !found.version || !found.content) {
+        throw RecordError("AppVersion: force, version and content are required");
+    }
+    const bool force = *found.force;
+    QPointer<LayoutLogic> self(this);
+    ToastUtil::showUpgradeDialog(force, QString::fromStdString(*found.version),
+                                 QString::fromStdString(*found.content), [self, found, force](int dialogId) {
+                                     ErrorHelper::guard("update", [&] {
+                                         if (!force) {
+                                             Navigator::instance().close(dialogId);
+                                         }
+                                         if (!found.jumpUrl) {
+                                             throw RecordError("AppVersion: no jumpUrl");
+                                         }
+                                         if (self) {
+                                             self->m_openUrl(QUrl(QString::fromStdString(*found.jumpUrl)));
+                                         }
+                                         Log::d(QString::fromStdString(found.toJson().dump()));
                                      });
-        Log::d(QString::fromStdString(textFormOf(*data)));
-    };
-    co_await HttpApi::request(Method::get, std::move(path), std::nullopt, std::move(onVersion));
+                                 });
+    Log::d(QString::fromStdString(answer.data->text));
 }
 
 QCoro::Task<void> LayoutLogic::changeTable(TableStatus table) {
-    m_state.setCurrentTable(table);
-    SnakeState& snake = Registry::instance().get<SnakeState>();
-    SnakeLogic& snakeLogic = Registry::instance().get<SnakeLogic>();
-    if (table.merOrderNo && !table.merOrderNo->empty()) {
-        const QString number = QString::fromStdString(*table.merOrderNo);
-        snake.setMerOrderNo(number);
-        QString path = QStringLiteral("/order/") + number;
-        HttpApi::Success onOrder = [this, &snake, &snakeLogic](std::optional<JsonElement> data) {
-            if (!data) {
-                throw RecordError("OrderInf: no order");
-            }
-            OrderInf order = OrderInf::fromJson(*data);
-            if (order.orderDetailList) {
-                std::vector<CartProduct> lines;
-                lines.reserve(order.orderDetailList->size());
-                for (const OrderDetail& line : *order.orderDetailList) {
-                    Product product;
-                    product.ind = line.ind;
-                    product.goodsName = line.goodsName;
-                    lines.push_back({std::move(product), line});
-                }
-                snake.cartList().edit() = std::move(lines);
-                snakeLogic.refreshPrice();
-            }
-            m_state.setCurrentOrder(std::move(order));
-        };
-        co_await HttpApi::request(Method::get, std::move(path), std::nullopt, std::move(onOrder));
-        snake.cartList().refresh();
-        Q_EMIT m_state.currentTableChanged();
-        co_return;
-    }
-    snake.cartList().edit().clear();
-    snake.setMerOrderNo(QString());
-    snakeLogic.refreshPrice();
-    snake.cartList().refresh();
-    Q_EMIT m_state.currentTableChanged();
+    co_await TableSwitch::changeTable(std::move(table), Registry::instance().get<Cart>(),
+                                      m_state.switchTarget());
 }

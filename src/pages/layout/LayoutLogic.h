@@ -1,12 +1,41 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "LayoutState.h"
 #include "core/base/Registry.h"
+#include "flows/StartOfDayLoad.h"
 
 #include <QCoroTask>
 #include <QVariantList>
 
+#include <QPointer>
+
 #include <functional>
+
+// The start-of-day load writes into the shared state through this.
+class LayoutStoreSink : public StartOfDayLoad::Sink {
+public:
+    explicit LayoutStoreSink(LayoutState& state) : m_state(state) {}
+    ~LayoutStoreSink() override;
+    void attach(StartOfDayLoad& load);
+
+    bool alive() const override;
+    void setPageSize(int pageSize) override { m_state.setPageSize(pageSize); }
+    int pageSize() const override { return m_state.pageSize(); }
+    void setUser(UserInfo user) override { m_state.setUserInfo(user); }
+    void setPayChannels(std::vector<PaymentTypeChannel> channels) override;
+    void setGoods(std::shared_ptr<std::vector<Product>> goods) override { m_state.goodsList().share(goods); }
+    void setCategories(std::vector<ProductCategory> categories) override;
+    void setAreas(std::vector<TableArea> areas) override;
+    void setTables(std::shared_ptr<std::vector<TableStatus>> tables) override;
+    void setRecentOrders(OrderPaging paging) override;
+    void setStoreConfig(StoreConfig config) override;
+
+private:
+    LayoutState& m_state;
+    QPointer<StartOfDayLoad> m_load;
+};
 
 // The main layout's operations on the shared LayoutState: the menu and its pages, the lock, the
 // full-screen toggle, refresh and exit, the update check and the switch to another table.
@@ -21,6 +50,8 @@ public:
     LayoutState& state() const { return m_state; }
     void onInit() override;
     void onReady() override;
+    // The load is complete: the menu from the store's mode, then the layout (or the mode choice).
+    void loaded(bool hasCashierMode);
 
     // The pages behind the menu, from the user and the store's cashier mode.
     void judgeMenu();
@@ -69,7 +100,10 @@ private:
     void jumpToPage(int index);
 
     LayoutState& m_state;
+    LayoutStoreSink m_sink;
     int m_currentPage = 0;
     WindowAccess m_window;
     std::function<void(const QUrl&)> m_openUrl;
 };
+
+PLATTIX_QML_SINGLETON(LayoutLogic);

@@ -101,3 +101,27 @@ QVariantList LayoutState::pageList() const {
 QString LayoutState::cashierMode() const {
     return m_storeConfig.cashierMode ? QString::fromStdString(*m_storeConfig.cashierMode) : QString();
 }
+
+void LayoutState::editTable(int64_t tableInd, const std::function<void(TableStatus&)>& change) {
+    const auto apply = [&](TableList& list) {
+        for (TableStatus& table : list.edit()) {
+            if (table.tableInd == tableInd) {
+                change(table);
+            }
+        }
+    };
+    apply(m_tableList);
+    if (m_displayTableList.shared() != m_tableList.shared()) {
+        apply(m_displayTableList);
+    }
+    m_tableList.refresh();
+    m_displayTableList.refresh();
+}
+
+TableSwitch::Target LayoutState::switchTarget() {
+    TableSwitch::Target target;
+    target.setTable = [this](const TableStatus& table) { setCurrentTable(table); };
+    target.setOrder = [this](OrderInf order) { setCurrentOrder(std::move(order)); };
+    target.tableChanged = [this] { touchCurrentTable(); };
+    return target;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/ListModel.h"
 #include "core/base/Registry.h"
 #include "core/base/StateField.h"
+#include "flows/TableSwitch.h"
 #include "models/OrderInf.h"
 #include "models/OrderPaging.h"
 #include "models/PaymentTypeChannel.h"
@@ -97,6 +100,13 @@ public:
     QString currentTableGuests() const {
         return m_currentTable.userNum ? QStringLiteral("  (%1人)").arg(*m_currentTable.userNum) : QString();
     }
+    // Changes the table of that number in both table lists (once when they share a list) and tells
+    // their views.
+    void editTable(int64_t tableInd, const std::function<void(TableStatus&)>& change);
+    // The current table's record was changed in place.
+    void touchCurrentTable() { Q_EMIT currentTableChanged(); }
+    // Where a table switch keeps the current table and its order.
+    TableSwitch::Target switchTarget();
     // The safe password; absent counts as empty.
     QString safePassword() const { return QString::fromStdString(m_userInfo.ext5.value_or("")); }
 
@@ -123,6 +133,13 @@ private:
     PayChannelList m_payChannelList;
 };
 
+struct PageKindForeign {
+    Q_GADGET
+    QML_FOREIGN(PageKind)
+    QML_NAMED_ELEMENT(PageKind)
+    QML_UNCREATABLE("an enumeration")
+};
+
 // The roles the views read from each record kind.
 namespace RecordRoles {
 std::vector<ProductList::Role> product();
@@ -132,3 +149,5 @@ std::vector<TableList::Role> table();
 std::vector<OrderList::Role> order();
 std::vector<PayChannelList::Role> payChannel();
 }  // namespace RecordRoles
+
+PLATTIX_QML_SINGLETON(LayoutState);

@@ -1,15 +1,15 @@
 #include "LoginLogic.h"
 
 #include "components/kit/BrnDialog.h"
-#include "components/shell/Shell.h"
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
+#include "core/support/Log.h"
+#include "flows/StartOfDayLoad.h"
 #include "http/HttpApi.h"
 #include "http/ReconnectingWebSocket.h"
-#include "pages/loading/LoadingLogic.h"
+#include "http/UserApi.h"
 #include "utils/AppConfig.h"
 #include "utils/DeviceUtil.h"
-#include "utils/Log.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
 
@@ -24,8 +24,6 @@ LoginState& LoginLogic::state() const {
 }
 
 void LoginLogic::onInit() {
-    Shell::registerOverlay(QStringLiteral("qrLogin"),
-                           QUrl(QStringLiteral("qrc:/Plattix/pages/login/QrLoginDialog.qml")));
     state().setVersion(DeviceUtil::appVersion());
     state().setRemember(SpUtil::isRemember());
     state().setUserName(SpUtil::getUserName());
@@ -52,29 +50,28 @@ void LoginLogic::login() {
         ToastUtil::showToast(QStringLiteral("密码不能为空"));
         return;
     }
-    ToastUtil::showLoading(QStringLiteral("登录中"));
-    Json body = Json::object();
-    body["username"] = userName.toStdString();
-    body["password"] = password.toStdString();
-    HttpApi::send(
-        Method::post, QStringLiteral("/user/login"), std::move(body),
-        [this, userName, password](std::optional<JsonElement> data) {
-            ToastUtil::hideLoading();
-            SpUtil::setToken(QString::fromStdString(data ? textFormOf(*data) : std::string("null")));
-            if (state().remember()) {
-                SpUtil::setUserName(userName);
-                SpUtil::setPassword(password);
-            } else {
-                SpUtil::removeUserName();
-                SpUtil::removePassword();
-            }
-            Navigator::instance().replace(QStringLiteral("/loading"));
-            ErrorHelper::spawn(Registry::instance().get<LoadingLogic>().fetchData(), "data load");
-        },
-        [](int, const QString& message) {
-            ToastUtil::hideLoading();
-            ToastUtil::showToast(message);
-        });
+    ErrorHelper::spawn(signIn(userName, password), "login");
+}
+
+QCoro::Task<void> LoginLogic::signIn(QString userName, QString password) {
+    const int loading = ToastUtil::showLoading(QStringLiteral("登录中"));
+    QPointer<LoginLogic> self(this);
+    const ApiResult<QString> token = co_await UserApi::login(userName, password);
+    ToastUtil::hideLoading(loading);
+    if (!token) {
+        ToastUtil::showToast(token.message);
+        co_return;
+    }
+    SpUtil::setToken(*token.data);
+    if (self && self->state().remember()) {
+        SpUtil::setUserName(userName);
+        SpUtil::setPassword(password);
+    } else {
+        SpUtil::removeUserName();
+        SpUtil::removePassword();
+    }
+    Navigator::instance().replace(QStringLiteral("/loading"));
+    Registry::instance().get<StartOfDayLoad>().start();
 }
 
 void LoginLogic::showQRCode() {
@@ -85,13 +82,12 @@ void LoginLogic::showQRCode() {
                      {QStringLiteral("address"), generateQRCode(loginId)},
                      {QStringLiteral("loginId"), loginId}};
     overlay.barrierDismissible = false;
-    auto id = std::make_shared<int>(0);
-    overlay.onAction = [id](const QString& action, const QVariant&) {
+    overlay.onAction = [](int id, const QString& action, const QVariant&) {
         if (action == QLatin1String("close")) {
-            Navigator::instance().close(*id);
+            Navigator::instance().close(id);
         }
     };
-    *id = Navigator::instance().showOverlay(std::move(overlay));
+    Navigator::instance().showOverlay(std::move(overlay));
 }
 
 QString LoginLogic::generateQRCode(const QString& loginId) {
@@ -150,7 +146,7 @@ void LoginLogic::enter(const QString& token) {
     }
     m_sockets.clear();
     Navigator::instance().replace(QStringLiteral("/loading"));
-    ErrorHelper::spawn(Registry::instance().get<LoadingLogic>().fetchData(), "data load");
+    Registry::instance().get<StartOfDayLoad>().start();
 }
 
 void LoginLogic::showForgotPassword() {

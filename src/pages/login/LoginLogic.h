@@ -1,8 +1,11 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "LoginState.h"
 #include "core/base/Registry.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 
@@ -39,7 +42,10 @@ public:
 
 private:
     LoginState& state() const;
+    QCoro::Task<void> signIn(QString userName, QString password);
     void enter(const QString& token);
 
     QList<QPointer<ReconnectingWebSocket>> m_sockets;
 };
+
+PLATTIX_QML_SINGLETON(LoginLogic);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/Registry.h"
 #include "core/base/StateField.h"
 
@@ -30,3 +32,5 @@ Q_SIGNALS:
     void userNameChanged();
     void versionChanged();
 };
+
+PLATTIX_QML_SINGLETON(LoginState);

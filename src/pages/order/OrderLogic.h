@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/Registry.h"
 
 // The order history's operations.
@@ -9,3 +11,5 @@ class OrderLogic : public Controller {
 public:
     using Controller::Controller;
 };
+
+PLATTIX_QML_SINGLETON(OrderLogic);

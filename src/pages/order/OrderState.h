@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/Registry.h"
 
 #include <QObject>
@@ -11,3 +13,5 @@ class OrderState : public QObject {
 public:
     using QObject::QObject;
 };
+
+PLATTIX_QML_SINGLETON(OrderState);

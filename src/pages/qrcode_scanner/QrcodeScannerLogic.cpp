@@ -2,7 +2,7 @@
 
 #include "CameraFrameSource.h"
 #include "core/base/Navigator.h"
-#include "utils/Log.h"
+#include "core/support/Log.h"
 
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/Registry.h"
 
 // The settings page's operations.
@@ -8,8 +10,11 @@ class SettingLogic : public Controller {
 
 public:
     using Controller::Controller;
+    void onInit() override;
 
     // Re-reads the printer list. Printers are addressed by their fixed queue names, so the list stays
     // empty.
     void refreshPrinterDevices();
 };
+
+PLATTIX_QML_SINGLETON(SettingLogic);

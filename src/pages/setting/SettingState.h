@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/Registry.h"
 
 #include <QObject>
@@ -28,3 +30,5 @@ Q_SIGNALS:
 private:
     QStringList m_printerDevices;
 };
+
+PLATTIX_QML_SINGLETON(SettingState);

@@ -9,34 +9,35 @@ Rectangle {
     required property var modelData
     required property int index
     objectName: "cartLine_" + index
-    height: content.implicitHeight + 12
-    radius: 6
-    color: "#F7F8FA"
+    readonly property real u: Shell.screen.r
+    height: content.implicitHeight + 6.5 * u
+    radius: 3 * u
+    color: Shell.theme.chip
 
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: 6
+        anchors.margins: 3 * line.u
 
         Column {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: 1 * line.u
 
             Row {
-                spacing: 4
+                spacing: 2 * line.u
 
                 Rectangle {
                     visible: line.modelData.placed
-                    width: placedText.implicitWidth + 8
-                    height: placedText.implicitHeight + 2
-                    radius: 3
-                    color: "#E8F3FF"
+                    width: placedText.implicitWidth + 4.5 * line.u
+                    height: placedText.implicitHeight + 1 * line.u
+                    radius: 1.5 * line.u
+                    color: Shell.theme.primarySoft
 
                     Text {
                         id: placedText
                         anchors.centerIn: parent
                         text: "已落单"
-                        font.pixelSize: 11
+                        font.pixelSize: 6 * line.u
                         color: Shell.theme.primary
                     }
                 }
@@ -44,39 +45,39 @@ Rectangle {
                 Text {
                     text: line.modelData.name
                     font.bold: true
-                    font.pixelSize: 14
-                    color: "#1D2129"
+                    font.pixelSize: 7.5 * line.u
+                    color: Shell.theme.text
                 }
             }
 
             Text {
                 text: line.modelData.sku
-                font.pixelSize: 12
-                color: "#4E5969"
+                font.pixelSize: 6.5 * line.u
+                color: Shell.theme.secondaryText
             }
 
             Text {
                 visible: text !== ""
                 text: line.modelData.attrs
-                font.pixelSize: 12
-                color: "#86909C"
+                font.pixelSize: 6.5 * line.u
+                color: Shell.theme.muted
             }
 
             Row {
-                spacing: 6
+                spacing: 3 * line.u
 
                 Text {
                     text: "￥" + line.modelData.price
-                    font.pixelSize: 14
-                    color: "#F53F3F"
+                    font.pixelSize: 7.5 * line.u
+                    color: Shell.theme.danger
                 }
 
                 Text {
                     visible: SnakeState.memberPriceOn
                     text: "￥" + line.modelData.orgPrice
-                    font.pixelSize: 12
+                    font.pixelSize: 6.5 * line.u
                     font.strikeout: true
-                    color: "#86909C"
+                    color: Shell.theme.muted
                 }
             }
         }

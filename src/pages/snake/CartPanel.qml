@@ -7,13 +7,14 @@ import Plattix
 Rectangle {
     id: panel
     objectName: "cartPanel"
+    readonly property real u: Shell.screen.r
     color: Shell.theme.card
-    border.color: "#E5E6EB"
+    border.color: Shell.theme.divider
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 10
-        spacing: 8
+        anchors.margins: 5.5 * panel.u
+        spacing: 4.5 * panel.u
 
         RowLayout {
             Layout.fillWidth: true
@@ -28,13 +29,13 @@ Rectangle {
 
                 Row {
                     id: headerRow
-                    spacing: 4
+                    spacing: 2 * panel.u
 
                     Text {
                         id: tableLabel
                         text: LayoutState.currentTableName === "" ? "未选择餐桌" : LayoutState.currentTableName
                         font.bold: true
-                        font.pixelSize: 16
+                        font.pixelSize: 8.5 * panel.u
                         color: Shell.theme.text
                     }
 
@@ -42,15 +43,15 @@ Rectangle {
                         objectName: "tableGuests"
                         visible: LayoutState.currentTableName !== ""
                         text: LayoutState.currentTableGuests
-                        font.pixelSize: 16
+                        font.pixelSize: 8.5 * panel.u
                         color: Shell.theme.primary
                     }
 
                     Text {
                         text: "edit"
                         font.family: Shell.iconFontFamily
-                        font.pixelSize: 16
-                        color: "#999999"
+                        font.pixelSize: 8.5 * panel.u
+                        color: Shell.theme.muted
                     }
                 }
 
@@ -67,7 +68,7 @@ Rectangle {
             Button {
                 objectName: "clearCart"
                 text: "清空商品"
-                palette.buttonText: "#F53F3F"
+                palette.buttonText: Shell.theme.danger
                 onClicked: SnakeLogic.removeAllCart()
             }
         }
@@ -75,7 +76,7 @@ Rectangle {
         Text {
             objectName: "orderNumberRow"
             text: SnakeState.merOrderNo === "" ? "新订单" : "订单号：" + SnakeState.merOrderNo
-            font.pixelSize: 14
+            font.pixelSize: 7.5 * panel.u
             color: Shell.theme.text
 
             MouseArea {
@@ -89,43 +90,43 @@ Rectangle {
             objectName: "memberStrip"
             visible: SnakeLogic.memberStrip.shown
             Layout.fillWidth: true
-            Layout.preferredHeight: 36
-            radius: 6
-            color: "#FFF7E8"
+            Layout.preferredHeight: 19.5 * panel.u
+            radius: 3 * panel.u
+            color: Shell.theme.accentSoft
 
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 10
-                anchors.rightMargin: 6
-                spacing: 10
+                anchors.leftMargin: 5.5 * panel.u
+                anchors.rightMargin: 3 * panel.u
+                spacing: 5.5 * panel.u
 
                 Text {
                     text: SnakeLogic.memberStrip.name
-                    font.pixelSize: 14
+                    font.pixelSize: 7.5 * panel.u
                     font.bold: true
-                    color: "#1F1F1F"
+                    color: Shell.theme.text
                 }
                 Text {
                     text: SnakeLogic.memberStrip.phone
-                    font.pixelSize: 13
-                    color: "#4E5969"
+                    font.pixelSize: 7 * panel.u
+                    color: Shell.theme.secondaryText
                 }
                 Text {
                     Layout.fillWidth: true
                     text: SnakeLogic.memberStrip.balance
-                    font.pixelSize: 13
-                    color: "#FF7D00"
+                    font.pixelSize: 7 * panel.u
+                    color: Shell.theme.accent
                     elide: Text.ElideRight
                 }
                 KitButton {
                     objectName: "leaveMember"
-                    Layout.preferredWidth: 72
-                    Layout.preferredHeight: 26
-                    radius: 13
-                    color: "#FFECE8"
+                    Layout.preferredWidth: 39 * panel.u
+                    Layout.preferredHeight: 14 * panel.u
+                    radius: 7 * panel.u
+                    color: Shell.theme.dangerSoft
                     text: "退出会员"
-                    textSize: 12
-                    textColor: "#F53F3F"
+                    textSize: 6.5 * panel.u
+                    textColor: Shell.theme.danger
                     onTapped: SnakeLogic.clearMemberInfo()
                 }
             }
@@ -134,7 +135,7 @@ Rectangle {
         Text {
             objectName: "sectionLabel"
             text: SnakeLogic.sectionLabel
-            font.pixelSize: 14
+            font.pixelSize: 7.5 * panel.u
             font.bold: true
             color: Shell.theme.text
         }
@@ -142,7 +143,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 6
+            spacing: 3 * panel.u
 
             Item {
                 Layout.fillWidth: true
@@ -152,15 +153,15 @@ Rectangle {
                     anchors.centerIn: parent
                     visible: SnakeLogic.cartEmpty
                     text: "未添加商品"
-                    color: "#999999"
-                    font.pixelSize: 15
+                    color: Shell.theme.muted
+                    font.pixelSize: 8 * panel.u
                 }
 
                 ListView {
                     objectName: "cartLines"
                     anchors.fill: parent
                     clip: true
-                    spacing: 6
+                    spacing: 3 * panel.u
                     model: SnakeLogic.cartRows
                     delegate: CartLine {
                         width: ListView.view.width
@@ -169,13 +170,13 @@ Rectangle {
             }
 
             Column {
-                spacing: 6
+                spacing: 3 * panel.u
 
                 Repeater {
                     model: ["打包盒", "餐具", "赠菜", "优惠", "备注", "核券"]
                     delegate: Button {
                         required property string modelData
-                        width: 64
+                        width: 34.5 * panel.u
                         text: modelData
                         enabled: false
                     }
@@ -185,26 +186,26 @@ Rectangle {
 
         Row {
             objectName: "totalsLine"
-            spacing: 4
+            spacing: 2 * panel.u
 
             Text {
                 anchors.bottom: parent.bottom
                 text: SnakeLogic.cartRows.length + " 件商品"
-                font.pixelSize: 14
+                font.pixelSize: 7.5 * panel.u
                 color: Shell.theme.text
             }
             Text {
                 anchors.bottom: parent.bottom
                 text: "总计 ￥" + SnakeLogic.totalPriceText + " - 优惠 ￥" + SnakeLogic.totalDiscountText
-                font.pixelSize: 14
+                font.pixelSize: 7.5 * panel.u
                 color: Shell.theme.text
             }
             Text {
                 objectName: "payableText"
                 text: " = ￥" + SnakeLogic.payablePriceText
-                font.pixelSize: 22
+                font.pixelSize: 12 * panel.u
                 font.bold: true
-                color: "#F53F3F"
+                color: Shell.theme.danger
             }
         }
     }

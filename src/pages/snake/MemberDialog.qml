@@ -7,47 +7,36 @@ import Plattix
 // "支付".
 OverlayBase {
     id: root
+    // The member lookup this dialog belongs to.
+    readonly property QtObject lookup: props.lookup ?? null
+    readonly property real u: Shell.screen.r
 
-    Rectangle {
-        objectName: "memberDialog"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 560)
-        height: Math.min(parent.height - 40, column.implicitHeight + 40)
-        radius: 12
-        color: Shell.theme.card
-
-        MouseArea {
-            anchors.fill: parent
-        }
-
-        KitButton {
-            objectName: "memberDialogClose"
-            anchors.right: parent.right
-            anchors.top: parent.top
-            width: 40
-            height: 40
-            text: "✕"
-            onTapped: Shell.navigator.act(root.entryId, "close")
-        }
+    DialogFrame {
+        cardName: "memberDialog"
+        cardWidth: Math.min(root.width - 22 * root.u, 303 * root.u)
+        cardHeight: Math.min(root.height - 22 * root.u, column.implicitHeight + 22 * root.u)
+        cardRadius: 6.5 * root.u
+        closeName: "memberDialogClose"
+        onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 20
-            spacing: 12
+            anchors.margins: 11 * root.u
+            spacing: 6.5 * root.u
 
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: "请扫码或输入会员码/手机号"
                 font.bold: true
-                font.pixelSize: 18
+                font.pixelSize: 10 * root.u
                 color: Shell.theme.text
             }
 
             BrnRichInfoGrid {
                 objectName: "memberPanel"
                 Layout.fillWidth: true
-                pairs: SnakeLogic.memberRows
+                pairs: root.lookup ? root.lookup.memberRows : []
             }
 
             TextField {
@@ -55,11 +44,11 @@ OverlayBase {
                 objectName: "memberInput"
                 Layout.fillWidth: true
                 placeholderText: "会员码或手机号"
-                font.pixelSize: 16
+                font.pixelSize: 8.5 * root.u
                 focus: true
                 inputMethodHints: Qt.ImhNoPredictiveText
-                text: SnakeLogic.inputText
-                rightPadding: 36
+                text: root.lookup ? root.lookup.inputText : ""
+                rightPadding: 19.5 * root.u
                 onTextEdited: Shell.navigator.act(root.entryId, "edited", text)
                 Component.onCompleted: forceActiveFocus()
 
@@ -68,11 +57,11 @@ OverlayBase {
                     visible: memberInput.text !== ""
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 32
-                    height: 32
+                    width: 17.5 * root.u
+                    height: 17.5 * root.u
                     text: "✕"
-                    textSize: 14
-                    textColor: "#86909C"
+                    textSize: 8 * root.u
+                    textColor: Shell.theme.muted
                     onTapped: Shell.navigator.act(root.entryId, "clear")
                 }
             }
@@ -80,18 +69,21 @@ OverlayBase {
             NumericKeypad {
                 Layout.fillWidth: true
                 keyNamePrefix: "memberKey_"
-                keyHeight: 40
+                rowSpacing: 3 * root.u
+                columnSpacing: 3 * root.u
+                keyHeight: 21.5 * root.u
+                keyTextSize: 11 * root.u
                 onKeyPressed: key => Shell.navigator.act(root.entryId, key === "⌫" ? "backspace" : "key", key)
             }
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: 6.5 * root.u
 
                 Button {
                     objectName: "memberSearch"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 44
+                    Layout.preferredHeight: 24 * root.u
                     text: "搜索"
                     onClicked: Shell.navigator.act(root.entryId, "search")
                 }
@@ -99,10 +91,10 @@ OverlayBase {
                 Button {
                     objectName: "memberPay"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 44
+                    Layout.preferredHeight: 24 * root.u
                     text: root.props.payLabel || "支付"
                     highlighted: true
-                    enabled: SnakeLogic.memberFound
+                    enabled: root.lookup ? root.lookup.memberFound : false
                     onClicked: Shell.navigator.act(root.entryId, "pay")
                 }
             }

@@ -8,52 +8,41 @@ import Plattix
 // after the payment the success view. It is left through its bottom button only.
 OverlayBase {
     id: root
-    readonly property bool paid: SnakeState.paySucceeded
+    // The payment flow this popup belongs to (the counter's or the checkout's).
+    readonly property QtObject payment: props.payment ?? null
+    readonly property bool paid: payment ? payment.paySucceeded : false
+    readonly property real u: Shell.screen.r
 
-    Rectangle {
-        objectName: "payPopup"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 420)
-        height: Math.min(parent.height - 40, column.implicitHeight + 40)
-        radius: 12
-        color: Shell.theme.card
-
-        MouseArea {
-            anchors.fill: parent
-        }
-
-        KitButton {
-            objectName: "payPopupClose"
-            anchors.right: parent.right
-            anchors.top: parent.top
-            width: 40
-            height: 40
-            text: "✕"
-            textColor: "#C9CDD4"
-            onTapped: Shell.navigator.act(root.entryId, "close")
-        }
+    DialogFrame {
+        cardName: "payPopup"
+        cardWidth: Math.min(root.width - 22 * root.u, 227.5 * root.u)
+        cardHeight: Math.min(root.height - 22 * root.u, column.implicitHeight + 22 * root.u)
+        cardRadius: 6.5 * root.u
+        closeName: "payPopupClose"
+        closeColor: Shell.theme.faint
+        onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 20
-            spacing: 10
+            anchors.margins: 11 * root.u
+            spacing: 5.5 * root.u
 
             Text {
                 objectName: "payPopupTitle"
                 Layout.alignment: Qt.AlignHCenter
                 text: root.paid ? "支付成功" : "请出示付款码"
                 font.bold: true
-                font.pixelSize: 20
+                font.pixelSize: 11 * root.u
                 color: Shell.theme.text
             }
 
             Text {
                 objectName: "payPopupSubtitle"
                 Layout.alignment: Qt.AlignHCenter
-                text: SnakeState.merOrderNo === "" ? "正在生成" : "订单号：" + SnakeState.merOrderNo
-                font.pixelSize: 14
-                color: "#86909C"
+                text: !root.payment || root.payment.merOrderNo === "" ? "正在生成" : "订单号：" + root.payment.merOrderNo
+                font.pixelSize: 7.5 * root.u
+                color: Shell.theme.muted
             }
 
             // Made when the payment succeeds, so that it plays from its start then.
@@ -62,12 +51,12 @@ OverlayBase {
                 active: root.paid
                 visible: root.paid
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 120
-                Layout.preferredHeight: 120
+                Layout.preferredWidth: 65 * root.u
+                Layout.preferredHeight: 65 * root.u
                 sourceComponent: LottieAnimation {
                     width: 200
                     height: 200
-                    scale: 120 / 200
+                    scale: 65 * root.u / 200
                     transformOrigin: Item.TopLeft
                     source: Shell.asset("lottie/success.json")
                     autoPlay: true
@@ -77,27 +66,27 @@ OverlayBase {
             Text {
                 objectName: "payPopupAmount"
                 Layout.alignment: Qt.AlignHCenter
-                text: "￥" + SnakeState.orderAmt
+                text: "￥" + (root.payment ? root.payment.orderAmt : "")
                 font.bold: true
-                font.pixelSize: 30
-                color: "#F53F3F"
+                font.pixelSize: 16 * root.u
+                color: Shell.theme.danger
             }
 
             RowLayout {
                 visible: !root.paid
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: 4.5 * root.u
 
                 TextField {
                     id: codeInput
                     objectName: "payCodeInput"
                     Layout.fillWidth: true
                     placeholderText: "扫描用户付款码"
-                    font.pixelSize: 16
+                    font.pixelSize: 8.5 * root.u
                     focus: true
                     inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
-                    text: SnakeLogic.inputText
-                    rightPadding: 36
+                    text: root.payment ? root.payment.inputText : ""
+                    rightPadding: 19.5 * root.u
                     onTextEdited: Shell.navigator.act(root.entryId, "edited", text)
                     Component.onCompleted: forceActiveFocus()
 
@@ -106,11 +95,11 @@ OverlayBase {
                         visible: codeInput.text !== ""
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 32
-                        height: 32
+                        width: 17.5 * root.u
+                        height: 17.5 * root.u
                         text: "✕"
-                        textSize: 14
-                        textColor: "#86909C"
+                        textSize: 8 * root.u
+                        textColor: Shell.theme.muted
                         onTapped: Shell.navigator.act(root.entryId, "clear")
                     }
                 }
@@ -126,13 +115,13 @@ OverlayBase {
             Item {
                 visible: !root.paid
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 120
-                Layout.preferredHeight: 120
+                Layout.preferredWidth: 65 * root.u
+                Layout.preferredHeight: 65 * root.u
 
                 LottieAnimation {
                     width: 200
                     height: 200
-                    scale: 120 / 200
+                    scale: 65 * root.u / 200
                     transformOrigin: Item.TopLeft
                     source: Shell.asset("lottie/scan.json")
                     loops: LottieAnimation.Infinite
@@ -143,7 +132,7 @@ OverlayBase {
             Button {
                 objectName: "payPopupLeave"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 44
+                Layout.preferredHeight: 24 * root.u
                 text: root.paid ? "继续点单" : "取消支付"
                 highlighted: root.paid
                 onClicked: Shell.navigator.act(root.entryId, "leave")

@@ -6,81 +6,44 @@ import Plattix
 // "修改用餐人数": tiles 1–12, a stepper, "确定".
 OverlayBase {
     id: root
+    readonly property real u: Shell.screen.r
 
-    Rectangle {
-        objectName: "personNumberDialog"
-        anchors.centerIn: parent
-        width: 360
-        height: column.implicitHeight + 32
-        radius: 10
-        color: Shell.theme.card
-
-        MouseArea {
-            anchors.fill: parent
-        }
-
-        KitButton {
-            objectName: "personNumberClose"
-            anchors.right: parent.right
-            anchors.top: parent.top
-            width: 40
-            height: 40
-            text: "✕"
-            onTapped: Shell.navigator.act(root.entryId, "close")
-        }
+    DialogFrame {
+        cardName: "personNumberDialog"
+        cardWidth: 195 * root.u
+        cardHeight: column.implicitHeight + 17 * root.u
+        closeName: "personNumberClose"
+        onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 12
+            anchors.margins: 8.5 * root.u
+            spacing: 6.5 * root.u
 
             Text {
                 text: root.props.title || ""
                 font.bold: true
-                font.pixelSize: 17
+                font.pixelSize: 9 * root.u
                 color: Shell.theme.text
             }
 
-            GridLayout {
-                columns: 4
-                rowSpacing: 8
-                columnSpacing: 8
-
-                Repeater {
-                    model: 12
-                    delegate: Rectangle {
-                        required property int index
-                        readonly property int number: index + 1
-                        readonly property bool selected: number === DineinState.personNum
-                        objectName: "person_" + number
-                        Layout.preferredWidth: 72
-                        Layout.preferredHeight: 40
-                        radius: 6
-                        color: selected ? Shell.theme.primary : "#F2F3F5"
-                        Accessible.role: Accessible.Button
-                        Accessible.name: number + "人"
-                        Accessible.onPressAction: Shell.navigator.act(root.entryId, "choose", number)
-
-                        Text {
-                            anchors.centerIn: parent
-                            text: parent.number
-                            font.pixelSize: 16
-                            color: parent.selected ? "white" : "black"
-                        }
-
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: Shell.navigator.act(root.entryId, "choose", parent.number)
-                        }
-                    }
-                }
+            DinersGrid {
+                namePrefix: "person_"
+                unit: "人"
+                selected: DineinState.personNum
+                tileWidth: 39 * root.u
+                tileHeight: 21.5 * root.u
+                textSize: 8.5 * root.u
+                rowSpacing: 4.5 * root.u
+                columnSpacing: 4.5 * root.u
+                onChosen: number => Shell.navigator.act(root.entryId, "choose", number)
             }
 
             RowLayout {
                 Text {
                     text: "用餐人数"
-                    font.pixelSize: 15
+                    font.pixelSize: 8 * root.u
                     color: Shell.theme.text
                 }
                 Item {

@@ -6,25 +6,26 @@ import Plattix
 // Category tabs over a virtualised grid of product tiles.
 ColumnLayout {
     id: area
-    spacing: 8
+    readonly property real u: Shell.screen.r
+    spacing: 4.5 * u
 
     ListView {
         objectName: "categoryTabs"
         Layout.fillWidth: true
-        Layout.preferredHeight: 40
-        Layout.margins: 8
+        Layout.preferredHeight: 21.5 * area.u
+        Layout.margins: 4.5 * area.u
         orientation: ListView.Horizontal
-        spacing: 8
+        spacing: 4.5 * area.u
         clip: true
         model: SnakeLogic.categoryTabs
         delegate: Rectangle {
             required property var modelData
             readonly property bool selected: modelData.id === SnakeState.currentCategoryId
             objectName: "tab_" + modelData.name
-            height: 36
-            width: tabText.implicitWidth + 28
-            radius: 18
-            color: selected ? Shell.theme.primary : "#F2F3F5"
+            height: 19.5 * area.u
+            width: tabText.implicitWidth + 15 * area.u
+            radius: height / 2
+            color: selected ? Shell.theme.primary : Shell.theme.chip
             Accessible.role: Accessible.PageTab
             Accessible.name: modelData.name
             Accessible.selected: selected
@@ -34,8 +35,8 @@ ColumnLayout {
                 id: tabText
                 anchors.centerIn: parent
                 text: parent.modelData.name
-                font.pixelSize: 15
-                color: parent.selected ? "white" : "#333333"
+                font.pixelSize: 8 * area.u
+                color: parent.selected ? Shell.theme.textOnPrimary : Shell.theme.text
             }
 
             MouseArea {
@@ -54,22 +55,22 @@ ColumnLayout {
             anchors.centerIn: parent
             visible: SnakeState.productList.count === 0
             text: "当前分类下无菜品"
-            color: "#999999"
-            font.pixelSize: 16
+            color: Shell.theme.muted
+            font.pixelSize: 8.5 * area.u
         }
 
         GridView {
             id: grid
             objectName: "productGrid"
             anchors.fill: parent
-            anchors.margins: 8
+            anchors.margins: 4.5 * area.u
             clip: true
-            cellWidth: 168
-            cellHeight: LayoutState.showProductPicture ? 208 : 108
+            cellWidth: 91 * area.u
+            cellHeight: (LayoutState.showProductPicture ? 112.5 : 58.5) * area.u
             model: SnakeState.productList
             delegate: ProductTile {
-                width: grid.cellWidth - 8
-                height: grid.cellHeight - 8
+                width: grid.cellWidth - 4.5 * area.u
+                height: grid.cellHeight - 4.5 * area.u
             }
             ScrollBar.vertical: ScrollBar {}
         }

@@ -7,62 +7,51 @@ import Plattix
 OverlayBase {
     id: root
     readonly property var product: SnakeLogic.dialogProduct
+    readonly property real u: Shell.screen.r
 
-    Rectangle {
-        objectName: "productDialog"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 560)
-        height: Math.min(parent.height - 40, column.implicitHeight + 32)
-        radius: 10
-        color: Shell.theme.card
-
-        MouseArea {
-            anchors.fill: parent
-        }
-
-        KitButton {
-            objectName: "productDialogClose"
-            anchors.right: parent.right
-            anchors.top: parent.top
-            width: 40
-            height: 40
-            text: "✕"
-            onTapped: Shell.navigator.act(root.entryId, "close")
-        }
+    DialogFrame {
+        cardName: "productDialog"
+        cardWidth: Math.min(root.width - 22 * root.u, 303 * root.u)
+        cardHeight: Math.min(root.height - 22 * root.u, column.implicitHeight + 17 * root.u)
+        closeName: "productDialogClose"
+        onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: 8.5 * root.u
+            spacing: 5.5 * root.u
 
             Text {
                 text: root.product.name
                 font.bold: true
-                font.pixelSize: 18
+                font.pixelSize: 10 * root.u
                 color: Shell.theme.text
             }
 
             Text {
                 visible: root.product.variants.length > 0
                 text: "规格"
-                font.pixelSize: 14
-                color: "#86909C"
+                font.pixelSize: 7.5 * root.u
+                color: Shell.theme.muted
             }
 
             Flow {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: 4.5 * root.u
 
                 Repeater {
                     model: root.product.variants
                     delegate: Rectangle {
+                        id: variant
                         required property var modelData
+                        readonly property color ink: modelData.selected ? Shell.theme.textOnPrimary
+                                                                        : Shell.theme.text
                         objectName: "variant_" + modelData.name
-                        width: 150
-                        height: 64
-                        radius: 6
-                        color: modelData.selected ? Shell.theme.primary : "#F2F3F5"
+                        width: 81 * root.u
+                        height: 34.5 * root.u
+                        radius: 3 * root.u
+                        color: modelData.selected ? Shell.theme.primary : Shell.theme.chip
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.name
                         Accessible.onPressAction: SnakeLogic.selectSku(modelData.ind)
@@ -73,17 +62,17 @@ OverlayBase {
                             Text {
                                 text: parent.parent.modelData.name
                                 font.bold: true
-                                color: parent.parent.modelData.selected ? "white" : "black"
+                                color: variant.ink
                             }
                             Text {
                                 text: "零售价：" + parent.parent.modelData.sellPrice
-                                font.pixelSize: 12
-                                color: parent.parent.modelData.selected ? "white" : "black"
+                                font.pixelSize: 6.5 * root.u
+                                color: variant.ink
                             }
                             Text {
                                 text: "会员价：" + parent.parent.modelData.memberPrice
-                                font.pixelSize: 12
-                                color: parent.parent.modelData.selected ? "white" : "black"
+                                font.pixelSize: 6.5 * root.u
+                                color: variant.ink
                             }
                         }
 
@@ -98,8 +87,8 @@ OverlayBase {
             Text {
                 visible: root.product.groups.length > 0
                 text: "做法&加料"
-                font.pixelSize: 14
-                color: "#86909C"
+                font.pixelSize: 7.5 * root.u
+                color: Shell.theme.muted
             }
 
             ScrollView {
@@ -111,7 +100,7 @@ OverlayBase {
                 Column {
                     id: groups
                     width: parent.width
-                    spacing: 8
+                    spacing: 4.5 * root.u
 
                     Repeater {
                         model: root.product.groups
@@ -120,17 +109,17 @@ OverlayBase {
                             required property var modelData
                             required property int index
                             width: groups.width
-                            spacing: 4
+                            spacing: 2 * root.u
 
                             Text {
                                 text: group.modelData.name
-                                font.pixelSize: 13
+                                font.pixelSize: 7 * root.u
                                 color: Shell.theme.text
                             }
 
                             Flow {
                                 width: parent.width
-                                spacing: 6
+                                spacing: 3 * root.u
 
                                 Repeater {
                                     model: group.modelData.chips
@@ -140,9 +129,9 @@ OverlayBase {
                                         required property int index
                                         objectName: "chip_" + modelData.label
                                         width: modelData.width
-                                        height: 32
-                                        radius: 4
-                                        color: modelData.selected ? Shell.theme.primary : "#F2F3F5"
+                                        height: 17.5 * root.u
+                                        radius: 2 * root.u
+                                        color: modelData.selected ? Shell.theme.primary : Shell.theme.chip
                                         Accessible.role: Accessible.CheckBox
                                         Accessible.name: modelData.label
                                         Accessible.checked: modelData.selected
@@ -150,12 +139,13 @@ OverlayBase {
 
                                         Text {
                                             anchors.centerIn: parent
-                                            width: parent.width - 6
+                                            width: parent.width - 3 * root.u
                                             horizontalAlignment: Text.AlignHCenter
                                             elide: Text.ElideRight
                                             text: chip.modelData.label
-                                            font.pixelSize: 12
-                                            color: chip.modelData.selected ? "white" : "black"
+                                            font.pixelSize: 6.5 * root.u
+                                            color: chip.modelData.selected ? Shell.theme.textOnPrimary
+                                                                           : Shell.theme.text
                                         }
 
                                         MouseArea {
@@ -176,13 +166,13 @@ OverlayBase {
                 Text {
                     objectName: "dialogPrice"
                     text: "原价  " + root.product.price
-                    font.pixelSize: 15
-                    color: "#F53F3F"
+                    font.pixelSize: 8 * root.u
+                    color: Shell.theme.danger
                 }
                 Text {
                     text: "会员价  " + root.product.memberPrice
-                    font.pixelSize: 13
-                    color: "#FF7D00"
+                    font.pixelSize: 7 * root.u
+                    color: Shell.theme.accent
                 }
                 Item {
                     Layout.fillWidth: true

@@ -11,23 +11,24 @@ Rectangle {
     required property var memberPrice
     required property string picture
     readonly property bool withPicture: LayoutState.showProductPicture
+    readonly property real u: Shell.screen.r
     objectName: "tile_" + shownName
-    radius: 8
+    radius: 4.5 * u
     color: Shell.theme.card
-    border.color: "#E5E6EB"
+    border.color: Shell.theme.divider
     Accessible.role: Accessible.Button
     Accessible.name: shownName
     Accessible.onPressAction: SnakeLogic.tapProduct(index)
 
     Column {
         anchors.fill: parent
-        anchors.margins: 8
-        spacing: 4
+        anchors.margins: 4.5 * tile.u
+        spacing: 2 * tile.u
 
         Item {
             visible: tile.withPicture
             width: parent.width
-            height: tile.withPicture ? 100 : 0
+            height: tile.withPicture ? 54 * tile.u : 0
 
             Image {
                 id: picture
@@ -42,8 +43,8 @@ Rectangle {
                 anchors.centerIn: parent
                 visible: picture.status === Image.Loading
                 text: "图片加载中"
-                color: "#999999"
-                font.pixelSize: 12
+                color: Shell.theme.muted
+                font.pixelSize: 6.5 * tile.u
             }
 
             Text {
@@ -51,8 +52,8 @@ Rectangle {
                 visible: picture.status === Image.Error
                 text: "broken_image"
                 font.family: Shell.iconFontFamily
-                font.pixelSize: 32
-                color: "#C9CDD4"
+                font.pixelSize: 17.5 * tile.u
+                color: Shell.theme.faint
             }
         }
 
@@ -60,7 +61,7 @@ Rectangle {
             width: parent.width
             text: tile.shownName
             font.bold: true
-            font.pixelSize: tile.withPicture ? 14 : 16
+            font.pixelSize: (tile.withPicture ? 7.5 : 8.5) * tile.u
             elide: Text.ElideRight
             color: Shell.theme.text
         }
@@ -68,25 +69,25 @@ Rectangle {
         Text {
             visible: tile.sellPrice !== undefined
             text: "￥" + tile.sellPrice
-            font.pixelSize: 15
-            color: "#F53F3F"
+            font.pixelSize: 8 * tile.u
+            color: Shell.theme.danger
         }
 
         Row {
             visible: tile.memberPrice !== undefined
-            spacing: 4
+            spacing: 2 * tile.u
 
             Text {
                 text: "￥" + tile.memberPrice
-                font.pixelSize: 13
-                color: "#FF7D00"
+                font.pixelSize: 7 * tile.u
+                color: Shell.theme.accent
             }
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "会员价"
-                font.pixelSize: 10
-                color: "#FF7D00"
+                font.pixelSize: 5.5 * tile.u
+                color: Shell.theme.accent
             }
         }
     }

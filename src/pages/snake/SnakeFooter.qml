@@ -7,14 +7,15 @@ import Plattix
 Rectangle {
     id: footer
     property bool tableMode: false
+    readonly property real u: Shell.screen.r
     color: Shell.theme.card
-    border.color: "#E5E6EB"
+    border.color: Shell.theme.divider
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        spacing: 10
+        anchors.leftMargin: 6.5 * footer.u
+        anchors.rightMargin: 6.5 * footer.u
+        spacing: 5.5 * footer.u
 
         Item {
             Layout.fillWidth: true

@@ -1,89 +1,73 @@
 #include "SnakeLogic.h"
 
-#include "components/shell/Shell.h"
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
-#include "http/HttpApi.h"
-#include "pages/choose_table/ChooseTableLogic.h"
+#include "core/support/Log.h"
+#include "http/OrderApi.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
-#include "utils/Log.h"
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLocale>
 
 namespace {
 
-// A money text read as a number; what does not read counts as 0.
-double amount(const std::string& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(QString::fromStdString(text), &ok);
-    return ok ? value : 0.0;
+LayoutState& layout() {
+    return Registry::instance().get<LayoutState>();
 }
 
-std::string categoryOf(const Product& product) {
-    if (product.category) {
-        return *product.category;
+// Leaves the quick cashier when a table's order view pushed it to take more dishes.
+void leavePushedCashier() {
+    Navigator& navigator = Navigator::instance();
+    const RouteRef top = navigator.topPage();
+    if (top.name == QLatin1String("/snake") && navigator.routeNames().size() > 1) {
+        navigator.close(top.id);
     }
-    std::string joined;
-    for (const std::string& category : product.categorys) {
-        joined += category;
-    }
-    return joined;
-}
-
-// The fields every new cart line starts with.
-OrderDetail newLine(const Product& product, const Sku& sku) {
-    OrderDetail line = OrderDetail::fromProduct(product);
-    line.goodsInd = product.ind;
-    line.goodsName = product.goodsName.value_or("");
-    line.goodsSuk = GoodsSku::fromSku(sku);
-    line.goodsSum = 1;
-    line.goodsAttrs = std::vector<GoodsAttr>{};
-    line.goodsSukVO = "";
-    line.goodsAttrsVO = "";
-    line.goodsUnit = "";
-    line.merCd = "";
-    line.merOrderNo = "";
-    line.payStatus = "";
-    line.storeCd = "";
-    line.ind = 0;
-    line.minusGoodsSum = 0;
-    return line;
 }
 
 }  // namespace
 
-SnakeLogic::SnakeLogic() = default;
+SnakeLogic::SnakeLogic() : m_payment(m_member, counterPolicy()) {}
+
+PaymentFlow::Policy SnakeLogic::counterPolicy() {
+    PaymentFlow::Policy policy;
+    policy.merOrderNo = [this] { return state().merOrderNo(); };
+    policy.orderAmt = [this] { return state().orderAmt(); };
+    policy.payable = [this] { return state().payablePrice(); };
+    policy.paySucceeded = [this] { return state().paySucceeded(); };
+    policy.setPaySucceeded = [this](bool paid) { state().setPaySucceeded(paid); };
+    policy.startSale = [this] { state().setMerOrderNo(QString()); };
+    policy.prepare = [this]() -> QCoro::Task<int> {
+        m_placedSnack = 0;
+        co_await createOrUpdateMerOrder();
+        co_return m_placedSnack;
+    };
+    // The sale is over at once: a sale started right after keeps its own order number.
+    policy.leaveSale = [this] {
+        state().setMerOrderNo(QString());
+        state().setPaySucceeded(false);
+    };
+    policy.printTicket = [this] { localPrint(); };
+    policy.finishSale = [this](PaymentFlow::Way way) {
+        if (way == PaymentFlow::Way::code) {
+            initPayStatus();
+        } else {
+            removeAllCart();
+        }
+    };
+    return policy;
+}
 
 void SnakeLogic::onInit() {
-    Shell::registerOverlay(QStringLiteral("productDialog"),
-                           QUrl(QStringLiteral("qrc:/Plattix/pages/snake/ProductDialog.qml")));
-    Shell::registerOverlay(QStringLiteral("personNumber"),
-                           QUrl(QStringLiteral("qrc:/Plattix/pages/snake/PersonNumberDialog.qml")));
-    Shell::registerOverlay(QStringLiteral("payPopup"),
-                           QUrl(QStringLiteral("qrc:/Plattix/pages/snake/PayPopup.qml")));
-    Shell::registerOverlay(QStringLiteral("memberDialog"),
-                           QUrl(QStringLiteral("qrc:/Plattix/pages/snake/MemberDialog.qml")));
-    // One payment 1 s after the last change of the code.
-    m_payCodeTimer.setSingleShot(true);
-    m_payCodeTimer.setInterval(1000);
-    connect(&m_payCodeTimer, &QTimer::timeout, this, [this] {
-        Log::d(QStringLiteral("执行动作: 付款码为 ") + m_inputText);
-        payment(m_inputText);
-    });
     SnakeState& s = state();
     connect(&s.cartList(), &ListModel::refreshed, this, &SnakeLogic::cartChanged);
     connect(&s, &SnakeState::merOrderNoChanged, this, &SnakeLogic::cartChanged);
     // A polling loop belongs to its order: another order number ends it.
-    connect(&s, &SnakeState::merOrderNoChanged, this, [this] {
-        if (m_polling.running() && state().merOrderNo() != m_polling.merOrderNo()) {
-            m_polling.stop();
-        }
-    });
+    connect(&s, &SnakeState::merOrderNoChanged, &m_payment, &PaymentFlow::orderNumberChanged);
+    connect(&s, &SnakeState::orderAmtChanged, &m_payment, &PaymentFlow::orderChanged);
+    connect(&s, &SnakeState::paySucceededChanged, &m_payment, &PaymentFlow::orderChanged);
     connect(&s, &SnakeState::addBatchNoChanged, this, &SnakeLogic::cartChanged);
     connect(&s, &SnakeState::memberPriceOnChanged, this, &SnakeLogic::cartChanged);
     connect(&s, &SnakeState::totalPriceChanged, this, &SnakeLogic::totalsChanged);
@@ -92,8 +76,19 @@ void SnakeLogic::onInit() {
     connect(&s, &SnakeState::currentProductChanged, this, &SnakeLogic::dialogChanged);
     connect(&s, &SnakeState::selectedSkuIndChanged, this, &SnakeLogic::dialogChanged);
     connect(&s, &SnakeState::selectedAttrsChanged, this, &SnakeLogic::dialogChanged);
+    connect(&m_member, &MemberLookup::chosenMemberChanged, this, &SnakeLogic::chosenMemberChanged);
     if (LayoutState* shared = Registry::instance().find<LayoutState>()) {
-        connect(&shared->categoryList(), &ListModel::refreshed, this, &SnakeLogic::categoryTabsChanged);
+        connect(&shared->categoryList(), &ListModel::refreshed, this, [this] {
+            // New categories: the cashier starts again from "全部".
+            state().setCurrentCategoryId(QStringLiteral("all"));
+            Q_EMIT categoryTabsChanged();
+        });
+        // The catalogue itself, not a copy, is what "全部" shows.
+        connect(&shared->goodsList(), &ListModel::refreshed, this, [this, shared] {
+            if (state().productList().shared() != shared->goodsList().shared()) {
+                state().productList().share(shared->goodsList().shared());
+            }
+        });
     }
 }
 
@@ -101,9 +96,8 @@ SnakeState& SnakeLogic::state() const {
     return Registry::instance().get<SnakeState>();
 }
 
-bool SnakeLogic::addsDirectly(const Product& product) {
-    return (!product.skuList || product.skuList->size() < 2) &&
-           (!product.goodsAttrInfo || product.goodsAttrInfo->empty());
+Cart& SnakeLogic::cart() const {
+    return Registry::instance().get<Cart>();
 }
 
 void SnakeLogic::tapProduct(int row) {
@@ -114,55 +108,25 @@ void SnakeLogic::tapProduct(int row) {
     const Product& product = products[size_t(row)];
     Log::d(QStringLiteral("product goodsAttrInfo:") +
            QString::fromStdString(toJsonValue(product.goodsAttrInfo).dump()));
-    if (dialogSkus(product).empty()) {
+    if (Cart::dialogSkus(product).empty()) {
         ToastUtil::showToast(QStringLiteral("该商品暂无可售规格"));
         return;
     }
-    if (addsDirectly(product) && product.defaultSku) {
+    if (Cart::addsDirectly(product) && product.defaultSku) {
         addProduct(product);
     } else {
         showProductDialog(product);
     }
 }
 
-void SnakeLogic::addProduct(const Product& product) {
-    if (!product.defaultSku) {
-        return;
-    }
-    const Sku& sku = *product.defaultSku;
-    OrderDetail line = newLine(product, sku);
-    line.goodsTruePrice = numberText(sku.memberPrice);
-    line.goodsAmt = numberText(state().memberPriceOn() ? sku.memberPrice : sku.sellPrice);
-    line.goodsOrgPrice = numberText(sku.sellPrice);
-    line.goodsSumAmt = sku.sellPrice.toDouble();
-    line.goodsType = categoryOf(product);
-    state().cartList().edit().push_back({product, std::move(line)});
-    state().cartList().refresh();
-    refreshPrice();
-}
-
-std::vector<Sku> SnakeLogic::dialogSkus(const Product& product) {
-    if (product.skuList && !product.skuList->empty()) {
-        return *product.skuList;
-    }
-    return product.defaultSku ? std::vector<Sku>{*product.defaultSku} : std::vector<Sku>{};
-}
-
 int SnakeLogic::showProductDialog(const Product& product) {
-    SnakeState& s = state();
-    // An independent copy: the dialog never changes the catalogue's record.
-    Product copy = recordFromText<Product>(product.toJson().dump());
-    const std::vector<Sku> skus = dialogSkus(copy);
-    s.setCurrentProduct(copy);
-    s.setSelectedSkuInd(int(copy.defaultSku ? copy.defaultSku->ind : skus.empty() ? 0 : skus.front().ind));
-    s.setSelectedAttrs({});
-    refreshCurrentProductPrice();
+    cart().openProduct(product);
     Navigator::Overlay overlay;
     overlay.kind = QStringLiteral("productDialog");
     overlay.barrierDismissible = true;
-    overlay.onAction = [this](const QString& action, const QVariant&) {
+    overlay.onAction = [this](int id, const QString& action, const QVariant&) {
         if (action == QLatin1String("close")) {
-            Navigator::instance().close(m_dialogId);
+            Navigator::instance().close(id);
         } else if (action == QLatin1String("confirm")) {
             confirmProductDialog();
         }
@@ -171,205 +135,18 @@ int SnakeLogic::showProductDialog(const Product& product) {
     return m_dialogId;
 }
 
-void SnakeLogic::selectSku(qint64 ind) {
-    state().setSelectedSkuInd(int(ind));
-    refreshCurrentProductPrice();
-}
-
-void SnakeLogic::toggleAttr(qint64 groupIndex, qint64 valueIndex) {
-    const auto& groups = state().currentProduct().goodsAttrInfo;
-    if (!groups || groupIndex < 0 || groupIndex >= qint64(groups->size())) {
-        return;
-    }
-    const auto& values = (*groups)[size_t(groupIndex)].valueList;
-    if (valueIndex < 0 || valueIndex >= qint64(values.size())) {
-        return;
-    }
-    toggleAttr(values[size_t(valueIndex)]);
-}
-
-void SnakeLogic::toggleAttr(const GoodsAttr& value) {
-    std::vector<GoodsAttr> chosen = state().selectedAttrs();
-    const auto sameId = [&](const GoodsAttr& attr) { return attr.id == value.id; };
-    if (std::any_of(chosen.begin(), chosen.end(), sameId)) {
-        chosen.erase(std::remove_if(chosen.begin(), chosen.end(), sameId), chosen.end());
-    } else {
-        chosen.push_back(value);
-    }
-    state().setSelectedAttrs(chosen);
-    refreshCurrentProductPrice();
-}
-
-template <class Price>
-double SnakeLogic::dialogPrice(Price price) const {
-    double total = 0.0;
-    for (const Sku& sku : dialogSkus(state().currentProduct())) {
-        if (sku.ind == state().selectedSkuInd()) {
-            total = price(sku);  // the last matching variant counts
-        }
-    }
-    for (const GoodsAttr& attr : state().selectedAttrs()) {
-        total += attr.valuePrice.toDouble();
-    }
-    return total;
-}
-
-double SnakeLogic::calcCurrentProductPrice() const {
-    return dialogPrice([](const Sku& sku) { return sku.sellPrice.toDouble(); });
-}
-
-double SnakeLogic::calcCurrentProductMemberPrice() const {
-    return dialogPrice([](const Sku& sku) { return sku.memberPrice.toDouble(); });
-}
-
-void SnakeLogic::refreshCurrentProductPrice() {
-    state().setCurrentProductPrice(calcCurrentProductPrice());
-    state().setCurrentProductMemberPrice(calcCurrentProductMemberPrice());
-}
-
 void SnakeLogic::confirmProductDialog() {
     Navigator::instance().close(m_dialogId);
-    SnakeState& s = state();
-    const Product product = s.currentProduct();
-    const std::vector<Sku> skus = dialogSkus(product);
-    const auto sku = std::find_if(skus.begin(), skus.end(),
-                                  [&](const Sku& candidate) { return candidate.ind == s.selectedSkuInd(); });
-    if (sku == skus.end()) {
-        return;  // no variant chosen: nothing to add
-    }
-    OrderDetail line = newLine(product, *sku);
-    line.goodsAttrs = s.selectedAttrs();
-    line.goodsAmt = numberText(s.currentProductPrice());
-    line.goodsOrgPrice = numberText(s.currentProductPrice());
-    line.goodsSumAmt = s.currentProductPrice();
-    line.goodsTruePrice = numberText(s.currentProductMemberPrice());
-    s.cartList().edit().push_back({product, std::move(line)});
-    s.cartList().refresh();
-    Product placeholder;
-    placeholder.ind = -1;
-    placeholder.goodsName = "...";
-    s.setCurrentProduct(placeholder);
-    s.setSelectedAttrs({});
-    refreshPrice();
+    cart().addCurrentProduct();
 }
-
-void SnakeLogic::changeQuantity(int row, int quantity) {
-    auto& lines = state().cartList().edit();
-    if (row < 0 || row >= int(lines.size()) || quantity < 0) {
-        return;
-    }
-    if (quantity == 0) {
-        removeProduct(row);
-        return;
-    }
-    OrderDetail& line = lines[size_t(row)].detail;
-    line.goodsSum = quantity;
-    line.goodsSumAmt = amount(line.goodsAmt) * quantity;
-    state().cartList().refresh();
-    refreshPrice();
-}
-
-void SnakeLogic::removeProduct(int row) {
-    auto& lines = state().cartList().edit();
-    if (row < 0 || row >= int(lines.size())) {
-        return;
-    }
-    lines.erase(lines.begin() + row);
-    calTotalDiscount();
-    state().cartList().refresh();
-    refreshPrice();
-}
-
-double SnakeLogic::calTotalDiscountPrice() const {
-    if (!state().memberPriceOn()) {
-        return 0.0;
-    }
-    double discount = 0.0;
-    for (const CartProduct& line : state().cartList().items()) {
-        discount += (amount(line.detail.goodsOrgPrice) - amount(line.detail.goodsTruePrice.value_or(""))) *
-                    line.detail.goodsSum;
-    }
-    return discount;
-}
-
-void SnakeLogic::calTotalDiscount() {
-    const double discount = calTotalDiscountPrice();
-    Log::d(QStringLiteral("优惠价：") + QString::fromStdString(numberText(discount)));
-    state().setTotalDiscount(twoDecimalRounding(discount));
-}
-
-void SnakeLogic::calTotalPrice() {
-    double sum = 0.0;
-    for (const CartProduct& line : state().cartList().items()) {
-        sum += amount(line.detail.goodsOrgPrice) * line.detail.goodsSum;
-    }
-    state().setPayablePrice(twoDecimalRounding(sum - state().totalDiscount()));
-    state().setTotalPrice(twoDecimalRounding(sum));
-}
-
-void SnakeLogic::refreshPrice() {
-    calTotalDiscount();
-    calTotalPrice();
-}
-
-void SnakeLogic::removeAllCart() {
-    state().cartList().assign({});
-    refreshPrice();
-    state().setMerOrderNo(QString());
-    ToastUtil::showToast(QStringLiteral("已清空"));
-}
-
-namespace {
-
-LayoutState& layout() {
-    return Registry::instance().get<LayoutState>();
-}
-
-void orderFailed(int, const QString& message) {
-    ToastUtil::showToast(message);
-}
-
-void showPlaced() {
-    ToastUtil::showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"), ToastUtil::kSuccessGreen);
-}
-
-}  // namespace
 
 OrderInf SnakeLogic::orderBody(bool update) {
-    SnakeState& s = state();
-    const TableStatus& table = layout().currentTable();
-    OrderInf order;
-    std::vector<OrderDetail> lines;
-    for (CartProduct& line : s.cartList().edit()) {
-        OrderDetail& detail = line.detail;
-        detail.goodsType = categoryOf(line.product);
-        if (!update) {
-            detail.goodsInd = line.product.ind;
-        }
-        detail.goodsSukVO = toJsonValue(detail.goodsSuk).dump();
-        detail.goodsAttrsVO = detail.goodsAttrs ? toJsonValue(*detail.goodsAttrs).dump() : std::string("[]");
-        if (update) {
-            detail.ext1 = s.addBatchNo();
-            Log::d(QStringLiteral("商品单价: ") + QString::fromStdString(detail.goodsAmt));
-            Log::d(QStringLiteral("商品数量: ") + QString::fromStdString(numberText(detail.goodsSum)));
-            Log::d(QStringLiteral("商品总价: ") + QString::fromStdString(numberText(detail.goodsSumAmt)));
-        }
-        lines.push_back(detail);
-    }
-    order.orderDetailList = std::move(lines);
-    if (update) {
-        order.merOrderNo = s.merOrderNo().toStdString();
-    }
-    order.orderDesc = s.orderDesc().toStdString();
-    order.orderSumAmt = Num::ofReal(s.totalPrice());
-    order.discountAmt = Num::ofReal(s.totalDiscount());
-    order.orderAmt = Num::ofReal(s.payablePrice());
-    order.payType = "TX4558";
-    order.erid = "";
-    order.ext2 = table.userNum ? numberText(*table.userNum) : std::string("1");
-    order.ext5 = "cashier";
-    order.orderWindDesc = numberText(table.tableInd);
-    return order;
+    return cart().orderBody(layout().currentTable(), update);
+}
+
+void SnakeLogic::showPlaced() {
+    m_placedSnack = Navigator::instance().showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"),
+                                                       ToastUtil::kSuccessGreen, 1500);
 }
 
 QCoro::Task<void> SnakeLogic::createOrUpdateMerOrder() {
@@ -381,80 +158,63 @@ QCoro::Task<void> SnakeLogic::createOrUpdateMerOrder() {
 }
 
 QCoro::Task<void> SnakeLogic::createMerOrder() {
-    const OrderInf order = orderBody(false);
+    OrderInf order = orderBody(false);
     QStringList categories;
     for (const CartProduct& line : state().cartList().items()) {
-        categories.append(QString::fromStdString(categoryOf(line.product)));
+        categories.append(QString::fromStdString(Cart::categoryOf(line.product)));
     }
     Log::d(QStringLiteral("商品分类: ") + categories.join(QLatin1Char(',')));
-    // Arguments of awaited calls are named and moved in: the compiler mishandles temporaries there.
-    QString path = QStringLiteral("/order/v2");
-    std::optional<Json> body = order.toJson();
-    HttpApi::Success onCreated = [this](std::optional<JsonElement> data) {
-        Navigator::instance().backTimes(2);
-        std::string_view number;
-        JsonElement value;
-        const bool hasNumber = data && data->at_key("merOrderNo").get(value) == simdjson::SUCCESS;
-        Log::d(QStringLiteral("下单成功:") +
-               (hasNumber ? QString::fromStdString(textFormOf(value)) : QStringLiteral("null")));
-        if (!hasNumber || value.get_string().get(number) != simdjson::SUCCESS) {
-            throw RecordError("order: merOrderNo is not a text");
-        }
-        state().setMerOrderNo(QString::fromUtf8(number.data(), qsizetype(number.size())));
-        JsonElement amount;
-        state().setOrderAmt(data->at_key("orderAmt").get(amount) == simdjson::SUCCESS
-                                ? QString::fromStdString(textFormOf(amount))
-                                : QStringLiteral("null"));
-        showPlaced();
-    };
-    HttpApi::Fail onFailed = orderFailed;
-    co_await HttpApi::request(Method::post, std::move(path), std::move(body), std::move(onCreated),
-                              std::move(onFailed));
+    const ApiResult<CreatedOrder> created = co_await OrderApi::create(std::move(order));
+    if (!created) {
+        ToastUtil::showToast(created.message);
+        co_return;
+    }
+    Log::d(QStringLiteral("下单成功:") + QString::fromStdString(created.data->numberText));
+    if (!created.data->merOrderNo) {
+        throw RecordError("order: merOrderNo is not a text");
+    }
+    leavePushedCashier();
+    state().setMerOrderNo(*created.data->merOrderNo);
+    state().setOrderAmt(created.data->orderAmt);
+    showPlaced();
+}
+
+QCoro::Task<bool> SnakeLogic::sendLines(bool addDishes) {
+    state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
+    OrderInf order = orderBody(true);
+    // Two statements: GCC 12 miscompiles co_await inside a conditional expression.
+    ApiResult<Done> sent;
+    if (addDishes) {
+        sent = co_await OrderApi::addGoods(std::move(order));
+    } else {
+        sent = co_await OrderApi::update(std::move(order));
+    }
+    if (!sent) {
+        ToastUtil::showToast(sent.message);
+    }
+    co_return sent.ok;
 }
 
 QCoro::Task<void> SnakeLogic::updateMerOrder() {
-    HttpApi::Success onUpdated = [](std::optional<JsonElement>) {
-        Navigator::instance().back();
+    const bool sent = co_await sendLines(false);
+    if (sent) {
+        leavePushedCashier();
         showPlaced();
-    };
-    // Arguments of awaited calls are named and moved in (see createMerOrder).
-    QString path = QStringLiteral("/order/v2");
-    co_await sendLines(Method::put, std::move(path), std::move(onUpdated));
+    }
 }
 
 QCoro::Task<void> SnakeLogic::addGoods() {
     const QString number = state().merOrderNo();
-    HttpApi::Success onAdded = [this, number](std::optional<JsonElement>) {
-        Navigator::instance().back();
+    const bool sent = co_await sendLines(true);
+    if (sent) {
+        leavePushedCashier();
         // The table order view, when there is one, reloads on this; without one nothing else happens.
         Q_EMIT goodsAdded(number);
-    };
-    QString path = QStringLiteral("/order/addGoods");
-    co_await sendLines(Method::post, std::move(path), std::move(onAdded));
-}
-
-QCoro::Task<void> SnakeLogic::sendLines(Method method, QString path, HttpApi::Success onDone) {
-    state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
-    const OrderInf order = orderBody(true);
-    std::optional<Json> body = order.toJson();
-    HttpApi::Fail onFailed = orderFailed;
-    co_await HttpApi::request(method, std::move(path), std::move(body), std::move(onDone),
-                              std::move(onFailed));
+    }
 }
 
 void SnakeLogic::localPrint() {
-    const TableStatus& table = layout().currentTable();
-    OrderInf order;
-    order.merOrderNo = state().merOrderNo().toStdString();
-    order.orderAmt = Num::ofReal(state().totalPrice());
-    std::vector<OrderDetail> lines;
-    for (const CartProduct& line : state().cartList().items()) {
-        lines.push_back(line.detail);
-    }
-    order.orderDetailList = std::move(lines);
-    order.tableName = table.tableName;
-    order.ext2 = table.userNum ? numberText(*table.userNum) : std::string("null");
-    TicketPrinter::printOrder(order, layout().nickName());
+    TicketPrinter::printOrder(cart().ticketOrder(layout().currentTable()), layout().nickName());
 }
 
 int SnakeLogic::showChoosePersonNumber() {
@@ -462,13 +222,13 @@ int SnakeLogic::showChoosePersonNumber() {
     overlay.kind = QStringLiteral("personNumber");
     overlay.props = {{QStringLiteral("title"), QStringLiteral("修改用餐人数")}};
     overlay.barrierDismissible = true;
-    overlay.onAction = [this](const QString& action, const QVariant& value) {
+    overlay.onAction = [this](int id, const QString& action, const QVariant& value) {
         if (action == QLatin1String("choose")) {
             choosePersonNumber(value.toInt());
         } else if (action == QLatin1String("confirm")) {
             confirmPersonNumber();
         } else if (action == QLatin1String("close")) {
-            Navigator::instance().close(m_personDialogId);
+            Navigator::instance().close(id);
         }
     };
     m_personDialogId = Navigator::instance().showOverlay(std::move(overlay));
@@ -483,14 +243,35 @@ void SnakeLogic::choosePersonNumber(int number) {
 
 void SnakeLogic::confirmPersonNumber() {
     const int guests = Registry::instance().get<DineinState>().personNum();
-    LayoutState& state = layout();
-    TableStatus table = state.currentTable();
+    LayoutState& shared = layout();
+    TableStatus table = shared.currentTable();
     table.userNum = guests;
-    state.setCurrentTable(table);
-    HttpApi::send(Method::put, QStringLiteral("/order/userNum/") + this->state().merOrderNo() +
-                                   QLatin1Char('/') + QString::number(guests));
-    Q_EMIT state.currentTableChanged();
-    Navigator::instance().back();
+    shared.setCurrentTable(table);
+    OrderApi::setUserNum(state().merOrderNo(), guests);
+    shared.touchCurrentTable();
+    Navigator::instance().close(m_personDialogId);
+}
+
+void SnakeLogic::payByScan() {
+    ErrorHelper::spawn(m_payment.scanPayment(), "scan payment");
+}
+
+void SnakeLogic::payByCash() {
+    ErrorHelper::spawn(m_payment.paymentOutLine(), "cash payment");
+}
+
+void SnakeLogic::payByBalance() {
+    ErrorHelper::spawn(m_payment.paymentBalance(), "balance payment");
+}
+
+QCoro::Task<void> SnakeLogic::leavePayPopup() {
+    m_payment.leavePayPopup();
+    co_return;
+}
+
+void SnakeLogic::initPayStatus() {
+    layout().setCurrentTable(TableStatus::empty());
+    removeAllCart();
 }
 
 QVariantList SnakeLogic::categoryTabs() const {
@@ -530,7 +311,7 @@ void SnakeLogic::changeCategory(const QString& id) {
 
 QVariantList SnakeLogic::cartRows() const {
     const SnakeState& s = state();
-    const auto& lines = const_cast<SnakeState&>(s).cartList().items();
+    const auto& lines = s.cartList().items();
     QVariantList rows;
     rows.reserve(qsizetype(lines.size()));
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
@@ -555,11 +336,11 @@ QVariantList SnakeLogic::cartRows() const {
 }
 
 bool SnakeLogic::cartEmpty() const {
-    return const_cast<SnakeState&>(state()).cartList().items().empty();
+    return state().cartList().items().empty();
 }
 
 bool SnakeLogic::hasPlacedLine() const {
-    const auto& lines = const_cast<SnakeState&>(state()).cartList().items();
+    const auto& lines = state().cartList().items();
     return std::any_of(lines.begin(), lines.end(),
                        [](const CartProduct& line) { return !line.detail.merOrderNo.empty(); });
 }
@@ -582,7 +363,7 @@ QVariantMap SnakeLogic::dialogProduct() const {
         return QStringLiteral("￥") + QString::fromStdString(numberText(value));
     };
     QVariantList variants;
-    for (const Sku& sku : dialogSkus(product)) {
+    for (const Sku& sku : Cart::dialogSkus(product)) {
         variants.append(QVariantMap{{QStringLiteral("ind"), QVariant::fromValue(sku.ind)},
                                     {QStringLiteral("name"), QString::fromStdString(sku.skuName)},
                                     {QStringLiteral("sellPrice"), money(sku.sellPrice)},
@@ -644,5 +425,5 @@ void SnakeLogic::tapTableHeader() {
     }
     const TableStatus& table = layout().currentTable();
     Registry::instance().get<DineinState>().setPersonNum(table.userNum ? int(*table.userNum) : 1);
-    Registry::instance().get<ChooseTableLogic>().open();
+    Navigator::instance().open(QStringLiteral("chooseTable"));
 }

@@ -21,8 +21,8 @@ Rectangle {
         KitButton {
             objectName: "snakeBack"
             visible: page.tableMode
-            Layout.preferredHeight: 44
-            Layout.preferredWidth: 80
+            Layout.preferredHeight: 24 * page.u
+            Layout.preferredWidth: 43.5 * page.u
             text: "返回"
             onTapped: Shell.navigator.back()
         }
@@ -48,7 +48,7 @@ Rectangle {
             visible: !page.small
             tableMode: page.tableMode
             Layout.fillWidth: true
-            Layout.preferredHeight: 56
+            Layout.preferredHeight: 30.5 * page.u
         }
     }
 }

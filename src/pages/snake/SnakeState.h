@@ -1,87 +1,39 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/ListModel.h"
 #include "core/base/Registry.h"
 #include "core/base/StateField.h"
-#include "models/GoodsAttr.h"
-#include "models/OrderDetail.h"
+#include "flows/CartState.h"
 #include "models/Product.h"
 
 #include <QObject>
 
-// One cart line: the product it was made from and the order line that will be sent.
-struct CartProduct {
-    Product product;
-    OrderDetail detail;
-};
-
-using CartList = RecordList<CartProduct>;
-
-// The cart and the quick-cashier page. Lives for the whole run, so the cart survives page changes.
-class SnakeState : public QObject {
+// The quick-cashier page: the cart (its fields come with CartState) plus the catalogue tab and the
+// products it shows. Lives for the whole run, so the cart survives page changes.
+class SnakeState : public CartState {
     Q_OBJECT
     Q_PROPERTY(QString currentCategoryId READ currentCategoryId NOTIFY currentCategoryIdChanged)
-    Q_PROPERTY(bool memberPriceOn READ memberPriceOn NOTIFY memberPriceOnChanged)
     Q_PROPERTY(QString pageMode READ pageMode NOTIFY pageModeChanged)
-    Q_PROPERTY(int addBatchNo READ addBatchNo NOTIFY addBatchNoChanged)
-    Q_PROPERTY(QString merOrderNo READ merOrderNo NOTIFY merOrderNoChanged)
-    Q_PROPERTY(QString orderAmt READ orderAmt NOTIFY orderAmtChanged)
-    Q_PROPERTY(bool paySucceeded READ paySucceeded NOTIFY paySucceededChanged)
-    Q_PROPERTY(double totalDiscount READ totalDiscount NOTIFY totalDiscountChanged)
-    Q_PROPERTY(double totalPrice READ totalPrice NOTIFY totalPriceChanged)
-    Q_PROPERTY(double payablePrice READ payablePrice NOTIFY payablePriceChanged)
-    Q_PROPERTY(QString orderDesc READ orderDesc NOTIFY orderDescChanged)
-    Q_PROPERTY(int selectedSkuInd READ selectedSkuInd NOTIFY selectedSkuIndChanged)
-    Q_PROPERTY(double currentProductPrice READ currentProductPrice NOTIFY currentProductPriceChanged)
-    Q_PROPERTY(double currentProductMemberPrice READ currentProductMemberPrice NOTIFY
-                   currentProductMemberPriceChanged)
     Q_PROPERTY(ListModel* productList READ productListModel CONSTANT)
-    Q_PROPERTY(ListModel* cartList READ cartListModel CONSTANT)
 
     PLATTIX_STATE_FIELD(QString, currentCategoryId, setCurrentCategoryId) = QStringLiteral("all");
-    PLATTIX_STATE_FIELD(bool, memberPriceOn, setMemberPriceOn) = false;
     PLATTIX_STATE_FIELD(QString, pageMode, setPageMode) = QStringLiteral("snake");
-    PLATTIX_STATE_FIELD(int, addBatchNo, setAddBatchNo) = 0;
-    PLATTIX_STATE_FIELD(QString, merOrderNo, setMerOrderNo);
-    PLATTIX_STATE_FIELD(QString, orderAmt, setOrderAmt);
-    PLATTIX_STATE_FIELD(bool, paySucceeded, setPaySucceeded) = false;
-    PLATTIX_STATE_FIELD(double, totalDiscount, setTotalDiscount) = 0.0;
-    PLATTIX_STATE_FIELD(double, totalPrice, setTotalPrice) = 0.0;
-    PLATTIX_STATE_FIELD(double, payablePrice, setPayablePrice) = 0.0;
-    PLATTIX_STATE_FIELD(QString, orderDesc, setOrderDesc);
-    PLATTIX_STATE_FIELD(Product, currentProduct, setCurrentProduct);
-    PLATTIX_STATE_FIELD(int, selectedSkuInd, setSelectedSkuInd) = 0;
-    PLATTIX_STATE_FIELD(double, currentProductPrice, setCurrentProductPrice) = 0.0;
-    PLATTIX_STATE_FIELD(double, currentProductMemberPrice, setCurrentProductMemberPrice) = 0.0;
-    PLATTIX_STATE_FIELD(std::vector<GoodsAttr>, selectedAttrs, setSelectedAttrs);
 
 public:
     explicit SnakeState(QObject* parent = nullptr);
 
     RecordList<Product>& productList() { return m_productList; }
-    CartList& cartList() { return m_cartList; }
+    const RecordList<Product>& productList() const { return m_productList; }
     ListModel* productListModel() { return &m_productList; }
-    ListModel* cartListModel() { return &m_cartList; }
 
 Q_SIGNALS:
     void currentCategoryIdChanged();
-    void memberPriceOnChanged();
     void pageModeChanged();
-    void addBatchNoChanged();
-    void merOrderNoChanged();
-    void orderAmtChanged();
-    void paySucceededChanged();
-    void totalDiscountChanged();
-    void totalPriceChanged();
-    void payablePriceChanged();
-    void orderDescChanged();
-    void currentProductChanged();
-    void selectedSkuIndChanged();
-    void currentProductPriceChanged();
-    void currentProductMemberPriceChanged();
-    void selectedAttrsChanged();
 
 private:
     RecordList<Product> m_productList;
-    CartList m_cartList;
 };
+
+PLATTIX_QML_SINGLETON(SnakeState);

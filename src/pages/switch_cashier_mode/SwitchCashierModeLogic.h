@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "core/base/Registry.h"
 
 // Chooses the store's cashier mode.
@@ -9,3 +11,5 @@ class SwitchCashierModeLogic : public Controller {
 public:
     using Controller::Controller;
 };
+
+PLATTIX_QML_SINGLETON(SwitchCashierModeLogic);

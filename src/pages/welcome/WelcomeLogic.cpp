@@ -3,7 +3,7 @@
 #include "components/ScreenUtil.h"
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
-#include "pages/loading/LoadingLogic.h"
+#include "flows/StartOfDayLoad.h"
 #include "utils/SpUtil.h"
 
 void WelcomeLogic::onReady() {
@@ -18,5 +18,5 @@ void jumpHomePage() {
         return;
     }
     Navigator::instance().replaceAll(QStringLiteral("/loading"));
-    ErrorHelper::spawn(Registry::instance().get<LoadingLogic>().fetchData(), "data load");
+    Registry::instance().get<StartOfDayLoad>().start();
 }

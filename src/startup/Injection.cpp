@@ -1,11 +1,11 @@
 #include "Injection.h"
 
-#include "core/base/AppLifeCycleDelegate.h"
 #include "core/base/Registry.h"
 #include "core/base/RouteHistoryObserver.h"
 #include "core/error/ErrorHelper.h"
-#include "utils/ConsoleOutput.h"
-#include "utils/PreferenceStore.h"
+#include "core/support/ConsoleOutput.h"
+#include "core/support/PreferenceStore.h"
+#include "startup/AppLifeCycleDelegate.h"
 
 #include <QThreadPool>
 

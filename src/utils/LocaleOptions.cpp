@@ -1,6 +1,6 @@
 #include "LocaleOptions.h"
 
-#include "utils/Log.h"
+#include "core/support/Log.h"
 #include "utils/SpUtil.h"
 
 QPair<QString, QString> LocaleOptions::codes(const QLocale& device) {

@@ -6,11 +6,10 @@
 #include "core/base/NavigationHistoryObserver.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
-#include "pages/welcome/WelcomeBinding.h"
-#include "res/LocaleOptions.h"
+#include "core/support/Log.h"
 #include "res/Themes.h"
 #include "router/Routers.h"
-#include "utils/Log.h"
+#include "utils/LocaleOptions.h"
 
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -78,7 +77,7 @@ void App::runApp(QQmlApplicationEngine& engine) {
     LocaleOptions::getDefault();
 
     Navigator& navigator = Navigator::instance();
-    navigator.setRoutes(Routers::routePages());
+    Routers::install(navigator);
     navigator.attachObserver(&NavigationHistoryObserver::instance());
 
     QQuickWindow::setDefaultAlphaBuffer(true);
@@ -100,7 +99,7 @@ void App::runApp(QQmlApplicationEngine& engine) {
         Log::d(QStringLiteral("主窗口无法创建"));
     }
 
-    WelcomeBinding::dependencies();
+    // The welcome route's binding registers every long-lived state and controller.
     navigator.push(QStringLiteral("/welcome"));
 }
 

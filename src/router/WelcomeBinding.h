@@ -4,4 +4,6 @@
 class WelcomeBinding {
 public:
     static void dependencies();
+    // The request layer's events to the navigator and the toasts (once per process).
+    static void connectRequests();
 };

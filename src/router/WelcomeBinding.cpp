@@ -1,6 +1,11 @@
 #include "WelcomeBinding.h"
 
+#include "core/base/Navigator.h"
 #include "core/base/Registry.h"
+#include "core/support/Log.h"
+#include "flows/Cart.h"
+#include "flows/StartOfDayLoad.h"
+#include "http/HttpApi.h"
 #include "pages/choose_table/ChooseTableLogic.h"
 #include "pages/dinein/DineinLogic.h"
 #include "pages/dinein/DineinState.h"
@@ -16,15 +21,33 @@
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 #include "pages/switch_cashier_mode/SwitchCashierModeLogic.h"
-#include "utils/Log.h"
+#include "utils/SpUtil.h"
+#include "utils/ToastUtil.h"
+
+void WelcomeBinding::connectRequests() {
+    // The request layer knows neither the navigator nor the toasts: an expired login and the network
+    // notices reach them from here.
+    static const bool connected = [] {
+        HttpEvents& events = HttpEvents::instance();
+        QObject::connect(&events, &HttpEvents::loginExpired, &events,
+                         [] { Navigator::instance().replaceAll(QStringLiteral("/login")); });
+        QObject::connect(&events, &HttpEvents::notice, &events,
+                         [](const QString& text) { ToastUtil::showToast(text); });
+        return true;
+    }();
+    Q_UNUSED(connected);
+}
 
 void WelcomeBinding::dependencies() {
     Log::d(QStringLiteral("WelcomeBinding dependencies"));
+    connectRequests();
     Registry& registry = Registry::instance();
+    registry.create<StartOfDayLoad>();
     registry.create<LoginState>();
     registry.create<LoginLogic>();
     LayoutState* layoutState = registry.create<LayoutState>();
-    registry.create<SnakeState>();
+    SnakeState* snakeState = registry.create<SnakeState>();
+    registry.create<Cart>(*snakeState);
     registry.create<DineinState>();
     registry.create<SettingState>();
     registry.create<OrderState>();

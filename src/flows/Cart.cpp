@@ -1,0 +1,297 @@
+#include "Cart.h"
+
+#include "core/support/Log.h"
+#include "utils/ToastUtil.h"
+
+#include <QLocale>
+
+namespace {
+
+// A money text read as a number; what does not read counts as 0.
+double amount(const std::string& text) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(QString::fromStdString(text), &ok);
+    return ok ? value : 0.0;
+}
+
+// The fields every new cart line starts with.
+OrderDetail newLine(const Product& product, const Sku& sku) {
+    OrderDetail line = OrderDetail::fromProduct(product);
+    line.goodsInd = product.ind;
+    line.goodsName = product.goodsName.value_or("");
+    line.goodsSuk = GoodsSku::fromSku(sku);
+    line.goodsSum = 1;
+    line.goodsAttrs = std::vector<GoodsAttr>{};
+    line.goodsSukVO = "";
+    line.goodsAttrsVO = "";
+    line.goodsUnit = "";
+    line.merCd = "";
+    line.merOrderNo = "";
+    line.payStatus = "";
+    line.storeCd = "";
+    line.ind = 0;
+    line.minusGoodsSum = 0;
+    return line;
+}
+
+}  // namespace
+
+Cart::Cart(CartState& state, QObject* parent) : QObject(parent), m_state(state) {}
+
+bool Cart::addsDirectly(const Product& product) {
+    return (!product.skuList || product.skuList->size() < 2) &&
+           (!product.goodsAttrInfo || product.goodsAttrInfo->empty());
+}
+
+std::vector<Sku> Cart::dialogSkus(const Product& product) {
+    if (product.skuList && !product.skuList->empty()) {
+        return *product.skuList;
+    }
+    return product.defaultSku ? std::vector<Sku>{*product.defaultSku} : std::vector<Sku>{};
+}
+
+std::string Cart::categoryOf(const Product& product) {
+    if (product.category) {
+        return *product.category;
+    }
+    std::string joined;
+    for (const std::string& category : product.categorys) {
+        joined += category;
+    }
+    return joined;
+}
+
+void Cart::addProduct(const Product& product) {
+    if (!product.defaultSku) {
+        return;
+    }
+    const Sku& sku = *product.defaultSku;
+    OrderDetail line = newLine(product, sku);
+    line.goodsTruePrice = numberText(sku.memberPrice);
+    line.goodsAmt = numberText(m_state.memberPriceOn() ? sku.memberPrice : sku.sellPrice);
+    line.goodsOrgPrice = numberText(sku.sellPrice);
+    line.goodsSumAmt = sku.sellPrice.toDouble();
+    line.goodsType = categoryOf(product);
+    m_state.cartList().edit().push_back({product, std::move(line)});
+    m_state.cartList().refresh();
+    refreshPrice();
+}
+
+void Cart::openProduct(const Product& product) {
+    // An independent copy: the dialog never changes the catalogue's record.
+    Product copy = recordFromText<Product>(product.toJson().dump());
+    const std::vector<Sku> skus = dialogSkus(copy);
+    m_state.setCurrentProduct(copy);
+    m_state.setSelectedSkuInd(int(copy.defaultSku ? copy.defaultSku->ind
+                                  : skus.empty()  ? 0
+                                                  : skus.front().ind));
+    m_state.setSelectedAttrs({});
+    refreshCurrentProductPrice();
+}
+
+void Cart::selectSku(qint64 ind) {
+    m_state.setSelectedSkuInd(int(ind));
+    refreshCurrentProductPrice();
+}
+
+void Cart::toggleAttr(qint64 groupIndex, qint64 valueIndex) {
+    const auto& groups = m_state.currentProduct().goodsAttrInfo;
+    if (!groups || groupIndex < 0 || groupIndex >= qint64(groups->size())) {
+        return;
+    }
+    const auto& values = (*groups)[size_t(groupIndex)].valueList;
+    if (valueIndex < 0 || valueIndex >= qint64(values.size())) {
+        return;
+    }
+    toggleAttr(values[size_t(valueIndex)]);
+}
+
+void Cart::toggleAttr(const GoodsAttr& value) {
+    std::vector<GoodsAttr> chosen = m_state.selectedAttrs();
+    const auto sameId = [&](const GoodsAttr& attr) { return attr.id == value.id; };
+    if (std::any_of(chosen.begin(), chosen.end(), sameId)) {
+        chosen.erase(std::remove_if(chosen.begin(), chosen.end(), sameId), chosen.end());
+    } else {
+        chosen.push_back(value);
+    }
+    m_state.setSelectedAttrs(chosen);
+    refreshCurrentProductPrice();
+}
+
+template <class Price>
+double Cart::dialogPrice(Price price) const {
+    double total = 0.0;
+    for (const Sku& sku : dialogSkus(m_state.currentProduct())) {
+        if (sku.ind == m_state.selectedSkuInd()) {
+            total = price(sku);  // the last matching variant counts
+        }
+    }
+    for (const GoodsAttr& attr : m_state.selectedAttrs()) {
+        total += attr.valuePrice.toDouble();
+    }
+    return total;
+}
+
+double Cart::calcCurrentProductPrice() const {
+    return dialogPrice([](const Sku& sku) { return sku.sellPrice.toDouble(); });
+}
+
+double Cart::calcCurrentProductMemberPrice() const {
+    return dialogPrice([](const Sku& sku) { return sku.memberPrice.toDouble(); });
+}
+
+void Cart::refreshCurrentProductPrice() {
+    m_state.setCurrentProductPrice(calcCurrentProductPrice());
+    m_state.setCurrentProductMemberPrice(calcCurrentProductMemberPrice());
+}
+
+void Cart::addCurrentProduct() {
+    CartState& s = m_state;
+    const Product product = s.currentProduct();
+    const std::vector<Sku> skus = dialogSkus(product);
+    const auto sku = std::find_if(skus.begin(), skus.end(),
+                                  [&](const Sku& candidate) { return candidate.ind == s.selectedSkuInd(); });
+    if (sku == skus.end()) {
+        return;  // no variant chosen: nothing to add
+    }
+    OrderDetail line = newLine(product, *sku);
+    line.goodsAttrs = s.selectedAttrs();
+    line.goodsAmt = numberText(s.currentProductPrice());
+    line.goodsOrgPrice = numberText(s.currentProductPrice());
+    line.goodsSumAmt = s.currentProductPrice();
+    line.goodsTruePrice = numberText(s.currentProductMemberPrice());
+    s.cartList().edit().push_back({product, std::move(line)});
+    s.cartList().refresh();
+    s.setCurrentProduct(CartState::placeholderProduct());
+    s.setSelectedAttrs({});
+    refreshPrice();
+}
+
+void Cart::changeQuantity(int row, int quantity) {
+    auto& lines = m_state.cartList().edit();
+    if (row < 0 || row >= int(lines.size()) || quantity < 0) {
+        return;
+    }
+    if (quantity == 0) {
+        removeProduct(row);
+        return;
+    }
+    OrderDetail& line = lines[size_t(row)].detail;
+    line.goodsSum = quantity;
+    line.goodsSumAmt = amount(line.goodsAmt) * quantity;
+    m_state.cartList().refresh();
+    refreshPrice();
+}
+
+void Cart::removeProduct(int row) {
+    auto& lines = m_state.cartList().edit();
+    if (row < 0 || row >= int(lines.size())) {
+        return;
+    }
+    lines.erase(lines.begin() + row);
+    calTotalDiscount();
+    m_state.cartList().refresh();
+    refreshPrice();
+}
+
+double Cart::calTotalDiscountPrice() const {
+    if (!m_state.memberPriceOn()) {
+        return 0.0;
+    }
+    double discount = 0.0;
+    for (const CartProduct& line : m_state.cartList().items()) {
+        discount += (amount(line.detail.goodsOrgPrice) - amount(line.detail.goodsTruePrice.value_or(""))) *
+                    line.detail.goodsSum;
+    }
+    return discount;
+}
+
+void Cart::calTotalDiscount() {
+    const double discount = calTotalDiscountPrice();
+    Log::d(QStringLiteral("优惠价：") + QString::fromStdString(numberText(discount)));
+    m_state.setTotalDiscount(twoDecimalRounding(discount));
+}
+
+void Cart::calTotalPrice() {
+    double sum = 0.0;
+    for (const CartProduct& line : m_state.cartList().items()) {
+        sum += amount(line.detail.goodsOrgPrice) * line.detail.goodsSum;
+    }
+    m_state.setPayablePrice(twoDecimalRounding(sum - m_state.totalDiscount()));
+    m_state.setTotalPrice(twoDecimalRounding(sum));
+}
+
+void Cart::refreshPrice() {
+    calTotalDiscount();
+    calTotalPrice();
+}
+
+void Cart::removeAll() {
+    m_state.cartList().assign({});
+    refreshPrice();
+    m_state.setMerOrderNo(QString());
+    ToastUtil::showToast(QStringLiteral("已清空"));
+}
+
+void Cart::takeOrderLines(const std::vector<OrderDetail>& lines) {
+    std::vector<CartProduct> taken;
+    taken.reserve(lines.size());
+    for (const OrderDetail& line : lines) {
+        Product product;
+        product.ind = line.ind;
+        product.goodsName = line.goodsName;
+        taken.push_back({std::move(product), line});
+    }
+    m_state.cartList().edit() = std::move(taken);
+    refreshPrice();
+}
+
+OrderInf Cart::orderBody(const TableStatus& table, bool update) {
+    CartState& s = m_state;
+    OrderInf order;
+    std::vector<OrderDetail> lines;
+    for (CartProduct& line : s.cartList().edit()) {
+        OrderDetail& detail = line.detail;
+        detail.goodsType = categoryOf(line.product);
+        if (!update) {
+            detail.goodsInd = line.product.ind;
+        }
+        detail.goodsSukVO = toJsonValue(detail.goodsSuk).dump();
+        detail.goodsAttrsVO = detail.goodsAttrs ? toJsonValue(*detail.goodsAttrs).dump() : std::string("[]");
+        if (update) {
+            detail.ext1 = s.addBatchNo();
+            Log::d(QStringLiteral("商品单价: ") + QString::fromStdString(detail.goodsAmt));
+            Log::d(QStringLiteral("商品数量: ") + QString::fromStdString(numberText(detail.goodsSum)));
+            Log::d(QStringLiteral("商品总价: ") + QString::fromStdString(numberText(detail.goodsSumAmt)));
+        }
+        lines.push_back(detail);
+    }
+    order.orderDetailList = std::move(lines);
+    if (update) {
+        order.merOrderNo = s.merOrderNo().toStdString();
+    }
+    order.orderDesc = s.orderDesc().toStdString();
+    order.orderSumAmt = Num::ofReal(s.totalPrice());
+    order.discountAmt = Num::ofReal(s.totalDiscount());
+    order.orderAmt = Num::ofReal(s.payablePrice());
+    order.payType = "TX4558";
+    order.erid = "";
+    order.ext2 = table.userNum ? numberText(*table.userNum) : std::string("1");
+    order.ext5 = "cashier";
+    order.orderWindDesc = numberText(table.tableInd);
+    return order;
+}
+
+OrderInf Cart::ticketOrder(const TableStatus& table) const {
+    OrderInf order;
+    order.merOrderNo = m_state.merOrderNo().toStdString();
+    order.orderAmt = Num::ofReal(m_state.totalPrice());
+    std::vector<OrderDetail> lines;
+    for (const CartProduct& line : m_state.cartList().items()) {
+        lines.push_back(line.detail);
+    }
+    order.orderDetailList = std::move(lines);
+    order.tableName = table.tableName;
+    order.ext2 = table.userNum ? numberText(*table.userNum) : std::string("null");
+    return order;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CartState.h"
+#include "models/OrderInf.h"
+#include "models/Sku.h"
+#include "models/TableStatus.h"
+
+#include <QObject>
+
+// The cart's rules over a CartState: lines, the product dialog's copy, quantities and totals, and the
+// order body made of the lines. Shared by every page that sells.
+class Cart : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Cart(CartState& state, QObject* parent = nullptr);
+
+    CartState& state() const { return m_state; }
+
+    // Products with one variant and no cooking options go straight into the cart.
+    static bool addsDirectly(const Product& product);
+    // The dialog's variants: a product without a variant list offers its default variant.
+    static std::vector<Sku> dialogSkus(const Product& product);
+    static std::string categoryOf(const Product& product);
+
+    // A new line of quantity 1 with the product's default variant; lines are never merged.
+    void addProduct(const Product& product);
+
+    // The product dialog works on its own copy of the product.
+    void openProduct(const Product& product);
+    void selectSku(qint64 ind);
+    void toggleAttr(qint64 groupIndex, qint64 valueIndex);
+    void toggleAttr(const GoodsAttr& value);
+    double calcCurrentProductPrice() const;
+    double calcCurrentProductMemberPrice() const;
+    void refreshCurrentProductPrice();
+    // The dialog's product with its variant and chosen values as a new line.
+    void addCurrentProduct();
+
+    // The stepper of a line; 0 removes the line.
+    void changeQuantity(int row, int quantity);
+    void removeProduct(int row);
+
+    // Recomputes the discount, then the total and the payable amount.
+    void refreshPrice();
+    double calTotalDiscountPrice() const;
+    void calTotalDiscount();
+    void calTotalPrice();
+    // Empties the cart; the cart no longer belongs to an order.
+    void removeAll();
+    // The lines of an order already placed replace the cart's (a table's order taken up again).
+    void takeOrderLines(const std::vector<OrderDetail>& lines);
+
+    // The order body of the cart, its lines filled in place (update and add dishes carry the batch).
+    OrderInf orderBody(const TableStatus& table, bool update);
+    // The provisional ticket's order: the cart's lines under its order number.
+    OrderInf ticketOrder(const TableStatus& table) const;
+
+private:
+    template <class Price>
+    double dialogPrice(Price price) const;
+
+    CartState& m_state;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "models/MemberInfo.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+// Finding a member: the shared text input with its keypad, the phone or member-code rule, the
+// searched and the chosen member, and the member dialog. Any page that takes members owns one.
+class MemberLookup : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString inputText READ inputText NOTIFY inputTextChanged)
+    // The dialog's panel: label and value pairs, "--" for what is empty.
+    Q_PROPERTY(QVariantList memberRows READ memberRows NOTIFY searchedMemberChanged)
+    Q_PROPERTY(bool memberFound READ memberFound NOTIFY searchedMemberChanged)
+    // The chosen member as a strip: shown, name, phone, balance.
+    Q_PROPERTY(QVariantMap memberStrip READ memberStrip NOTIFY chosenMemberChanged)
+
+public:
+    using QObject::QObject;
+
+    const QString& inputText() const { return m_inputText; }
+    void setInputText(const QString& text);
+    const MemberInfo& searchedMember() const { return m_searchedMember; }
+    const MemberInfo& chosenMember() const { return m_chosenMember; }
+    void setSearchedMember(const MemberInfo& member);
+    void setChosenMember(const MemberInfo& member);
+    QVariantList memberRows() const;
+    bool memberFound() const { return m_searchedMember.isMember(); }
+    QVariantMap memberStrip() const;
+
+    // The input and its keypad.
+    void edited(const QString& text) { setInputText(text); }
+    void cleared();
+    void key(const QString& digit);
+    void backspace();
+    // Looks the text up as a phone number or a member code.
+    void search(const QString& text);
+    void clearChosen() { setChosenMember(MemberInfo{}); }
+    // The searched member becomes the chosen one; false when nobody was found.
+    bool chooseSearched();
+
+    // The member dialog; its second button ("支付", "选择") runs onChoose. Returns the dialog's id.
+    int openDialog(const QString& chooseLabel, std::function<void()> onChoose);
+    // Closes this lookup's dialog and forgets the input and the searched member.
+    void closeDialog();
+    // Closes the dialog and keeps what was typed and found (a payment under way reads them).
+    void dismissDialog();
+    bool dialogOpen() const;
+
+Q_SIGNALS:
+    void inputTextChanged();
+    void searchedMemberChanged();
+    void chosenMemberChanged();
+
+private:
+    int m_dialogId = 0;
+    QString m_inputText;
+    MemberInfo m_searchedMember;
+    MemberInfo m_chosenMember;
+};

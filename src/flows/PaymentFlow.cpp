@@ -1,0 +1,259 @@
+#include "PaymentFlow.h"
+
+#include "core/base/Navigator.h"
+#include "core/error/ErrorHelper.h"
+#include "core/support/Log.h"
+#include "http/PaymentApi.h"
+#include "utils/ToastUtil.h"
+
+#include <QPointer>
+
+namespace {
+
+QString responseText(const std::optional<JsonElement>& data) {
+    return data ? QString::fromStdString(textFormOf(*data)) : QStringLiteral("null");
+}
+
+}  // namespace
+
+PaymentFlow::PaymentFlow(MemberLookup& lookup, Policy policy, QObject* parent)
+    : QObject(parent), m_lookup(lookup), m_policy(std::move(policy)) {
+    m_payCodeTimer.setSingleShot(true);
+    m_payCodeTimer.setInterval(kDebounceMs);
+    connect(&m_payCodeTimer, &QTimer::timeout, this, [this] {
+        Log::d(QStringLiteral("执行动作: 付款码为 ") + inputText());
+        payment(inputText());
+    });
+    connect(&m_lookup, &MemberLookup::inputTextChanged, this, &PaymentFlow::inputTextChanged);
+}
+
+void PaymentFlow::orderNumberChanged() {
+    if (m_polling.running() && merOrderNo() != m_polling.merOrderNo()) {
+        m_polling.stop();
+    }
+    Q_EMIT orderChanged();
+}
+
+void PaymentFlow::showSnackBar(const QString& title, const QString& message, const QColor& color,
+                               int durationMs) {
+    m_opened.insert(Navigator::instance().showSnackBar(title, message, color, durationMs));
+}
+
+void PaymentFlow::closeOpened() {
+    Navigator& navigator = Navigator::instance();
+    for (int id : std::as_const(m_opened)) {
+        navigator.close(id);
+    }
+    m_opened.clear();
+}
+
+QCoro::Task<void> PaymentFlow::scanPayment() {
+    m_policy.startSale();
+    m_lookup.setInputText(QString());
+    const int creating = ToastUtil::showLoading(QStringLiteral("创建订单中"), true);
+    const int placed = co_await m_policy.prepare();
+    Navigator::instance().close(creating);
+    Navigator::instance().close(placed);
+    showPayPopup();
+}
+
+int PaymentFlow::showPayPopup() {
+    Navigator::Overlay overlay;
+    overlay.kind = QStringLiteral("payPopup");
+    overlay.props = {{QStringLiteral("payment"), QVariant::fromValue(static_cast<QObject*>(this))}};
+    overlay.barrierDismissible = m_policy.dismissOnTapOutside;
+    overlay.onAction = [this](int, const QString& action, const QVariant& value) {
+        if (action == QLatin1String("edited")) {
+            payCodeEdited(value.toString());
+        } else if (action == QLatin1String("clear")) {
+            clearInput();
+        } else if (action == QLatin1String("camera")) {
+            scanWithCamera();
+        } else if (action == QLatin1String("leave")) {
+            leavePayPopup();
+        }
+        // "close" does nothing: the popup is left through its bottom button only.
+    };
+    // However the popup goes, what it started ends with it.
+    QPointer<PaymentFlow> self(this);
+    overlay.onClosed = [self](const QVariant&) {
+        if (self) {
+            self->m_payCodeTimer.stop();
+            self->m_polling.stop();
+        }
+    };
+    m_payPopupId = Navigator::instance().showOverlay(std::move(overlay));
+    return m_payPopupId;
+}
+
+void PaymentFlow::payCodeEdited(const QString& text) {
+    m_lookup.setInputText(text);
+    Log::d(QStringLiteral("文本变更: ") + text);
+    m_payCodeTimer.start();
+}
+
+void PaymentFlow::clearInput() {
+    m_lookup.setInputText(QString());
+}
+
+void PaymentFlow::scanWithCamera() {
+    QPointer<PaymentFlow> self(this);
+    Navigator::instance().push(QStringLiteral("/qrcodeScanner"), {}, [self](const QVariant& result) {
+        const QString code = result.toString();
+        if (!self || code.isEmpty()) {
+            return;
+        }
+        self->m_lookup.setInputText(code);
+        self->payment(code);
+    });
+}
+
+void PaymentFlow::leavePayPopup() {
+    m_payCodeTimer.stop();
+    m_polling.stop();
+    Navigator::instance().close(m_payPopupId);
+    closeOpened();
+    m_policy.leaveSale();
+}
+
+void PaymentFlow::payment(const QString& code) {
+    if (code.isEmpty()) {
+        return;
+    }
+    if (merOrderNo().isEmpty()) {
+        ToastUtil::showToast(QStringLiteral("业务订单号为空"));
+        return;
+    }
+    if (orderAmt().isEmpty()) {
+        ToastUtil::showToast(QStringLiteral("订单金额为空"));
+        return;
+    }
+    const QString number = merOrderNo();
+    const int paying = ToastUtil::showLoading(QStringLiteral("支付中"), true);
+    Json body = PaymentApi::payBody(number, code, PaymentApi::kPayByCode, orderAmt().toStdString());
+    m_lookup.setInputText(QString());
+    QPointer<PaymentFlow> self(this);
+    PaymentApi::pay(
+        std::move(body),
+        [self, number, paying](const PayAnswer& answer) {
+            Navigator::instance().close(paying);
+            if (!self) {
+                return;
+            }
+            if (!answer.accepted()) {
+                self->showSnackBar(QStringLiteral("支付失败"), answer.message(), QColor(Qt::red), 1500);
+                return;
+            }
+            if (self->merOrderNo() != number) {
+                return;  // the sale was left while the request was under way
+            }
+            PayPolling& polling = self->m_polling;
+            const int waiting =
+                ToastUtil::showLoading(QStringLiteral("等待用户支付"), true, [&polling] { polling.stop(); });
+            polling.start(number, [self, waiting, message = answer.message()] {
+                Navigator::instance().close(waiting);
+                if (!self) {
+                    return;
+                }
+                self->showSnackBar(QStringLiteral("支付成功"), message, ToastUtil::kSuccessGreen, 1500);
+                self->m_policy.setPaySucceeded(true);
+                self->m_policy.printTicket();
+                self->m_policy.finishSale(Way::code);
+            });
+        },
+        [self, paying](int, const QString& message) {
+            Navigator::instance().close(paying);
+            if (self) {
+                self->showSnackBar(QStringLiteral("支付失败"), message, QColor(Qt::red), 1500);
+            }
+            Log::d(QStringLiteral("支付失败,") + message);
+        });
+}
+
+void PaymentFlow::finishOfflinePayment(const QString& response, Way way) {
+    Navigator& navigator = Navigator::instance();
+    navigator.close(m_loadingId);
+    closeOpened();
+    Log::d(QStringLiteral("线下支付成功: ") + response);
+    m_policy.printTicket();
+    if (way == Way::balance) {
+        const int shown = navigator.showSnackBar(QStringLiteral("支付成功"), QStringLiteral("余额支付"),
+                                                 ToastUtil::kSuccessGreen, 3000);
+        // The sale's last step, a second later, takes the success message away with it.
+        QTimer::singleShot(1000, &navigator, [shown] { Navigator::instance().close(shown); });
+    } else {
+        ToastUtil::showToast(QStringLiteral("线下支付成功"));
+    }
+    m_policy.finishSale(way);
+    if (way == Way::balance) {
+        m_lookup.clearChosen();
+    }
+}
+
+QCoro::Task<void> PaymentFlow::paymentOutLine() {
+    m_loadingId = ToastUtil::showLoading(QStringLiteral("支付中"), true);
+    m_policy.startSale();
+    const int placed = co_await m_policy.prepare();
+    m_opened.insert(placed);
+    QString number = merOrderNo();
+    QPointer<PaymentFlow> self(this);
+    HttpApi::Success onPaid = [self](std::optional<JsonElement> data) {
+        if (self) {
+            self->finishOfflinePayment(responseText(data), Way::cash);
+        }
+    };
+    HttpApi::Fail onFailed = [self](int, const QString& message) {
+        if (self) {
+            Navigator::instance().close(self->m_loadingId);
+            self->closeOpened();
+        }
+        Log::d(QStringLiteral("线下支付失败: ") + message);
+        ToastUtil::showToast(message);
+    };
+    co_await PaymentApi::payOutLine(std::move(number), std::move(onPaid), std::move(onFailed));
+}
+
+QCoro::Task<void> PaymentFlow::paymentBalance() {
+    Log::d(QStringLiteral("余额支付"));
+    const int paying = ToastUtil::showLoading(QStringLiteral("支付中"), true);
+    m_policy.startSale();
+    const int placed = co_await m_policy.prepare();
+    Navigator::instance().close(paying);
+    Navigator::instance().close(placed);
+    m_memberDialogOrderNo = merOrderNo();
+    m_lookup.openDialog(QStringLiteral("支付"), [this] { payWithMember(); });
+}
+
+void PaymentFlow::payWithMember() {
+    if (!m_lookup.chooseSearched()) {
+        return;
+    }
+    const MemberInfo& member = m_lookup.chosenMember();
+    const double balance = member.moneyBalance ? member.moneyBalance->toDouble() : 0.0;
+    if (m_policy.payable() > balance) {
+        ToastUtil::showFailToast(QStringLiteral("余额不足"));
+        return;
+    }
+    const QString number = m_memberDialogOrderNo;
+    QPointer<PaymentFlow> self(this);
+    PaymentApi::attachMember(number, member, [self, number] {
+        if (!self) {
+            return;
+        }
+        PaymentApi::pay(
+            PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance,
+                                self->orderAmt().toStdString()),
+            [self](const PayAnswer& answer) {
+                if (!self) {
+                    return;
+                }
+                if (answer.bizCode == "000000") {
+                    self->finishOfflinePayment(answer.raw, Way::balance);
+                } else {
+                    ToastUtil::showToast(answer.bizMsg ? answer.message() : QStringLiteral("处理失败"));
+                }
+            },
+            [](int, const QString& message) { ToastUtil::showFailToast(message); });
+        self->m_lookup.dismissDialog();
+    });
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "MemberLookup.h"
+#include "http/PayPolling.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+
+// Taking payment for one order: the scan popup (debounced code, the payment request, the status loop
+// bound to the order), cash and the member's balance. What differs between the pages that take
+// money is the policy: which order is paid, how it is made, and what a paid order leads to.
+class PaymentFlow : public QObject {
+    Q_OBJECT
+    // What the pay popup shows.
+    Q_PROPERTY(QString merOrderNo READ merOrderNo NOTIFY orderChanged)
+    Q_PROPERTY(QString orderAmt READ orderAmt NOTIFY orderChanged)
+    Q_PROPERTY(bool paySucceeded READ paySucceeded NOTIFY orderChanged)
+    Q_PROPERTY(QString inputText READ inputText NOTIFY inputTextChanged)
+
+public:
+    static constexpr int kDebounceMs = 1000;
+    enum class Way { code, cash, balance };
+
+    struct Policy {
+        std::function<QString()> merOrderNo;
+        std::function<QString()> orderAmt;
+        // What the member's balance must cover.
+        std::function<double()> payable;
+        std::function<bool()> paySucceeded;
+        std::function<void(bool)> setPaySucceeded;
+        // A new sale starts: the order number is forgotten before the order is made.
+        std::function<void()> startSale;
+        // Makes the order to pay; returns the snack bar it showed (0: none), which the flow closes.
+        std::function<QCoro::Task<int>()> prepare;
+        // The sale was left ("取消支付" / "继续点单").
+        std::function<void()> leaveSale;
+        std::function<void()> printTicket;
+        // The paid order's consequences (the counter empties its cart).
+        std::function<void(Way)> finishSale;
+        // Whether a tap outside the pay popup closes it.
+        bool dismissOnTapOutside = false;
+    };
+
+    PaymentFlow(MemberLookup& lookup, Policy policy, QObject* parent = nullptr);
+
+    QString merOrderNo() const { return m_policy.merOrderNo(); }
+    QString orderAmt() const { return m_policy.orderAmt(); }
+    bool paySucceeded() const { return m_policy.paySucceeded(); }
+    const QString& inputText() const { return m_lookup.inputText(); }
+    bool polling() const { return m_polling.running(); }
+    // The order number changed: a status loop of another order ends.
+    void orderNumberChanged();
+
+    // "扫码收款": the order is made, then the pay popup.
+    QCoro::Task<void> scanPayment();
+    int showPayPopup();
+    int payPopupId() const { return m_payPopupId; }
+    // The popup's input as the cashier (or a hand scanner) changed it: one payment a second after the
+    // last change.
+    void payCodeEdited(const QString& text);
+    void clearInput();
+    // "摄像头扫": the camera page's code, when it brings one, is paid with.
+    void scanWithCamera();
+    // The popup's bottom button ("取消支付" / "继续点单").
+    void leavePayPopup();
+    // Sends a scan payment for the current order; accepted, the order is polled until paid.
+    void payment(const QString& code);
+
+    // "现金收款" and "余额支付".
+    QCoro::Task<void> paymentOutLine();
+    QCoro::Task<void> paymentBalance();
+    // "支付" in the member dialog: the searched member is attached and pays from the balance.
+    void payWithMember();
+
+Q_SIGNALS:
+    void orderChanged();
+    void inputTextChanged();
+
+private:
+    // A snack bar of this flow's own, closed with what it opened.
+    void showSnackBar(const QString& title, const QString& message, const QColor& color, int durationMs);
+    void closeOpened();
+    void finishOfflinePayment(const QString& response, Way way);
+
+    MemberLookup& m_lookup;
+    Policy m_policy;
+    QTimer m_payCodeTimer;
+    PayPolling m_polling;
+    int m_payPopupId = 0;
+    int m_loadingId = 0;
+    QString m_memberDialogOrderNo;
+    QSet<int> m_opened;  // overlays and snack bars this flow opened and has not closed yet
+};

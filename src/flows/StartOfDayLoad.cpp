@@ -1,0 +1,147 @@
+#include "StartOfDayLoad.h"
+
+#include "core/error/ErrorHelper.h"
+#include "core/support/Clock.h"
+#include "core/support/Log.h"
+#include "http/OrderApi.h"
+#include "http/StoreApi.h"
+#include "http/UserApi.h"
+#include "utils/SpUtil.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+void StartOfDayLoad::start() {
+    ErrorHelper::spawn(fetchData(), "data load");
+}
+
+std::optional<QString> StartOfDayLoad::handleProfile(Json profile) {
+    if (!profile.is_object()) {
+        throw RecordError("UserInfo: the profile is not an object");
+    }
+    const bool admin = profile.contains("userName") && profile["userName"] == "admin";
+    if (!profile.contains("storeCd") || profile["storeCd"].is_null()) {
+        if (!admin) {
+            Q_EMIT noStore();
+            return std::nullopt;
+        }
+        profile["storeCd"] = "admin";
+    }
+    Json logged = profile;
+    if (logged.contains("ext5") && logged["ext5"].is_string()) {
+        logged["ext5"] =
+            std::string(size_t(QString::fromStdString(logged["ext5"].get<std::string>()).size()), '*');
+    }
+    Log::d(QStringLiteral("userInfo：") + QString::fromStdString(logged.dump()));
+    QElapsedTimer timer;
+    timer.start();
+    simdjson::dom::parser parser;
+    UserInfo user = UserInfo::fromJson(parseJsonText(parser, profile.dump(), "UserInfo"));
+    m_decodeNs += timer.nsecsElapsed();
+    QString store = QString::fromStdString(user.storeCd);
+    m_sink->setUser(std::move(user));
+    return store;
+}
+
+QCoro::Task<void> StartOfDayLoad::fetchData() {
+    ++m_loadsStarted;
+    Sink* const sink = m_sink;
+    if (!sink) {
+        co_return;
+    }
+    const QPointer<StartOfDayLoad> self(this);
+    // The sink is asked after every answer: when the program (or a test) tears the states down
+    // meanwhile, the load ends.
+    const auto alive = [self, sink] { return self && self->m_sink == sink && sink->alive(); };
+    ++m_loadsRunning;
+    struct Running {
+        QPointer<StartOfDayLoad> load;
+        ~Running() {
+            if (load) {
+                --load->m_loadsRunning;
+            }
+        }
+    } running{self};
+    Q_EMIT started();
+    sink->setPageSize(SpUtil::getOrderPageSize());
+
+    ApiResult<Json> profile = co_await UserApi::profile();
+    if (!alive() || !profile) {
+        co_return;
+    }
+    if (!profile.data) {
+        throw RecordError("UserInfo: the profile is not an object");
+    }
+    const std::optional<QString> store = handleProfile(std::move(*profile.data));
+    if (!store) {
+        co_return;
+    }
+
+    // Each list arrives, is decoded on a worker thread and handed over here, if the sink is still there.
+    auto channels = co_await StoreApi::payChannels();
+    if (!alive()) {
+        co_return;
+    }
+    m_decodeNs += channels.decodeNs;
+    if (channels.data) {
+        sink->setPayChannels(std::move(*channels.data));
+    }
+
+    QString storeCd = *store;
+    auto goods = co_await StoreApi::goods(storeCd);
+    if (!alive()) {
+        co_return;
+    }
+    m_decodeNs += goods.decodeNs;
+    if (goods.data) {
+        sink->setGoods(std::make_shared<std::vector<Product>>(std::move(*goods.data)));
+    }
+
+    auto categories = co_await StoreApi::categories(storeCd);
+    if (!alive()) {
+        co_return;
+    }
+    m_decodeNs += categories.decodeNs;
+    if (categories.data) {
+        sink->setCategories(std::move(*categories.data));
+    }
+
+    auto areas = co_await StoreApi::areas();
+    if (!alive()) {
+        co_return;
+    }
+    m_decodeNs += areas.decodeNs;
+    if (areas.data) {
+        areas.data->insert(areas.data->begin(), TableArea{-1, "全部区域"});
+        sink->setAreas(std::move(*areas.data));
+    }
+
+    auto tables = co_await StoreApi::tables();
+    if (!alive()) {
+        co_return;
+    }
+    m_decodeNs += tables.decodeNs;
+    if (tables.data) {
+        sink->setTables(std::make_shared<std::vector<TableStatus>>(std::move(*tables.data)));
+    }
+
+    auto orders = co_await OrderApi::recent(sink->pageSize(), Clock::now());
+    if (!alive()) {
+        co_return;
+    }
+    m_decodeNs += orders.decodeNs;
+    if (orders.data) {
+        sink->setRecentOrders(std::move(*orders.data));
+    }
+
+    auto config = co_await StoreApi::config();
+    if (!alive()) {
+        co_return;
+    }
+    if (config.data) {
+        const bool hasMode = config.data->cashierMode.has_value();
+        sink->setStoreConfig(std::move(*config.data));
+        Log::d(QStringLiteral("handleGetStoreConfigSuccess"));
+        Q_EMIT loaded(hasMode);
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Cart.h"
+#include "models/OrderInf.h"
+#include "models/TableStatus.h"
+
+#include <QCoroTask>
+
+#include <functional>
+
+// Serving another table: it becomes the current one, and its order's lines become the cart (an empty
+// cart without an order).
+class TableSwitch {
+public:
+    // Where the current table and order are kept.
+    struct Target {
+        std::function<void(const TableStatus&)> setTable;
+        std::function<void(OrderInf)> setOrder;
+        // The table's record changed in place: whoever shows it redraws.
+        std::function<void()> tableChanged;
+    };
+
+    static QCoro::Task<void> changeTable(TableStatus table, Cart& cart, Target target);
+};

@@ -1,0 +1,95 @@
+#include "OrderApi.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+ApiResult<Done> done(const ApiReply& reply) {
+    return {reply.ok, reply.code, reply.message, reply.ok ? std::optional<Done>(Done{}) : std::nullopt, 0};
+}
+
+}  // namespace
+
+QString OrderApi::orderPath(const QString& merOrderNo) {
+    return QStringLiteral("/order/") + merOrderNo;
+}
+
+QString OrderApi::zeroPadding(int n) {
+    return n > 9 ? QString::number(n) : QStringLiteral("0") + QString::number(n);
+}
+
+QString OrderApi::recentQuery(int pageSize, const QDateTime& now) {
+    const auto day = [](const QDate& date) {
+        return QString::number(date.year()) + zeroPadding(date.month()) + zeroPadding(date.day());
+    };
+    const QDate start = now.addSecs(-604800).date();
+    return QStringLiteral("/order/list?pageSize=") + QString::number(pageSize) +
+           QStringLiteral("&pageNum=1&proId='HY1003'&startTime=") + day(start) + QStringLiteral("000000") +
+           QStringLiteral("&endTime=") + day(now.date()) + QStringLiteral("235959");
+}
+
+QCoro::Task<ApiResult<CreatedOrder>> OrderApi::create(OrderInf order) {
+    QString path = QStringLiteral("/order/v2");
+    std::optional<Json> body = order.toJson();
+    const ApiReply reply = co_await HttpApi::call(Method::post, std::move(path), std::move(body));
+    ApiResult<CreatedOrder> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
+    if (reply.ok) {
+        CreatedOrder created;
+        JsonElement value;
+        std::string_view number;
+        const bool hasNumber = reply.data && reply.data->at_key("merOrderNo").get(value) == simdjson::SUCCESS;
+        created.numberText = hasNumber ? textFormOf(value) : std::string("null");
+        if (hasNumber && value.get_string().get(number) == simdjson::SUCCESS) {
+            created.merOrderNo = QString::fromUtf8(number.data(), qsizetype(number.size()));
+        }
+        JsonElement amount;
+        created.orderAmt = reply.data && reply.data->at_key("orderAmt").get(amount) == simdjson::SUCCESS
+                               ? QString::fromStdString(textFormOf(amount))
+                               : QStringLiteral("null");
+        result.data = std::move(created);
+    }
+    co_return result;
+}
+
+QCoro::Task<ApiResult<Done>> OrderApi::update(OrderInf order) {
+    QString path = QStringLiteral("/order/v2");
+    std::optional<Json> body = order.toJson();
+    co_return done(co_await HttpApi::call(Method::put, std::move(path), std::move(body)));
+}
+
+QCoro::Task<ApiResult<Done>> OrderApi::addGoods(OrderInf order) {
+    QString path = QStringLiteral("/order/addGoods");
+    std::optional<Json> body = order.toJson();
+    co_return done(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
+}
+
+QCoro::Task<ApiResult<OrderInf>> OrderApi::get(QString merOrderNo) {
+    QString path = orderPath(merOrderNo);
+    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+    ApiResult<OrderInf> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
+    if (reply.ok && reply.data) {
+        result.data = OrderInf::fromJson(*reply.data);
+    }
+    co_return result;
+}
+
+void OrderApi::setUserNum(const QString& merOrderNo, int guests) {
+    HttpApi::send(Method::put, QStringLiteral("/order/userNum/") + merOrderNo + QLatin1Char('/') +
+                                   QString::number(guests));
+}
+
+QCoro::Task<ApiResult<OrderPaging>> OrderApi::recent(int pageSize, QDateTime now) {
+    QString path = recentQuery(pageSize, now);
+    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+    ApiResult<OrderPaging> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
+    if (reply.ok) {
+        if (!reply.data) {
+            throw RecordError("order: no data");
+        }
+        QElapsedTimer timer;
+        timer.start();
+        result.data = OrderPaging::fromJson(*reply.data);
+        result.decodeNs = timer.nsecsElapsed();
+    }
+    co_return result;
+}

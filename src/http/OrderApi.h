@@ -1,0 +1,37 @@
+#pragma once
+
+#include "HttpApi.h"
+#include "models/OrderInf.h"
+#include "models/OrderPaging.h"
+
+#include <QDateTime>
+
+// What the service answers to a new order.
+struct CreatedOrder {
+    std::optional<QString> merOrderNo;  // absent when the answer has no text number
+    std::string numberText;  // the number's text form as answered, for the log ("null" when absent)
+    QString orderAmt;        // the amount's text form, "null" when absent
+};
+
+struct Done {};
+
+// The service's order calls: one function each, the path, its query and its body side by side.
+class OrderApi {
+public:
+    // POST "/order/v2": the cart as a new order.
+    static QCoro::Task<ApiResult<CreatedOrder>> create(OrderInf order);
+    // PUT "/order/v2": the lines of an existing order.
+    static QCoro::Task<ApiResult<Done>> update(OrderInf order);
+    // POST "/order/addGoods": a further batch of dishes for a table's order.
+    static QCoro::Task<ApiResult<Done>> addGoods(OrderInf order);
+    // GET "/order/<number>"; data is empty when the service has no order to give.
+    static QCoro::Task<ApiResult<OrderInf>> get(QString merOrderNo);
+    // PUT "/order/userNum/<number>/<guests>", not awaited.
+    static void setUserNum(const QString& merOrderNo, int guests);
+    // GET "/order/list?…": the recent orders from seven days back up to the end of today.
+    static QCoro::Task<ApiResult<OrderPaging>> recent(int pageSize, QDateTime now);
+
+    static QString orderPath(const QString& merOrderNo);
+    static QString zeroPadding(int n);
+    static QString recentQuery(int pageSize, const QDateTime& now);
+};

@@ -1,0 +1,25 @@
+#include "UserApi.h"
+
+QCoro::Task<ApiResult<QString>> UserApi::login(QString userName, QString password) {
+    QString path = QStringLiteral("/user/login");
+    Json body = Json::object();
+    body["username"] = userName.toStdString();
+    body["password"] = password.toStdString();
+    std::optional<Json> params = std::move(body);
+    const ApiReply reply = co_await HttpApi::call(Method::post, std::move(path), std::move(params));
+    ApiResult<QString> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
+    if (reply.ok) {
+        result.data = QString::fromStdString(reply.data ? textFormOf(*reply.data) : std::string("null"));
+    }
+    co_return result;
+}
+
+QCoro::Task<ApiResult<Json>> UserApi::profile() {
+    QString path = QStringLiteral("/user/profile");
+    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+    ApiResult<Json> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
+    if (reply.ok && reply.data) {
+        result.data = toOrderedJson(*reply.data);
+    }
+    co_return result;
+}
