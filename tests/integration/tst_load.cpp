@@ -1,4 +1,4 @@
-#include "ServiceFixture.h"
+#include "CashierFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/support/Clock.h"
@@ -17,13 +17,14 @@
 class LoadTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<testing::ServiceFixture> m_service;
+    std::unique_ptr<testing::CashierFixture> m_cashier;
+    testing::ServiceFixture* m_service = nullptr;
     Navigator& nav = Navigator::instance();
 
     LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
     QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
 
-    void signIn(const QString& user) { SpUtil::setToken(m_service->login(user)); }
+    void signIn(const QString& user) { m_cashier->signIn(user); }
 
     // A whole load; an error that stops it is kept, not thrown.
     QString load() {
@@ -49,19 +50,15 @@ class LoadTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        Log::setFilePath(m_dir.filePath("app_log.log"));
-        testing::openStore(m_dir.filePath("settings.ini"), "PlattixLoadTest");
-        m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
-        Routers::install(nav);
-        // No readiness steps: each test starts its load itself.
-        Registry::instance().setAfterNextFrame([](std::function<void()>) {});
+        m_cashier = std::make_unique<testing::CashierFixture>(m_dir, "PlattixLoadTest");
+        m_service = &m_cashier->service();
     }
 
     void init() {
         // Fresh states for every case; the preferences come back with them.
         Registry::instance().clear();
         testing::openStore(m_dir.filePath("settings.ini"), "PlattixLoadTest");
-        WelcomeBinding::dependencies();
+        testing::CashierFixture::registerAll();
         nav.replaceAll("/loading");
         m_service->clearFaults();
         m_service->server->store().setCashierMode("S1001", QString("snake"));

@@ -1,4 +1,4 @@
-#include "ServiceFixture.h"
+#include "CashierFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "pages/dinein/DineinState.h"
@@ -33,7 +33,8 @@ Product dish(int64_t ind, std::optional<std::string> category) {
 class OrderTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<testing::ServiceFixture> m_service;
+    std::unique_ptr<testing::CashierFixture> m_cashier;
+    testing::ServiceFixture* m_service = nullptr;
     Navigator& nav = Navigator::instance();
 
     SnakeState& state() { return Registry::instance().get<SnakeState>(); }
@@ -45,7 +46,7 @@ class OrderTest : public QObject {
     // The last body the service received, keys in the order they were sent.
     Json lastBody() const { return Json::parse(m_service->server->requestBodies().last().toStdString()); }
 
-    void signIn(const QString& user) { SpUtil::setToken(m_service->login(user)); }
+    void signIn(const QString& user) { m_cashier->signIn(user); }
 
     // A cart of two lines of one product (direct) and one through the dialog.
     void fillCart() {
@@ -58,12 +59,9 @@ class OrderTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        Log::setFilePath(m_dir.filePath("app_log.log"));
-        testing::openStore(m_dir.filePath("settings.ini"), "PlattixOrderTest");
-        m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
-        Routers::install(nav);
-        Registry::instance().setAfterNextFrame([](std::function<void()>) {});
-        WelcomeBinding::dependencies();
+        m_cashier = std::make_unique<testing::CashierFixture>(m_dir, "PlattixOrderTest");
+        m_service = &m_cashier->service();
+        testing::CashierFixture::registerAll();
     }
 
     void init() {

@@ -1,9 +1,10 @@
+#include "CashierFixture.h"
 #include "DemoData.h"
 #include "PrinterFixture.h"
 #include "QrPicture.h"
-#include "ServiceFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
+#include "flows/PaymentFlow.h"
 #include "http/PaymentApi.h"
 #include "pages/layout/LayoutState.h"
 #include "pages/qrcode_scanner/QrcodeScannerLogic.h"
@@ -33,7 +34,8 @@ Product dish(int64_t ind, int64_t price) {
 class PaymentTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<testing::ServiceFixture> m_service;
+    std::unique_ptr<testing::CashierFixture> m_cashier;
+    testing::ServiceFixture* m_service = nullptr;
     std::unique_ptr<testing::TestPrinter> m_printer;
     Navigator& nav = Navigator::instance();
 
@@ -73,14 +75,11 @@ class PaymentTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        Log::setFilePath(m_dir.filePath("app_log.log"));
-        testing::openStore(m_dir.filePath("settings.ini"), "PlattixPaymentTest");
-        m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
+        m_cashier = std::make_unique<testing::CashierFixture>(m_dir, "PlattixPaymentTest");
+        m_service = &m_cashier->service();
         m_service->server->setPayDelayMs(1500);
-        Routers::install(nav);
-        Registry::instance().setAfterNextFrame([](std::function<void()>) {});
-        WelcomeBinding::dependencies();
-        SpUtil::setToken(m_service->login("snake"));
+        testing::CashierFixture::registerAll();
+        m_cashier->signIn("snake");
         if (testing::cupsRunning()) {
             m_printer = std::make_unique<testing::TestPrinter>();
         }
@@ -242,6 +241,64 @@ private Q_SLOTS:
         QVERIFY(!logic().polling());
         QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0003"));
         QCOMPARE(state().merOrderNo(), number);
+    }
+
+    // Another page takes money through the same flow with a policy of its own: its order, its success,
+    // a popup that a tap outside closes. The counter's sale is left alone.
+    void anotherPagePlugsIntoThePaymentFlow() {
+        // Two orders of 20 made at the counter; the counter then moves on.
+        fillCart();
+        QCoro::waitFor(logic().createMerOrder());
+        QString number = state().merOrderNo();
+        state().setMerOrderNo("");
+        QCoro::waitFor(logic().createMerOrder());
+        const QString second = state().merOrderNo();
+        const QString amount = state().orderAmt();
+        state().setMerOrderNo("");
+        nav.closeSnackBar();
+        nav.closeSnackBar();
+
+        MemberLookup lookup;
+        bool paid = false;
+        int printed = 0;
+        QList<PaymentFlow::Way> finished;
+        PaymentFlow::Policy policy;
+        policy.merOrderNo = [&] { return number; };
+        policy.orderAmt = [&] { return amount; };
+        policy.payable = [] { return 20.0; };
+        policy.paySucceeded = [&] { return paid; };
+        policy.setPaySucceeded = [&](bool value) { paid = value; };
+        policy.startSale = [] {};
+        policy.prepare = []() -> QCoro::Task<int> { co_return 0; };
+        policy.leaveSale = [] {};
+        policy.printTicket = [&] { ++printed; };
+        policy.finishSale = [&](PaymentFlow::Way way) { finished.append(way); };
+        policy.dismissOnTapOutside = true;
+        PaymentFlow flow(lookup, std::move(policy));
+
+        // Waiting for the customer: a tap outside closes the popup and ends its status loop.
+        int popup = flow.showPayPopup();
+        QCOMPARE(nav.propsOf(popup).value("payment").value<QObject*>(), &flow);
+        flow.payment("1300000000000009");
+        QTRY_VERIFY(flow.polling());
+        nav.closeKind("loading");
+        nav.tapBarrier(popup);
+        QVERIFY(!nav.isOpen(popup));
+        QVERIFY(!flow.polling());
+
+        number = second;
+        flow.orderNumberChanged();
+        popup = flow.showPayPopup();
+        flow.payment("1012345678901234");
+        QTRY_VERIFY_WITH_TIMEOUT(paid, 5000);
+        QCOMPARE(printed, 1);
+        QCOMPARE(finished, QList<PaymentFlow::Way>{PaymentFlow::Way::code});
+        QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0000"));
+        QCOMPARE(state().merOrderNo(), QString());  // the counter's sale was not touched
+        QCOMPARE(state().cartList().count(), 2);
+        flow.leavePayPopup();
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QVERIFY(nav.snackBar().isEmpty());  // the flow's own success message went with it
     }
 
     void theGuards() {

@@ -1,6 +1,8 @@
 #include "PrinterFixture.h"
 #include "QrPicture.h"
 #include "ServiceFixture.h"
+#include "ViewFixture.h"
+#include "components/kit/BrnDialog.h"
 #include "components/shell/Shell.h"
 #include "pages/dinein/DineinLogic.h"
 #include "pages/dinein/DineinState.h"
@@ -22,26 +24,22 @@ class LayoutViewTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    testing::ViewFixture m_view;
     QQuickWindow* m_window = nullptr;
     Navigator& nav = Navigator::instance();
     QList<QUrl> m_opened;
 
     void start() {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        QCoro::waitFor(App::initApp(*m_engine));
-        m_window = App::window(*m_engine);
+        m_window = m_view.start();
         QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
-        QTRY_COMPARE(Registry::instance().get<LoadingLogic>().loadsRunning(), 0);
+        QTRY_VERIFY(testing::ViewFixture::loadsSettled());
         Registry::instance().get<LayoutLogic>().setUrlOpener(
             [this](const QUrl& url) { m_opened.append(url); });
     }
 
     void stop() {
-        m_engine.reset();
+        m_view.stop();
         m_window = nullptr;
-        testing::resetShell();
-        Registry::instance().clear();
     }
 
     void signIn(const QString& user) {
@@ -56,36 +54,22 @@ class LayoutViewTest : public QObject {
         QTRY_COMPARE(toast(), QString("已经是最新版"));  // the update check of the new page has answered
     }
 
-    QQuickItem* item(const QString& name) { return testing::findItem(m_window->contentItem(), name); }
-    bool showing(const QString& name) {
-        QQuickItem* found = item(name);
-        return found && found->isVisible();
-    }
-    void tap(const QString& name) {
-        QQuickItem* target = item(name);
-        QVERIFY2(target, qPrintable(name));
-        testing::tap(m_window, target);
-    }
+    QQuickItem* item(const QString& name) { return m_view.item(name); }
+    bool showing(const QString& name) { return m_view.showing(name); }
+    void tap(const QString& name) { QVERIFY2(m_view.tap(name), qPrintable(name)); }
     void keys(const QString& digits) {
         for (const QChar digit : digits) {
             tap("safeKey_" + QString(digit));
         }
     }
-    QString toast() const { return nav.toast().value("text").toString(); }
-    bool enabled(const QString& name) {
-        QQuickItem* found = item(name);
-        return found && found->isEnabled();
-    }
+    QString toast() const { return testing::ViewFixture::toast(); }
+    bool enabled(const QString& name) { return m_view.enabled(name); }
     QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
     LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
 
 private Q_SLOTS:
     void initTestCase() {
-        qputenv("PLATTIX_LOG_DIR", m_dir.path().toUtf8());
-        qputenv("PLATTIX_SETTINGS_FILE", m_dir.filePath("settings.ini").toUtf8());
-        qputenv("PLATTIX_SECRET_SERVICE",
-                QString("PlattixLayoutTest-%1").arg(QCoreApplication::applicationPid()).toUtf8());
-        Shell::loadFonts();
+        testing::ViewFixture::prepare(m_dir, "PlattixLayoutTest");
         m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
     }
 
@@ -108,6 +92,59 @@ private Q_SLOTS:
         QCOMPARE(layout().menuIndex(), 1);
         QTRY_VERIFY(showing("orderPage"));
         QVERIFY(!showing("snakePage"));
+    }
+
+    // A menu page is built the first time it is shown, then kept: its controller's first load starts
+    // then and only then.
+    void eachMenuPageIsBuiltOnItsFirstShowOnly() {
+        signIn("snake");
+        LayoutLogic& logic = Registry::instance().get<LayoutLogic>();
+        // Through the visual tree, shown or not: a page not shown is hidden by the page view.
+        const std::function<QQuickItem*(QQuickItem*, const QString&)> find = [&find](QQuickItem* root,
+                                                                                     const QString& name) {
+            if (root->objectName() == name) {
+                return root;
+            }
+            for (QQuickItem* child : root->childItems()) {
+                if (QQuickItem* found = find(child, name)) {
+                    return found;
+                }
+            }
+            return static_cast<QQuickItem*>(nullptr);
+        };
+        const auto loaded = [&](PageKind::Kind kind) {
+            QQuickItem* loader = find(m_window->contentItem(), "layoutPage_" + QString::number(kind));
+            return loader && loader->property("item").value<QObject*>() != nullptr;
+        };
+        QSignalSpy firstShown(&logic, &LayoutLogic::pageFirstShown);
+        const struct {
+            const char* menu;
+            PageKind::Kind kind;
+            const char* page;
+        } pages[] = {{"订单", PageKind::orderList, "orderPage"},
+                     {"统计", PageKind::dashboard, "dashboardPage"},
+                     {"管理", PageKind::settings, "settingPage"}};
+        QVERIFY(loaded(PageKind::snake));
+        for (const auto& page : pages) {
+            QVERIFY2(!loaded(page.kind), page.page);
+        }
+        for (const auto& page : pages) {
+            tap(QString("menuItem_") + page.menu);
+            QTRY_VERIFY2(showing(page.page), page.page);
+            QVERIFY(loaded(page.kind));
+            QCOMPARE(firstShown.count(), 1);
+            QCOMPARE(firstShown.takeFirst().at(0).value<PageKind::Kind>(), page.kind);
+        }
+        // Shown again, or a dialog opened and closed over one: nothing is built or loaded anew.
+        tap("menuItem_快速收银");
+        QTRY_VERIFY(showing("snakePage"));
+        const int dialog = BrnDialogManager::showConfirmDialog("确认退出？", {}, {}, QString());
+        nav.close(dialog);
+        for (const auto& page : pages) {
+            tap(QString("menuItem_") + page.menu);
+            QTRY_VERIFY(showing(page.page));
+        }
+        QCOMPARE(firstShown.count(), 0);
     }
 
     void theTableModeAndTheSmallScreen() {

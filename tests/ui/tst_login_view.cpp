@@ -1,4 +1,5 @@
 #include "ServiceFixture.h"
+#include "ViewFixture.h"
 #include "components/shell/Shell.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/login/LoginLogic.h"
@@ -13,28 +14,24 @@ class LoginViewTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    testing::ViewFixture m_view;
     QQuickWindow* m_window = nullptr;
     Navigator& nav = Navigator::instance();
 
     void start() {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        QCoro::waitFor(App::initApp(*m_engine));
-        m_window = App::window(*m_engine);
+        // The load every start runs ends on the login page again (no token).
+        m_window = m_view.start();
         QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
-        // The load every start runs ends on the login page again (no token): wait for it.
-        QTRY_COMPARE(Registry::instance().get<LoadingLogic>().loadsRunning(), 0);
+        QTRY_VERIFY(testing::ViewFixture::loadsSettled());
         QTRY_VERIFY(item("loginButton"));
     }
 
     void stop() {
-        m_engine.reset();
+        m_view.stop();
         m_window = nullptr;
-        testing::resetShell();
-        Registry::instance().clear();
     }
 
-    QQuickItem* item(const QString& name) { return testing::findItem(m_window->contentItem(), name); }
+    QQuickItem* item(const QString& name) { return m_view.item(name); }
 
     void type(const QString& name, const QString& text) {
         QQuickItem* input = item(name);
@@ -47,13 +44,9 @@ class LoginViewTest : public QObject {
         }
     }
 
-    void tap(const QString& name) {
-        QQuickItem* target = item(name);
-        QVERIFY2(target, qPrintable(name));
-        testing::tap(m_window, target);
-    }
+    void tap(const QString& name) { QVERIFY2(m_view.tap(name), qPrintable(name)); }
 
-    QString toast() const { return nav.toast().value("text").toString(); }
+    QString toast() const { return testing::ViewFixture::toast(); }
 
     QString qrAddressOnScreen() {
         const QImage shot = m_window->grabWindow().convertToFormat(QImage::Format_Grayscale8);
@@ -66,11 +59,7 @@ class LoginViewTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        qputenv("PLATTIX_LOG_DIR", m_dir.path().toUtf8());
-        qputenv("PLATTIX_SETTINGS_FILE", m_dir.filePath("settings.ini").toUtf8());
-        qputenv("PLATTIX_SECRET_SERVICE",
-                QString("PlattixLoginTest-%1").arg(QCoreApplication::applicationPid()).toUtf8());
-        Shell::loadFonts();
+        testing::ViewFixture::prepare(m_dir, "PlattixLoginTest");
         m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
     }
 

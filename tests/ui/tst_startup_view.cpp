@@ -1,4 +1,5 @@
 #include "PreferencesFixture.h"
+#include "ViewFixture.h"
 #include "components/kit/BrnDialog.h"
 #include "components/kit/BrnSafeDialog.h"
 #include "components/shell/PageHost.h"
@@ -15,31 +16,19 @@
 class StartupViewTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    testing::ViewFixture m_view;
     Navigator& nav = Navigator::instance();
 
     QQuickWindow* start() {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        QCoro::waitFor(App::initApp(*m_engine));
-        QQuickWindow* window = App::window(*m_engine);
+        QQuickWindow* window = m_view.start();
         [&] { QVERIFY(window); }();
         return window;
     }
 
-    void stop() {
-        m_engine.reset();
-        testing::resetShell();
-        Registry::instance().clear();
-    }
+    void stop() { m_view.stop(); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        qputenv("PLATTIX_LOG_DIR", m_dir.path().toUtf8());
-        qputenv("PLATTIX_SETTINGS_FILE", m_dir.filePath("settings.ini").toUtf8());
-        qputenv("PLATTIX_SECRET_SERVICE",
-                QString("PlattixViewTest-%1").arg(QCoreApplication::applicationPid()).toUtf8());
-        Shell::loadFonts();
-    }
+    void initTestCase() { testing::ViewFixture::prepare(m_dir, "PlattixViewTest"); }
 
     void cleanup() { stop(); }
 
@@ -102,7 +91,7 @@ private Q_SLOTS:
     void emptyItemAndInfoGrid() {
         QQuickWindow* window = start();
         QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
-        QQmlComponent component(m_engine.get());
+        QQmlComponent component(m_view.engine());
         component.setData(R"(
             import QtQuick
             import Plattix

@@ -62,6 +62,69 @@ private Q_SLOTS:
         QCOMPARE(nav.stackNames(), QStringList{"/floor"});
     }
 
+    // A flow closes what it opened, whatever else is open meanwhile: a snack bar on top, a dialog
+    // opened after it, or nothing else.
+    void closingByIdKindOrRoute_data() {
+        QTest::addColumn<QString>("around");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("stack");
+        QTest::addColumn<QString>("snackBar");
+        const QStringList ways{"id", "kind", "route"};
+        for (const QString& how : ways) {
+            const QStringList closedByRoute{"/floor"};
+            QTest::addRow("%s, nothing else", qPrintable(how))
+                << "nothing" << how << (how == "route" ? closedByRoute : QStringList{"/floor", "/checkout"})
+                << "";
+            QTest::addRow("%s, snack bar on top", qPrintable(how))
+                << "snack" << how << (how == "route" ? closedByRoute : QStringList{"/floor", "/checkout"})
+                << "已落单";
+            QTest::addRow("%s, a dialog opened meanwhile", qPrintable(how))
+                << "dialog" << how
+                << (how == "route" ? closedByRoute : QStringList{"/floor", "/checkout", "overlay:dialog"})
+                << "";
+        }
+    }
+    void closingByIdKindOrRoute() {
+        QFETCH(QString, around);
+        QFETCH(QString, how);
+        QFETCH(QStringList, stack);
+        QFETCH(QString, snackBar);
+        nav.push("/floor");
+        nav.push("/checkout");
+        Navigator::Overlay mine;
+        mine.kind = "loading";
+        const int id = nav.showOverlay(mine);
+        if (around == "snack") {
+            nav.showSnackBar("操作成功", "已落单", Qt::green, 60000);
+        } else if (around == "dialog") {
+            nav.showOverlay(dialog("A"));
+        }
+        if (how == "id") {
+            QVERIFY(nav.close(id));
+            QVERIFY(!nav.close(id));  // once only
+        } else if (how == "kind") {
+            QCOMPARE(nav.closeKind("loading"), 1);
+        } else {
+            QVERIFY(nav.popUntil("/floor"));
+        }
+        QCOMPARE(nav.stackNames(), stack);
+        QCOMPARE(nav.snackBar().value("message").toString(), snackBar);
+    }
+
+    void closingSnackBarsByIdAndMissingTargets() {
+        nav.push("/floor");
+        const int first = nav.showSnackBar("a", "first", Qt::red, 60000);
+        const int queued = nav.showSnackBar("b", "queued", Qt::red, 60000);
+        QVERIFY(nav.close(queued));  // a queued one never shows
+        QCOMPARE(nav.snackBar().value("message").toString(), QString("first"));
+        QVERIFY(nav.close(first));
+        QVERIFY(nav.snackBar().isEmpty());
+        QVERIFY(!nav.close(0));
+        QVERIFY(!nav.popUntil("/checkout"));  // not on the stack: nothing is closed
+        QCOMPARE(nav.closeKind("loading"), 0);
+        QCOMPARE(nav.stackNames(), QStringList{"/floor"});
+    }
+
     void surplusStepsBackDoNothing() {
         nav.push("/floor");
         nav.push("/checkout");

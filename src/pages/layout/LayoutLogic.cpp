@@ -92,6 +92,7 @@ LayoutLogic::LayoutLogic(LayoutState& state) : m_state(state), m_sink(state) {
     connect(&m_state, &LayoutState::userInfoChanged, this, &LayoutLogic::menuItemsChanged);
     connect(&m_state, &LayoutState::storeConfigChanged, this, &LayoutLogic::menuItemsChanged);
     connect(&m_state, &LayoutState::pagesChanged, this, &LayoutLogic::shownPageChanged);
+    connect(this, &LayoutLogic::shownPageChanged, this, &LayoutLogic::buildShownPage);
 }
 
 void LayoutLogic::onInit() {
@@ -159,12 +160,28 @@ void LayoutLogic::jumpToPage(int index) {
     }
 }
 
+void LayoutLogic::buildShownPage() {
+    const auto& pages = m_state.pages();
+    const int shown = shownPage();
+    if (shown >= int(pages.size()) || isBuilt(pages[size_t(shown)])) {
+        return;
+    }
+    const PageKind::Kind kind = pages[size_t(shown)];
+    m_builtKinds |= 1 << kind;
+    Q_EMIT builtKindsChanged();
+    Q_EMIT pageFirstShown(kind);
+}
+
 void LayoutLogic::selectMenu(int index) {
     jumpToPage(index);
     m_state.setMenuIndex(index);
 }
 
 void LayoutLogic::pageCreated() {
+    // A new layout builds its pages anew, starting with the one it shows.
+    m_builtKinds = 0;
+    Q_EMIT builtKindsChanged();
+    buildShownPage();
     ErrorHelper::spawn(checkUpdate(DeviceUtil::appVersion()), "update check");
 }
 

@@ -43,6 +43,9 @@ class LayoutLogic : public Controller {
     Q_OBJECT
     Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY menuItemsChanged)
     Q_PROPERTY(int shownPage READ shownPage NOTIFY shownPageChanged)
+    // The page kinds built so far in this layout, one bit each: a page is built the first time it is
+    // shown and kept afterwards.
+    Q_PROPERTY(int builtKinds READ builtKinds NOTIFY builtKindsChanged)
 
 public:
     explicit LayoutLogic(LayoutState& state);
@@ -59,6 +62,8 @@ public:
     QVariantList menuItems() const;
     // The page the page view shows: the remembered page, within the pages there are.
     int shownPage() const;
+    int builtKinds() const { return m_builtKinds; }
+    bool isBuilt(PageKind::Kind kind) const { return (m_builtKinds & (1 << kind)) != 0; }
     Q_INVOKABLE void selectMenu(int index);
     // The view of a page kind inside the layout.
     Q_INVOKABLE QUrl pageView(int kind) const;
@@ -93,15 +98,21 @@ public:
 Q_SIGNALS:
     void menuItemsChanged();
     void shownPageChanged();
+    void builtKindsChanged();
+    // A menu page is shown for the first time in this layout: its controller starts its loads.
+    void pageFirstShown(PageKind::Kind kind);
     // The full-screen icon plays forward (now windowed) or backward.
     void fullModeChanged(bool windowed);
 
 private:
     void jumpToPage(int index);
+    // The shown page is built, if it was not yet.
+    void buildShownPage();
 
     LayoutState& m_state;
     LayoutStoreSink m_sink;
     int m_currentPage = 0;
+    int m_builtKinds = 0;
     WindowAccess m_window;
     std::function<void(const QUrl&)> m_openUrl;
 };

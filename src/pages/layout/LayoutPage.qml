@@ -60,8 +60,11 @@ Rectangle {
 
                 Repeater {
                     model: LayoutState.pages
+                    // Built when first shown, then kept.
                     delegate: Loader {
                         required property var modelData
+                        objectName: "layoutPage_" + modelData
+                        active: (LayoutLogic.builtKinds & (1 << modelData)) !== 0
                         source: LayoutLogic.pageView(modelData)
                     }
                 }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "components/shell/Shell.h"
+#include "flows/StartOfDayLoad.h"
+#include "startup/App.h"
+
+#include <QCoroTask>
+#include <QQmlApplicationEngine>
+
+namespace testing {
+
+// The real program's window, offscreen: the start-up, the views and what a view test does with them.
+class ViewFixture {
+public:
+    // Log, settings and keyring entries of this test only; the shipped fonts.
+    static void prepare(const QTemporaryDir& dir, const QString& name) {
+        qputenv("PLATTIX_LOG_DIR", dir.path().toUtf8());
+        qputenv("PLATTIX_SETTINGS_FILE", dir.filePath("settings.ini").toUtf8());
+        qputenv("PLATTIX_SECRET_SERVICE",
+                QString("%1-%2").arg(name).arg(QCoreApplication::applicationPid()).toUtf8());
+        Shell::loadFonts();
+    }
+
+    QQuickWindow* start() {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        QCoro::waitFor(App::initApp(*m_engine));
+        m_window = App::window(*m_engine);
+        return m_window;
+    }
+    // No start-of-day load is under way.
+    static bool loadsSettled() {
+        const StartOfDayLoad* load = Registry::instance().find<StartOfDayLoad>();
+        return load && load->loadsRunning() == 0;
+    }
+
+    void stop() {
+        m_engine.reset();
+        m_window = nullptr;
+        resetShell();
+        Registry::instance().clear();
+    }
+
+    QQuickWindow* window() const { return m_window; }
+    QQmlApplicationEngine* engine() const { return m_engine.get(); }
+    QQuickItem* item(const QString& name) const { return findItem(m_window->contentItem(), name); }
+    bool showing(const QString& name) const {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+    bool enabled(const QString& name) const {
+        QQuickItem* found = item(name);
+        return found && found->isEnabled();
+    }
+    // Taps the named item; false when there is none.
+    bool tap(const QString& name) const {
+        QQuickItem* target = item(name);
+        if (!target) {
+            return false;
+        }
+        testing::tap(m_window, target);
+        return true;
+    }
+    static QString toast() { return Navigator::instance().toast().value("text").toString(); }
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+};
+
+}  // namespace testing
