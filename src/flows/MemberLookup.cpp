@@ -5,8 +5,6 @@
 #include "http/PaymentApi.h"
 #include "utils/ToastUtil.h"
 
-#include <QPointer>
-
 namespace {
 
 QString textOrDash(const std::optional<std::string>& value) {
@@ -61,15 +59,12 @@ void MemberLookup::backspace() {
 
 void MemberLookup::search(const QString& text) {
     Log::d(PaymentApi::isPhoneNumber(text) ? QStringLiteral("手机号") : QStringLiteral("二维码"));
-    QPointer<MemberLookup> self(this);
     PaymentApi::searchMember(
-        text,
-        [self](const MemberInfo& member) {
+        this, text,
+        [this](const MemberInfo& member) {
             Log::d(QStringLiteral("会员信息: ") + PaymentApi::maskedMember(member));
             ToastUtil::showSuccessToast(QStringLiteral("搜索成功"), 300);
-            if (self) {
-                self->setSearchedMember(member);
-            }
+            setSearchedMember(member);
         },
         [](int, const QString& message) {
             Log::d(message);

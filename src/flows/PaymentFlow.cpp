@@ -8,14 +8,6 @@
 
 #include <QPointer>
 
-namespace {
-
-QString responseText(const std::optional<JsonElement>& data) {
-    return data ? QString::fromStdString(textFormOf(*data)) : QStringLiteral("null");
-}
-
-}  // namespace
-
 PaymentFlow::PaymentFlow(MemberLookup& lookup, Policy policy, QObject* parent)
     : QObject(parent), m_lookup(lookup), m_policy(std::move(policy)) {
     m_payCodeTimer.setSingleShot(true);
@@ -132,40 +124,30 @@ void PaymentFlow::payment(const QString& code) {
     const int paying = ToastUtil::showLoading(QStringLiteral("支付中"), true);
     Json body = PaymentApi::payBody(number, code, PaymentApi::kPayByCode, orderAmt().toStdString());
     m_lookup.setInputText(QString());
-    QPointer<PaymentFlow> self(this);
     PaymentApi::pay(
-        std::move(body),
-        [self, number, paying](const PayAnswer& answer) {
+        this, std::move(body),
+        [this, number, paying](const PayAnswer& answer) {
             Navigator::instance().close(paying);
-            if (!self) {
-                return;
-            }
             if (!answer.accepted()) {
-                self->showSnackBar(QStringLiteral("支付失败"), answer.message(), QColor(Qt::red), 1500);
+                showSnackBar(QStringLiteral("支付失败"), answer.message(), QColor(Qt::red), 1500);
                 return;
             }
-            if (self->merOrderNo() != number) {
+            if (merOrderNo() != number) {
                 return;  // the sale was left while the request was under way
             }
-            PayPolling& polling = self->m_polling;
             const int waiting =
-                ToastUtil::showLoading(QStringLiteral("等待用户支付"), true, [&polling] { polling.stop(); });
-            polling.start(number, [self, waiting, message = answer.message()] {
+                ToastUtil::showLoading(QStringLiteral("等待用户支付"), true, [this] { m_polling.stop(); });
+            m_polling.start(number, [this, waiting, message = answer.message()] {
                 Navigator::instance().close(waiting);
-                if (!self) {
-                    return;
-                }
-                self->showSnackBar(QStringLiteral("支付成功"), message, ToastUtil::kSuccessGreen, 1500);
-                self->m_policy.setPaySucceeded(true);
-                self->m_policy.printTicket();
-                self->m_policy.finishSale(Way::code);
+                showSnackBar(QStringLiteral("支付成功"), message, ToastUtil::kSuccessGreen, 1500);
+                m_policy.setPaySucceeded(true);
+                m_policy.printTicket();
+                m_policy.finishSale(Way::code);
             });
         },
-        [self, paying](int, const QString& message) {
+        [this, paying](int, const QString& message) {
             Navigator::instance().close(paying);
-            if (self) {
-                self->showSnackBar(QStringLiteral("支付失败"), message, QColor(Qt::red), 1500);
-            }
+            showSnackBar(QStringLiteral("支付失败"), message, QColor(Qt::red), 1500);
             Log::d(QStringLiteral("支付失败,") + message);
         });
 }
@@ -196,21 +178,19 @@ QCoro::Task<void> PaymentFlow::paymentOutLine() {
     const int placed = co_await m_policy.prepare();
     m_opened.insert(placed);
     QString number = merOrderNo();
-    QPointer<PaymentFlow> self(this);
-    HttpApi::Success onPaid = [self](std::optional<JsonElement> data) {
-        if (self) {
-            self->finishOfflinePayment(responseText(data), Way::cash);
-        }
-    };
-    HttpApi::Fail onFailed = [self](int, const QString& message) {
-        if (self) {
-            Navigator::instance().close(self->m_loadingId);
-            self->closeOpened();
-        }
-        Log::d(QStringLiteral("线下支付失败: ") + message);
-        ToastUtil::showToast(message);
-    };
-    co_await PaymentApi::payOutLine(std::move(number), std::move(onPaid), std::move(onFailed));
+    const QPointer<PaymentFlow> self(this);
+    const ApiResult<QString> paid = co_await PaymentApi::payOutLine(std::move(number));
+    if (!self) {
+        co_return;
+    }
+    if (paid) {
+        finishOfflinePayment(*paid.data, Way::cash);
+        co_return;
+    }
+    Navigator::instance().close(m_loadingId);
+    closeOpened();
+    Log::d(QStringLiteral("线下支付失败: ") + paid.message);
+    ToastUtil::showToast(paid.message);
 }
 
 QCoro::Task<void> PaymentFlow::paymentBalance() {
@@ -235,25 +215,18 @@ void PaymentFlow::payWithMember() {
         return;
     }
     const QString number = m_memberDialogOrderNo;
-    QPointer<PaymentFlow> self(this);
-    PaymentApi::attachMember(number, member, [self, number] {
-        if (!self) {
-            return;
-        }
+    PaymentApi::attachMember(this, number, member, [this, number] {
         PaymentApi::pay(
-            PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance,
-                                self->orderAmt().toStdString()),
-            [self](const PayAnswer& answer) {
-                if (!self) {
-                    return;
-                }
+            this,
+            PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance, orderAmt().toStdString()),
+            [this](const PayAnswer& answer) {
                 if (answer.bizCode == "000000") {
-                    self->finishOfflinePayment(answer.raw, Way::balance);
+                    finishOfflinePayment(answer.raw, Way::balance);
                 } else {
                     ToastUtil::showToast(answer.bizMsg ? answer.message() : QStringLiteral("处理失败"));
                 }
             },
             [](int, const QString& message) { ToastUtil::showFailToast(message); });
-        self->m_lookup.dismissDialog();
+        m_lookup.dismissDialog();
     });
 }

@@ -304,7 +304,23 @@ QCoro::Task<ApiReply> HttpApi::call(Method method, QString path, std::optional<J
     co_return std::move(*reply);
 }
 
-void HttpApi::send(Method method, QString path, std::optional<Json> params, Success success, Fail fail) {
+void HttpApi::send(const QObject* context, Method method, QString path, std::optional<Json> params,
+                   Success success, Fail fail) {
+    const QPointer<const QObject> owner(context);
+    if (success) {
+        success = [owner, success = std::move(success)](std::optional<JsonElement> data) {
+            if (owner) {
+                success(data);
+            }
+        };
+    }
+    if (fail) {
+        fail = [owner, fail = std::move(fail)](int code, const QString& message) {
+            if (owner) {
+                fail(code, message);
+            }
+        };
+    }
     ErrorHelper::spawn(
         [](Method m, QString p, std::optional<Json> b, Success s, Fail f) -> QCoro::Task<void> {
             co_await request(m, std::move(p), std::move(b), std::move(s), std::move(f));

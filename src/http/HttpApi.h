@@ -103,9 +103,10 @@ public:
                                      Success success = {}, Fail fail = {}, QPointer<CancelToken> cancel = {});
     // The same, with the outcome as a value instead of callbacks (what the typed endpoints build on).
     static QCoro::Task<ApiReply> call(Method method, QString path, std::optional<Json> params = std::nullopt);
-    // The same, started without waiting; what it throws goes to the error capture.
-    static void send(Method method, QString path, std::optional<Json> params = std::nullopt,
-                     Success success = {}, Fail fail = {});
+    // The same, started without waiting; what it throws goes to the error capture. The callbacks belong
+    // to the context: once it is destroyed, the answer is dropped.
+    static void send(const QObject* context, Method method, QString path,
+                     std::optional<Json> params = std::nullopt, Success success = {}, Fail fail = {});
     // Stream mode: success gets the reply as soon as its headers arrive; chunks follow on readyRead.
     static QCoro::Task<QNetworkReply*> requestStream(Method method, QString path, std::optional<Json> params,
                                                      StreamSuccess success, Fail fail = {});

@@ -74,8 +74,9 @@ QCoro::Task<ApiResult<OrderInf>> OrderApi::get(QString merOrderNo) {
 }
 
 void OrderApi::setUserNum(const QString& merOrderNo, int guests) {
-    HttpApi::send(Method::put, QStringLiteral("/order/userNum/") + merOrderNo + QLatin1Char('/') +
-                                   QString::number(guests));
+    HttpApi::send(
+        nullptr, Method::put,
+        QStringLiteral("/order/userNum/") + merOrderNo + QLatin1Char('/') + QString::number(guests));
 }
 
 QCoro::Task<ApiResult<OrderPaging>> OrderApi::recent(int pageSize, QDateTime now) {

@@ -1,5 +1,6 @@
 #include "PaymentApi.h"
 
+#include "OrderApi.h"
 #include "models/OrderInf.h"
 
 #include <QRegularExpression>
@@ -40,9 +41,10 @@ Json PaymentApi::payBody(const QString& merOrderNo, const std::optional<QString>
     return body;
 }
 
-void PaymentApi::pay(Json body, std::function<void(const PayAnswer&)> onAnswer, HttpApi::Fail onFail) {
+void PaymentApi::pay(const QObject* context, Json body, std::function<void(const PayAnswer&)> onAnswer,
+                     HttpApi::Fail onFail) {
     HttpApi::send(
-        Method::post, QStringLiteral("/payment"), std::move(body),
+        context, Method::post, QStringLiteral("/payment"), std::move(body),
         [onAnswer = std::move(onAnswer)](std::optional<JsonElement> data) {
             onAnswer(PayAnswer::read(data));
         },
@@ -50,25 +52,25 @@ void PaymentApi::pay(Json body, std::function<void(const PayAnswer&)> onAnswer, 
 }
 
 QCoro::Task<bool> PaymentApi::isPaid(QString merOrderNo) {
-    auto paid = std::make_shared<bool>(false);
-    QString path = QStringLiteral("/order/") + merOrderNo;
-    HttpApi::Success onOrder = [paid](std::optional<JsonElement> data) {
-        JsonElement status;
-        std::string_view text;
-        *paid = data && data->is_object() && data->at_key("payStatus").get(status) == simdjson::SUCCESS &&
-                status.get_string().get(text) == simdjson::SUCCESS && text == "0000";
-    };
-    HttpApi::Fail onFailed = [](int, const QString&) {};
-    co_await HttpApi::request(Method::get, std::move(path), std::nullopt, std::move(onOrder),
-                              std::move(onFailed));
-    co_return *paid;
+    QString path = OrderApi::orderPath(merOrderNo);
+    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+    JsonElement status;
+    std::string_view text;
+    // A failed query counts as not paid.
+    co_return reply.ok&& reply.data&& reply.data->is_object() &&
+        reply.data->at_key("payStatus").get(status) == simdjson::SUCCESS&& status.get_string().get(text) ==
+            simdjson::SUCCESS&& text == "0000";
 }
 
-QCoro::Task<Body> PaymentApi::payOutLine(QString merOrderNo, HttpApi::Success onDone, HttpApi::Fail onFail) {
+QCoro::Task<ApiResult<QString>> PaymentApi::payOutLine(QString merOrderNo) {
     QString path = QStringLiteral("/order/payOutLine");
     std::optional<Json> body = Json{{"merOrderNo", merOrderNo.toStdString()}};
-    co_return co_await HttpApi::request(Method::post, std::move(path), std::move(body), std::move(onDone),
-                                        std::move(onFail));
+    const ApiReply reply = co_await HttpApi::call(Method::post, std::move(path), std::move(body));
+    ApiResult<QString> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
+    if (reply.ok) {
+        result.data = reply.data ? QString::fromStdString(textFormOf(*reply.data)) : QStringLiteral("null");
+    }
+    co_return result;
 }
 
 bool PaymentApi::isPhoneNumber(const QString& text) {
@@ -83,10 +85,10 @@ QString PaymentApi::memberPath(const QString& text) {
            QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-void PaymentApi::searchMember(const QString& text, std::function<void(const MemberInfo&)> onFound,
-                              HttpApi::Fail onFail) {
+void PaymentApi::searchMember(const QObject* context, const QString& text,
+                              std::function<void(const MemberInfo&)> onFound, HttpApi::Fail onFail) {
     HttpApi::send(
-        Method::get, memberPath(text), std::nullopt,
+        context, Method::get, memberPath(text), std::nullopt,
         [onFound = std::move(onFound)](std::optional<JsonElement> data) {
             if (!data) {
                 throw RecordError("MemberInfo: no member");
@@ -96,10 +98,10 @@ void PaymentApi::searchMember(const QString& text, std::function<void(const Memb
         std::move(onFail));
 }
 
-void PaymentApi::attachMember(const QString& merOrderNo, const MemberInfo& member,
+void PaymentApi::attachMember(const QObject* context, const QString& merOrderNo, const MemberInfo& member,
                               std::function<void()> onDone, HttpApi::Fail onFail) {
     HttpApi::send(
-        Method::post, QStringLiteral("/order/updateMemberCd/") + merOrderNo, member.toJson(),
+        context, Method::post, QStringLiteral("/order/updateMemberCd/") + merOrderNo, member.toJson(),
         [onDone = std::move(onDone)](std::optional<JsonElement>) {
             if (onDone) {
                 onDone();

@@ -31,12 +31,13 @@ public:
     // {merOrderNo, qrCode (only with a code), payType, amount}.
     static Json payBody(const QString& merOrderNo, const std::optional<QString>& qrCode,
                         const QString& payType, Json amount);
-    // POST "/payment", not awaited.
-    static void pay(Json body, std::function<void(const PayAnswer&)> onAnswer, HttpApi::Fail onFail);
+    // POST "/payment", not awaited; the answer is dropped once the context is gone.
+    static void pay(const QObject* context, Json body, std::function<void(const PayAnswer&)> onAnswer,
+                    HttpApi::Fail onFail);
     // One status query: true when the order is paid ("0000"); a failed query counts as not paid.
     static QCoro::Task<bool> isPaid(QString merOrderNo);
-    // POST "/order/payOutLine": the order was paid in cash.
-    static QCoro::Task<Body> payOutLine(QString merOrderNo, HttpApi::Success onDone, HttpApi::Fail onFail);
+    // POST "/order/payOutLine": the order was paid in cash. data: the answer's text form, for the log.
+    static QCoro::Task<ApiResult<QString>> payOutLine(QString merOrderNo);
 
     // 9–16 characters of an optional "+", an optional bracketed group of 1–4 digits, then digits,
     // spaces, dots, slashes and hyphens.
@@ -44,10 +45,10 @@ public:
     // "/member/basic?phone=…" or "?memberCd=…", the value percent-encoded.
     static QString memberPath(const QString& text);
     // GET the member, not awaited.
-    static void searchMember(const QString& text, std::function<void(const MemberInfo&)> onFound,
-                             HttpApi::Fail onFail);
+    static void searchMember(const QObject* context, const QString& text,
+                             std::function<void(const MemberInfo&)> onFound, HttpApi::Fail onFail);
     // POST "/order/updateMemberCd/" + number with the member record, not awaited.
-    static void attachMember(const QString& merOrderNo, const MemberInfo& member,
+    static void attachMember(const QObject* context, const QString& merOrderNo, const MemberInfo& member,
                              std::function<void()> onDone, HttpApi::Fail onFail = {});
     // The member as the log may show it: the credential fields masked.
     static QString maskedMember(const MemberInfo& member);

@@ -1,5 +1,7 @@
 #include "UserApi.h"
 
+#include "utils/AppConfig.h"
+
 QCoro::Task<ApiResult<QString>> UserApi::login(QString userName, QString password) {
     QString path = QStringLiteral("/user/login");
     Json body = Json::object();
@@ -22,4 +24,13 @@ QCoro::Task<ApiResult<Json>> UserApi::profile() {
         result.data = toOrderedJson(*reply.data);
     }
     co_return result;
+}
+
+QString UserApi::scanLoginAddress(const QString& loginId) {
+    return AppConfig::restBaseUrl() + QStringLiteral("user/scan/") + loginId +
+           QStringLiteral("?openid_type=vendaro");
+}
+
+QUrl UserApi::loginSocket(const QString& loginId) {
+    return QUrl(AppConfig::wsBaseUrl() + loginId);
 }

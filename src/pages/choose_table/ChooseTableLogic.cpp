@@ -65,7 +65,7 @@ void ChooseTableLogic::chooseNoTable() {
 }
 
 void ChooseTableLogic::choosePersonNum(int number) {
-    if (number >= 0) {
+    if (DinersRange::chooseTable().accepts(number)) {
         Registry::instance().get<DineinState>().setPersonNum(number);
     }
 }

@@ -3,6 +3,7 @@
 #include "components/shell/RegistrySingleton.h"
 
 #include "core/base/Registry.h"
+#include "flows/DinersRange.h"
 
 #include <QString>
 
@@ -11,6 +12,8 @@
 class ChooseTableLogic : public Controller {
     Q_OBJECT
     Q_PROPERTY(QString emptyPicture READ emptyPicture CONSTANT)
+    // The diners picker's tiles and stepper bounds.
+    Q_PROPERTY(QVariantMap diners READ diners CONSTANT)
 
 public:
     using Controller::Controller;
@@ -22,6 +25,7 @@ public:
     Q_INVOKABLE void chooseNoTable();
     Q_INVOKABLE void choosePersonNum(int number);
     QString emptyPicture() const;
+    QVariantMap diners() const { return DinersRange::chooseTable().toMap(); }
 
 private:
     int m_dialogId = 0;

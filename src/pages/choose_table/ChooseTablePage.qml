@@ -183,6 +183,7 @@ OverlayBase {
                 DinersGrid {
                     Layout.fillWidth: true
                     namePrefix: "chooseDiners_"
+                    tileCount: ChooseTableLogic.diners.tiles
                     selected: DineinState.personNum
                     onChosen: number => ChooseTableLogic.choosePersonNum(number)
                 }
@@ -199,8 +200,8 @@ OverlayBase {
                     SpinBox {
                         objectName: "chooseDinersStepper"
                         Layout.fillWidth: true
-                        from: 0
-                        to: 1000000
+                        from: ChooseTableLogic.diners.lowest
+                        to: ChooseTableLogic.diners.highest
                         value: DineinState.personNum
                         onValueModified: ChooseTableLogic.choosePersonNum(value)
                     }

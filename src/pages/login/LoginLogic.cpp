@@ -8,7 +8,6 @@
 #include "http/HttpApi.h"
 #include "http/ReconnectingWebSocket.h"
 #include "http/UserApi.h"
-#include "utils/AppConfig.h"
 #include "utils/DeviceUtil.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
@@ -91,8 +90,7 @@ void LoginLogic::showQRCode() {
 }
 
 QString LoginLogic::generateQRCode(const QString& loginId) {
-    const QString address = AppConfig::restBaseUrl() + QStringLiteral("user/scan/") + loginId +
-                            QStringLiteral("?openid_type=vendaro");
+    const QString address = UserApi::scanLoginAddress(loginId);
     Log::d(QStringLiteral("二维码地址: ") + address);
     return address;
 }
@@ -101,7 +99,7 @@ QString LoginLogic::connectWebSocket() {
     // The last 16 characters of a version-4 UUID: three hex digits, a hyphen, twelve hex digits.
     const QString loginId = QUuid::createUuid().toString(QUuid::WithoutBraces).right(16);
     Log::d(QStringLiteral("uuid: ") + loginId);
-    auto* socket = new ReconnectingWebSocket(QUrl(AppConfig::wsBaseUrl() + loginId), this);
+    auto* socket = new ReconnectingWebSocket(UserApi::loginSocket(loginId), this);
     connect(socket, &ReconnectingWebSocket::textMessageReceived, this, &LoginLogic::handleMessage);
     m_sockets.append(socket);
     socket->open();

@@ -30,6 +30,7 @@ OverlayBase {
 
             DinersGrid {
                 namePrefix: "person_"
+                tileCount: root.props.diners?.tiles ?? 12
                 unit: "人"
                 selected: DineinState.personNum
                 tileWidth: 39 * root.u
@@ -51,8 +52,8 @@ OverlayBase {
                 }
                 SpinBox {
                     objectName: "personStepper"
-                    from: 1
-                    to: 99
+                    from: root.props.diners?.lowest ?? 1
+                    to: root.props.diners?.highest ?? 99
                     value: DineinState.personNum
                     onValueModified: Shell.navigator.act(root.entryId, "choose", value)
                 }

@@ -3,6 +3,7 @@
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
+#include "flows/DinersRange.h"
 #include "http/OrderApi.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
@@ -220,7 +221,8 @@ void SnakeLogic::localPrint() {
 int SnakeLogic::showChoosePersonNumber() {
     Navigator::Overlay overlay;
     overlay.kind = QStringLiteral("personNumber");
-    overlay.props = {{QStringLiteral("title"), QStringLiteral("修改用餐人数")}};
+    overlay.props = {{QStringLiteral("title"), QStringLiteral("修改用餐人数")},
+                     {QStringLiteral("diners"), DinersRange::guests().toMap()}};
     overlay.barrierDismissible = true;
     overlay.onAction = [this](int id, const QString& action, const QVariant& value) {
         if (action == QLatin1String("choose")) {
@@ -236,7 +238,7 @@ int SnakeLogic::showChoosePersonNumber() {
 }
 
 void SnakeLogic::choosePersonNumber(int number) {
-    if (number >= 1) {
+    if (DinersRange::guests().accepts(number)) {
         Registry::instance().get<DineinState>().setPersonNum(number);
     }
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QVariantMap>
+
+// The diners picker's one rule: tiles 1…tiles, and a stepper from lowest to highest. The counter's
+// choose-table popup counts from 0 (nobody yet); a table's guest number starts at 1.
+struct DinersRange {
+    int tiles = 12;
+    int lowest = 1;
+    int highest = 99;
+
+    bool accepts(int number) const { return number >= lowest && number <= highest; }
+    // What the views read: tiles, lowest, highest.
+    QVariantMap toMap() const {
+        return {{QStringLiteral("tiles"), tiles},
+                {QStringLiteral("lowest"), lowest},
+                {QStringLiteral("highest"), highest}};
+    }
+
+    static DinersRange guests() { return {12, 1, 99}; }
+    static DinersRange chooseTable() { return {12, 0, 1000000}; }
+};
