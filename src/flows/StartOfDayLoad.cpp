@@ -82,57 +82,45 @@ QCoro::Task<void> StartOfDayLoad::fetchData() {
     if (!alive()) {
         co_return;
     }
-    m_decodeNs += channels.decodeNs;
-    if (channels.data) {
-        sink->setPayChannels(std::move(*channels.data));
-    }
+    take(channels, [sink](auto items) { sink->setPayChannels(std::move(items)); });
 
     QString storeCd = *store;
     auto goods = co_await StoreApi::goods(storeCd);
     if (!alive()) {
         co_return;
     }
-    m_decodeNs += goods.decodeNs;
-    if (goods.data) {
-        sink->setGoods(std::make_shared<std::vector<Product>>(std::move(*goods.data)));
-    }
+    // One list object for the catalogue and whatever shows all of it.
+    take(goods,
+         [sink](auto items) { sink->setGoods(std::make_shared<std::vector<Product>>(std::move(items))); });
 
     auto categories = co_await StoreApi::categories(storeCd);
     if (!alive()) {
         co_return;
     }
-    m_decodeNs += categories.decodeNs;
-    if (categories.data) {
-        sink->setCategories(std::move(*categories.data));
-    }
+    take(categories, [sink](auto items) { sink->setCategories(std::move(items)); });
 
     auto areas = co_await StoreApi::areas();
     if (!alive()) {
         co_return;
     }
-    m_decodeNs += areas.decodeNs;
-    if (areas.data) {
-        areas.data->insert(areas.data->begin(), TableArea{-1, "全部区域"});
-        sink->setAreas(std::move(*areas.data));
-    }
+    take(areas, [sink](auto items) {
+        items.insert(items.begin(), TableArea{-1, "全部区域"});
+        sink->setAreas(std::move(items));
+    });
 
     auto tables = co_await StoreApi::tables();
     if (!alive()) {
         co_return;
     }
-    m_decodeNs += tables.decodeNs;
-    if (tables.data) {
-        sink->setTables(std::make_shared<std::vector<TableStatus>>(std::move(*tables.data)));
-    }
+    take(tables, [sink](auto items) {
+        sink->setTables(std::make_shared<std::vector<TableStatus>>(std::move(items)));
+    });
 
     auto orders = co_await OrderApi::recent(sink->pageSize(), Clock::now());
     if (!alive()) {
         co_return;
     }
-    m_decodeNs += orders.decodeNs;
-    if (orders.data) {
-        sink->setRecentOrders(std::move(*orders.data));
-    }
+    take(orders, [sink](auto paging) { sink->setRecentOrders(std::move(paging)); });
 
     auto config = co_await StoreApi::config();
     if (!alive()) {

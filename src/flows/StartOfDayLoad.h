@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/HttpApi.h"
 #include "models/OrderPaging.h"
 #include "models/PaymentTypeChannel.h"
 #include "models/Product.h"
@@ -66,6 +67,15 @@ Q_SIGNALS:
 private:
     // The profile as the sink takes it; the user's store, or nothing when the load must stop.
     std::optional<QString> handleProfile(Json profile);
+
+    // What a step fetched goes to the sink; the decoding time is counted.
+    template <class T, class Apply>
+    void take(ApiResult<T>& result, Apply apply) {
+        m_decodeNs += result.decodeNs;
+        if (result.data) {
+            apply(std::move(*result.data));
+        }
+    }
 
     Sink* m_sink = nullptr;
     int m_loadsStarted = 0;

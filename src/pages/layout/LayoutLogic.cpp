@@ -189,7 +189,7 @@ void LayoutLogic::tapVersion() {
     ErrorHelper::spawn(checkUpdate(DeviceUtil::appVersion()), "update check");
 }
 
-int LayoutLogic::showSafePassword(std::function<void()> action) {
+int LayoutLogic::showSafePassword(std::function<void(int padId)> action) {
     const QString password = m_state.safePassword();
     if (password.isEmpty()) {
         ToastUtil::showToast(QStringLiteral("请设置数字密码"));
@@ -237,7 +237,7 @@ int LayoutLogic::showSafePassword(std::function<void()> action) {
             return;
         }
         if (pad->typed == password) {
-            action();
+            action(pad->id);
             return;
         }
         // Wrong: cleared a moment later, and the cashier tries again.
@@ -264,10 +264,9 @@ void LayoutLogic::lockScreen() {
 }
 
 void LayoutLogic::unlock() {
-    auto id = std::make_shared<int>(0);
-    *id = showSafePassword([this, id] {
+    showSafePassword([this](int padId) {
         Log::d(QStringLiteral("onUnlocked"));
-        Navigator::instance().close(*id);
+        Navigator::instance().close(padId);
         m_state.setIsLocked(false);
     });
 }

@@ -82,7 +82,8 @@ public:
 
     // The numeric safe password over the page; the action runs once the right digits are typed.
     // Without a safe password: the toast and the settings page instead. Returns the keypad's id (0: none).
-    int showSafePassword(std::function<void()> action);
+    // The action gets the keypad's id, to close it when it is done.
+    int showSafePassword(std::function<void(int padId)> action);
     QCoro::Task<void> checkUpdate(QString version);
     QCoro::Task<void> changeTable(TableStatus table);
 
