@@ -64,6 +64,40 @@ QJsonArray cookingOptions(qint64 firstId) {
     return {spice, extras};
 }
 
+// The catalogue's dish number i (from 0): what the products and the demo orders' lines are made of.
+qint64 dishInd(int i) {
+    return 1001 + i;
+}
+
+bool isDrink(int i) {
+    return i % 9 == 4;
+}
+
+bool hasCookingOptions(int i) {
+    return !isDrink(i) && i % 3 == 0;
+}
+
+QString dishName(int i) {
+    const bool drink = isDrink(i);
+    QString name = drink ? text(kDrinks[i % 4]) : text(kCookings[i % 10]) + text(kMains[(i / 10) % 10]);
+    if (i >= 100 || drink) {
+        name += QLatin1Char(' ') + QString::number(i + 1);  // unique names beyond the first hundred
+    }
+    return name;
+}
+
+QJsonArray dishSkus(int i) {
+    const int cents = 800 + (i * 137) % 5000;
+    const int variants = isDrink(i) ? 1 : 1 + i % 3;
+    const char* const sizes[] = {"小份", "中份", "大份"};
+    QJsonArray skus;
+    for (int v = 0; v < variants; ++v) {
+        skus.append(sku(dishInd(i) * 10 + v, variants == 1 ? QStringLiteral("标准") : text(sizes[v]),
+                        cents + v * 400, v == 0));
+    }
+    return skus;
+}
+
 }  // namespace
 
 namespace DemoData {
@@ -82,24 +116,13 @@ QJsonArray products(const StoreShape& shape) {
     QJsonArray list;
     const int categoriesUsed = categoryCount(shape);
     for (int i = 0; i < shape.dishes; ++i) {
-        const qint64 ind = 1001 + i;
-        const bool drink = i % 9 == 4;
-        QString name = drink ? text(kDrinks[i % 4]) : text(kCookings[i % 10]) + text(kMains[(i / 10) % 10]);
-        if (i >= 100 || drink) {
-            name += QLatin1Char(' ') + QString::number(i + 1);  // unique names beyond the first hundred
-        }
-        const int cents = 800 + (i * 137) % 5000;
-        QJsonArray skus;
-        const int variants = drink ? 1 : 1 + i % 3;
-        const char* const sizes[] = {"小份", "中份", "大份"};
-        for (int v = 0; v < variants; ++v) {
-            skus.append(sku(ind * 10 + v, variants == 1 ? QStringLiteral("标准") : text(sizes[v]),
-                            cents + v * 400, v == 0));
-        }
+        const qint64 ind = dishInd(i);
+        const bool drink = isDrink(i);
+        const QJsonArray skus = dishSkus(i);
         const int category = i % categoriesUsed;
         QJsonObject product{
             {QStringLiteral("ind"), ind},
-            {QStringLiteral("goodsName"), name},
+            {QStringLiteral("goodsName"), dishName(i)},
             {QStringLiteral("goodsDescription"), drink ? QStringLiteral("冰镇") : QStringLiteral("现点现做")},
             {QStringLiteral("goodsPic"), QJsonValue::Null},
             {QStringLiteral("goodsUnit"), drink ? QStringLiteral("杯") : QStringLiteral("份")},
@@ -107,7 +130,7 @@ QJsonArray products(const StoreShape& shape) {
             {QStringLiteral("skuList"), skus},
             {QStringLiteral("categorys"), QJsonArray{categoryId(category)}},
             {QStringLiteral("category"), categoryId(category)},
-            {QStringLiteral("goodsAttrInfo"), drink || i % 3 != 0 ? QJsonArray() : cookingOptions(ind * 10)},
+            {QStringLiteral("goodsAttrInfo"), hasCookingOptions(i) ? cookingOptions(ind * 10) : QJsonArray()},
             {QStringLiteral("needWeight"), false},
             {QStringLiteral("limitBought"), false},
             {QStringLiteral("limitNum"), false},
@@ -199,55 +222,61 @@ QJsonArray payChannels(const QString& merCd) {
 }
 
 QJsonObject order(const QString& merCd, const QString& storeCd, const QString& merOrderNo,
-                  const QString& created, int lines, const QString& tableName) {
+                  const QString& created, int lines, const QJsonObject& table) {
     QJsonArray details;
     qint64 totalCents = 0;
     for (int i = 0; i < lines; ++i) {
-        const int cents = 1800 + i * 350;
+        // The dish's default variant, "微辣" where it has cooking options (that choice costs nothing).
+        const QJsonObject variant = dishSkus(i).first().toObject();
+        const double sellPrice = variant.value(QStringLiteral("sellPrice")).toDouble();
+        const int cents = int(qRound64(sellPrice * 100));
         const int quantity = 1 + i % 2;
         totalCents += qint64(cents) * quantity;
-        const QString name = text(kCookings[i % 10]) + text(kMains[i % 10]);
-        const QJsonObject goodsSuk{{QStringLiteral("goodsSkuId"), 10010 + i},
-                                   {QStringLiteral("skuName"), QStringLiteral("标准")},
-                                   {QStringLiteral("sellPrice"), price(cents)},
-                                   {QStringLiteral("memberPrice"), price(cents * 9 / 10)}};
-        const QJsonArray goodsAttrs = i % 2 == 0 ? QJsonArray{attr("微辣", 0, 2, false)} : QJsonArray();
-        details.append(
-            QJsonObject{{QStringLiteral("ind"), i + 1},
-                        {QStringLiteral("merOrderNo"), merOrderNo},
-                        {QStringLiteral("merCd"), merCd},
-                        {QStringLiteral("storeCd"), storeCd},
-                        {QStringLiteral("goodsInd"), 1001 + i},
-                        {QStringLiteral("goodsName"), name},
-                        {QStringLiteral("goodsUnit"), QStringLiteral("份")},
-                        {QStringLiteral("goodsSum"), quantity},
-                        {QStringLiteral("goodsSumAmt"), price(cents * quantity)},
-                        {QStringLiteral("goodsAmt"), QString::number(price(cents))},
-                        {QStringLiteral("goodsOrgPrice"), QString::number(price(cents))},
-                        {QStringLiteral("goodsTruePrice"), QString::number(price(cents * 9 / 10))},
-                        {QStringLiteral("discountAmt"), QStringLiteral("0")},
-                        {QStringLiteral("payStatus"), QStringLiteral("0000")},
-                        {QStringLiteral("ext1"), 1},
-                        {QStringLiteral("createdTime"), created},
-                        {QStringLiteral("goodsSuk"),
-                         QString::fromUtf8(QJsonDocument(goodsSuk).toJson(QJsonDocument::Compact))},
-                        {QStringLiteral("goodsAttrs"),
-                         QString::fromUtf8(QJsonDocument(goodsAttrs).toJson(QJsonDocument::Compact))}});
+        const QJsonObject goodsSuk{
+            {QStringLiteral("goodsSkuId"), variant.value(QStringLiteral("ind"))},
+            {QStringLiteral("skuName"), variant.value(QStringLiteral("skuName"))},
+            {QStringLiteral("sellPrice"), sellPrice},
+            {QStringLiteral("memberPrice"), variant.value(QStringLiteral("memberPrice"))}};
+        const QJsonArray goodsAttrs =
+            hasCookingOptions(i) ? QJsonArray{attr("微辣", 0, dishInd(i) * 10 + 1, false)} : QJsonArray();
+        details.append(QJsonObject{
+            {QStringLiteral("ind"), i + 1},
+            {QStringLiteral("merOrderNo"), merOrderNo},
+            {QStringLiteral("merCd"), merCd},
+            {QStringLiteral("storeCd"), storeCd},
+            {QStringLiteral("goodsInd"), dishInd(i)},
+            {QStringLiteral("goodsName"), dishName(i)},
+            {QStringLiteral("goodsUnit"), isDrink(i) ? QStringLiteral("杯") : QStringLiteral("份")},
+            {QStringLiteral("goodsSum"), quantity},
+            {QStringLiteral("goodsSumAmt"), price(cents * quantity)},
+            {QStringLiteral("goodsAmt"), QString::number(sellPrice)},
+            {QStringLiteral("goodsOrgPrice"), sellPrice},
+            {QStringLiteral("goodsTruePrice"),
+             QString::number(variant.value(QStringLiteral("memberPrice")).toDouble())},
+            {QStringLiteral("discountAmt"), QStringLiteral("0")},
+            {QStringLiteral("payStatus"), QStringLiteral("0003")},
+            {QStringLiteral("ext1"), 1},
+            {QStringLiteral("createdTime"), created},
+            {QStringLiteral("goodsSuk"),
+             QString::fromUtf8(QJsonDocument(goodsSuk).toJson(QJsonDocument::Compact))},
+            {QStringLiteral("goodsAttrs"),
+             QString::fromUtf8(QJsonDocument(goodsAttrs).toJson(QJsonDocument::Compact))}});
     }
+    const bool atTable = !table.isEmpty();
     return {{QStringLiteral("orderDetailList"), details},
             {QStringLiteral("merOrderNo"), merOrderNo},
             {QStringLiteral("orderSumAmt"), price(int(totalCents))},
             {QStringLiteral("orderAmt"), price(int(totalCents))},
             {QStringLiteral("discountAmt"), 0},
             {QStringLiteral("createdTime"), created},
-            {QStringLiteral("payDate"), created.left(8)},
-            {QStringLiteral("payTime"), created.mid(8, 6)},
-            {QStringLiteral("payType"), QStringLiteral("CASH")},
-            {QStringLiteral("payStatus"), QStringLiteral("0000")},
-            {QStringLiteral("tableName"), tableName.isEmpty() ? QJsonValue() : QJsonValue(tableName)},
-            {QStringLiteral("ext2"), tableName.isEmpty() ? QStringLiteral("1") : QStringLiteral("2")},
-            {QStringLiteral("ext3"), merOrderNo.right(4)},
-            {QStringLiteral("orderWindDesc"), tableName.isEmpty() ? QStringLiteral("-1") : tableName},
+            {QStringLiteral("payType"), QStringLiteral("TX4558")},
+            {QStringLiteral("payStatus"), QStringLiteral("0003")},
+            {QStringLiteral("tableName"), atTable ? table.value(QStringLiteral("tableName")) : QJsonValue()},
+            {QStringLiteral("ext2"), atTable ? QStringLiteral("2") : QStringLiteral("1")},
+            {QStringLiteral("ext5"), QStringLiteral("cashier")},
+            // The cashier names the table by its number; a counter order has none.
+            {QStringLiteral("orderWindDesc"),
+             atTable ? QString::number(table.value(QStringLiteral("tableInd")).toInteger()) : QString()},
             {QStringLiteral("refundSta"), QStringLiteral("0")}};
 }
 

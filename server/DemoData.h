@@ -39,8 +39,10 @@ struct Member {
 const std::vector<Member>& members();
 // A member in the service's record form, its credential fields filled.
 QJsonObject member(const QString& merCd, const Member& demo);
-// A paid order in the service's order form (its lines' variant and attributes as JSON texts).
+// An order as placed, in the service's order form: its lines are the first dishes of the catalogue at
+// their prices (variant and attributes as JSON texts); at a table when one is given (a row of tables()).
+// The store marks it paid.
 QJsonObject order(const QString& merCd, const QString& storeCd, const QString& merOrderNo,
-                  const QString& created, int lines, const QString& tableName);
+                  const QString& created, int lines, const QJsonObject& table);
 
 }  // namespace DemoData

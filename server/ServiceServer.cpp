@@ -189,7 +189,22 @@ ServiceServer::Reply ServiceServer::dispatch(Call& call, const QByteArray& metho
                 return envelope(401, QStringLiteral("登录状态已过期，请重新登录"));
             }
         }
-        return route.handler(call);
+        // The cashier retries one action (a new order, a payment) with the same "x-request-id": the
+        // retry gets the first answer and nothing is created or charged twice.
+        const QString requestId = QString::fromLatin1(call.request.value("x-request-id")).trimmed();
+        if (requestId.isEmpty() || !call.user || method == "GET") {
+            return route.handler(call);
+        }
+        if (requestId.size() > 128) {
+            return envelope(500, QStringLiteral("请求编号无效"));
+        }
+        if (const auto first = m_store.answer(call.user->id, call.path, requestId)) {
+            return Reply{first->status, first->body, first->contentType};
+        }
+        const Reply reply = route.handler(call);
+        m_store.keepAnswer(call.user->id, call.path, requestId,
+                           {reply.status, reply.body, reply.contentType});
+        return reply;
     }
     return Reply{404, envelope(404, QStringLiteral("接口不存在")).body};
 }
@@ -359,7 +374,7 @@ void ServiceServer::addStoreRoutes() {
     });
     on("GET", QStringLiteral("/prod-api/order/"), true, [this, ok](Call& call) {
         const QString number = call.path.section(QLatin1Char('/'), -1);
-        const auto order = currentOrder(storeOf(*call.user), number);
+        const auto order = m_store.order(storeOf(*call.user), number);
         if (!order) {
             return envelope(500, QStringLiteral("订单不存在"));
         }
@@ -407,17 +422,161 @@ std::optional<double> money(const QJsonValue& value) {
     }
     bool ok = false;
     const double number = value.toString().toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
 }
 
 double cents(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
+// A price as the cashier writes it: "12", "17.5", "8.43".
+QString moneyText(double value) {
+    return QString::number(cents(value), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+// Sent prices count as the catalogue's when they differ by less than a cent.
+bool sameMoney(double a, double b) {
+    return std::abs(a - b) < 0.01 - 1e-9;
+}
+
+// An id as a JSON number or a text of digits.
+std::optional<qint64> integer(const QJsonValue& value) {
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return number == std::trunc(number) && std::abs(number) < 9e15 ? std::optional<qint64>(qint64(number))
+                                                                       : std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+// A line's variant or choices: the cashier sends them as JSON texts ("goodsSukVO", "goodsAttrsVO"), the
+// service keeps them as texts ("goodsSuk", "goodsAttrs"); the record itself is accepted as well.
+QJsonValue nested(const QJsonObject& line, const QString& textKey, const QString& key) {
+    for (const QString& name : {textKey, key}) {
+        const QJsonValue value = line.value(name);
+        if (value.isObject() || value.isArray()) {
+            return value;
+        }
+        if (value.isString() && !value.toString().isEmpty()) {
+            const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
+            return document.isObject()  ? QJsonValue(document.object())
+                   : document.isArray() ? QJsonValue(document.array())
+                                        : QJsonValue();
+        }
+    }
+    return QJsonValue();
+}
+
+std::optional<qint64> variantId(const QJsonObject& line) {
+    return integer(nested(line, QStringLiteral("goodsSukVO"), QStringLiteral("goodsSuk"))
+                       .toObject()
+                       .value(QStringLiteral("goodsSkuId")));
+}
+
+// The ids of a line's chosen attributes; nothing when they do not read.
+std::optional<QList<qint64>> choiceIds(const QJsonObject& line) {
+    const QJsonValue chosen = nested(line, QStringLiteral("goodsAttrsVO"), QStringLiteral("goodsAttrs"));
+    if (!chosen.isNull() && !chosen.isArray()) {
+        return std::nullopt;
+    }
+    QList<qint64> ids;
+    for (const QJsonValue& choice : chosen.toArray()) {
+        const auto id = integer(choice[QStringLiteral("id")]);
+        if (!id) {
+            return std::nullopt;
+        }
+        ids.append(*id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+struct LinePrice {
+    double orgPrice;  // the variant's sell price with the choices
+    double amount;    // what the line is sold at: that, or the member price with the choices
+};
+
+// The line's prices when they are the catalogue's: the variant named by its "goodsSkuId", the choices
+// priced by the dish's own attribute values, the amount at the sell or at the member price.
+std::optional<LinePrice> cataloguePrice(const QJsonObject& product, const QJsonObject& line, double orgPrice,
+                                        double amount) {
+    const auto skuId = variantId(line);
+    const auto ids = choiceIds(line);
+    if (!skuId || !ids) {
+        return std::nullopt;
+    }
+    double extras = 0;
+    for (const qint64 id : *ids) {
+        std::optional<double> price;
+        for (const QJsonValue& group : product.value(QStringLiteral("goodsAttrInfo")).toArray()) {
+            for (const QJsonValue& value : group[QStringLiteral("valueList")].toArray()) {
+                if (integer(value[QStringLiteral("id")]) == id) {
+                    price = money(value[QStringLiteral("valuePrice")]);
+                }
+            }
+        }
+        if (!price) {
+            return std::nullopt;
+        }
+        extras += *price;
+    }
+    QJsonArray variants = product.value(QStringLiteral("skuList")).toArray();
+    variants.append(product.value(QStringLiteral("defaultSku")));
+    // Every variant of that id counts (the cashier copes with a catalogue that repeats one).
+    for (const QJsonValue& variant : variants) {
+        const auto sell = money(variant[QStringLiteral("sellPrice")]);
+        if (integer(variant[QStringLiteral("ind")]) != skuId || !sell ||
+            !sameMoney(orgPrice, *sell + extras)) {
+            continue;
+        }
+        if (sameMoney(amount, *sell + extras)) {
+            return LinePrice{*sell + extras, *sell + extras};
+        }
+        const auto member = money(variant[QStringLiteral("memberPrice")]);
+        if (member && sameMoney(amount, *member + extras)) {
+            return LinePrice{*sell + extras, *member + extras};
+        }
+    }
+    return std::nullopt;
+}
+
+// A line the order already has, sent again unchanged, keeps its prices even when the catalogue's have
+// changed since it was ordered.
+std::optional<LinePrice> keptPrice(const QJsonObject& stored, const QJsonObject& line, double orgPrice,
+                                   double amount) {
+    const auto storedOrg = money(stored.value(QStringLiteral("goodsOrgPrice")));
+    const auto storedAmount = money(stored.value(QStringLiteral("goodsAmt")));
+    if (!storedOrg || !storedAmount || !sameMoney(orgPrice, *storedOrg) ||
+        !sameMoney(amount, *storedAmount) ||
+        integer(stored.value(QStringLiteral("goodsInd"))) !=
+            integer(line.value(QStringLiteral("goodsInd"))) ||
+        variantId(stored) != variantId(line) || choiceIds(stored) != choiceIds(line)) {
+        return std::nullopt;
+    }
+    return LinePrice{*storedOrg, *storedAmount};
+}
+
+const QString kPaid = QStringLiteral("订单已支付");
+const QString kPaying = QStringLiteral("订单支付中");
+const QString kPriceChanged = QStringLiteral("商品价格已变更");
+
 }  // namespace
 
-QString ServiceServer::storeOrder(const ServiceUser& user, const QJsonObject& sent, const QString& number,
-                                  bool append) {
+QString ServiceServer::finality(const QString& storeCd, const QJsonObject& order, bool whilePaying) {
+    if (order.value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
+        return kPaid;
+    }
+    if (whilePaying &&
+        m_store.paymentPending(storeCd, order.value(QStringLiteral("merOrderNo")).toString())) {
+        return kPaying;
+    }
+    return QString();
+}
+
+QString ServiceServer::storeOrder(const ServiceUser& user, const QJsonObject& sent, QString& number,
+                                  Change change) {
     const QString storeCd = storeOf(user);
     const QJsonValue lines = sent.value(QStringLiteral("orderDetailList"));
     if (!lines.isArray() || lines.toArray().isEmpty()) {
@@ -425,39 +584,96 @@ QString ServiceServer::storeOrder(const ServiceUser& user, const QJsonObject& se
     }
     const QDateTime now = QDateTime::currentDateTime();
     const QString created = now.toString(QStringLiteral("yyyyMMddHHmmss"));
-    QJsonObject order = append ? m_store.order(storeCd, number).value_or(QJsonObject()) : QJsonObject();
-    QJsonArray details = append ? order.value(QStringLiteral("orderDetailList")).toArray() : QJsonArray();
+    // A change keeps what the order has besides its lines (time, serial, member).
+    QJsonObject order =
+        change == Change::create ? QJsonObject() : m_store.order(storeCd, number).value_or(QJsonObject());
+    const QJsonArray storedLines = order.value(QStringLiteral("orderDetailList")).toArray();
+    // Line ids count on from the highest the order ever had: a dropped line's id is not given again.
+    qint64 lastLine = change == Change::create ? 0 : m_store.lastLine(storeCd, number);
+    QHash<qint64, QJsonObject> keptLines;
+    for (const QJsonValue& line : storedLines) {
+        const qint64 ind = line[QStringLiteral("ind")].toInteger();
+        lastLine = std::max(lastLine, ind);
+        if (change == Change::replace) {
+            keptLines.insert(ind, line.toObject());
+        }
+    }
+    QJsonArray details = change == Change::append ? storedLines : QJsonArray();
+    QJsonArray added;
     for (const QJsonValue& value : lines.toArray()) {
         QJsonObject line = value.toObject();
         const auto quantity = money(line.value(QStringLiteral("goodsSum")));
-        if (!quantity || !money(line.value(QStringLiteral("goodsAmt"))) ||
-            !money(line.value(QStringLiteral("goodsOrgPrice")))) {
+        const auto orgPrice = money(line.value(QStringLiteral("goodsOrgPrice")));
+        const auto amount = money(line.value(QStringLiteral("goodsAmt")));
+        if (!quantity || *quantity <= 0 || !orgPrice || !amount) {
             return QStringLiteral("参数错误");
         }
+        const auto goodsInd = integer(line.value(QStringLiteral("goodsInd")));
+        const auto product = goodsInd ? m_store.product(storeCd, *goodsInd) : std::nullopt;
+        std::optional<LinePrice> price =
+            product ? cataloguePrice(*product, line, *orgPrice, *amount) : std::nullopt;
+        const auto sentInd = integer(line.value(QStringLiteral("ind")));
+        const auto kept = sentInd ? keptLines.constFind(*sentInd) : keptLines.constEnd();
+        const bool keeps = kept != keptLines.constEnd();
+        if (!price && keeps) {
+            price = keptPrice(*kept, line, *orgPrice, *amount);
+        }
+        if (!price) {
+            return kPriceChanged;
+        }
+        line.insert(QStringLiteral("ind"), keeps ? *sentInd : ++lastLine);
+        if (keeps) {
+            keptLines.erase(kept);  // one line per id
+        }
+        line.insert(QStringLiteral("goodsOrgPrice"), cents(price->orgPrice));
+        line.insert(QStringLiteral("goodsAmt"), moneyText(price->amount));
+        line.insert(QStringLiteral("goodsSumAmt"), cents(price->amount * *quantity));
         // The service keeps the variant and the choices as JSON texts, as it sends them.
-        line.insert(QStringLiteral("goodsSuk"), line.value(QStringLiteral("goodsSukVO")).toString());
-        const QString attrs = line.value(QStringLiteral("goodsAttrsVO")).toString();
-        line.insert(QStringLiteral("goodsAttrs"), attrs.isEmpty() ? QStringLiteral("[]") : attrs);
+        const QJsonValue variant = nested(line, QStringLiteral("goodsSukVO"), QStringLiteral("goodsSuk"));
+        const QJsonValue choices = nested(line, QStringLiteral("goodsAttrsVO"), QStringLiteral("goodsAttrs"));
+        line.insert(QStringLiteral("goodsSuk"),
+                    QString::fromUtf8(QJsonDocument(variant.toObject()).toJson(QJsonDocument::Compact)));
+        line.insert(QStringLiteral("goodsAttrs"),
+                    QString::fromUtf8(QJsonDocument(choices.toArray()).toJson(QJsonDocument::Compact)));
         line.remove(QStringLiteral("goodsSukVO"));
         line.remove(QStringLiteral("goodsAttrsVO"));
-        line.insert(QStringLiteral("merOrderNo"), number);
+        line.insert(QStringLiteral("goodsInd"), goodsInd.value_or(0));
         line.insert(QStringLiteral("merCd"), user.merCd);
         line.insert(QStringLiteral("storeCd"), storeCd);
         line.insert(QStringLiteral("payStatus"), QStringLiteral("0003"));
-        line.insert(QStringLiteral("ind"), details.size() + 1);
         if (line.value(QStringLiteral("createdTime")).toString().isEmpty()) {
             line.insert(QStringLiteral("createdTime"), created);
         }
-        details.append(line);
+        added.append(line);
     }
-    double sum = 0;
-    double payable = 0;
+    // Only now, with every line accepted: a refused order takes no number of the day.
+    if (change == Change::create) {
+        QString serial;
+        do {  // a database from before the serials may hold the number already
+            serial = m_store.nextOrderSerial(storeCd, created.left(8));
+            number = created + storeCd.right(2) + serial;
+        } while (!serial.isEmpty() && m_store.orderNumberTaken(number));
+        if (serial.isEmpty()) {
+            return QStringLiteral("系统繁忙");
+        }
+        order.insert(QStringLiteral("ext3"), serial);
+        order.insert(QStringLiteral("createdTime"), created);
+    }
+    for (const QJsonValue& line : added) {
+        QJsonObject numbered = line.toObject();
+        numbered.insert(QStringLiteral("merOrderNo"), number);
+        details.append(numbered);
+    }
+    // The totals are the stored lines', whatever the request said.
+    qint64 sumCents = 0;
+    qint64 payableCents = 0;
     for (const QJsonValue& value : details) {
         const QJsonObject line = value.toObject();
-        const double quantity = *money(line.value(QStringLiteral("goodsSum")));
-        sum += *money(line.value(QStringLiteral("goodsOrgPrice"))) * quantity;
-        payable += *money(line.value(QStringLiteral("goodsAmt"))) * quantity;
+        const double quantity = money(line.value(QStringLiteral("goodsSum"))).value_or(0);
+        sumCents += qRound64(money(line.value(QStringLiteral("goodsOrgPrice"))).value_or(0) * quantity * 100);
+        payableCents += qRound64(money(line.value(QStringLiteral("goodsAmt"))).value_or(0) * quantity * 100);
     }
+    // The cashier sends "-1" for an order without a table; the service answers "" for it.
     const QString tableText = sent.value(QStringLiteral("orderWindDesc")).toString();
     bool isTable = false;
     const qint64 tableInd = tableText.toLongLong(&isTable);
@@ -465,26 +681,25 @@ QString ServiceServer::storeOrder(const ServiceUser& user, const QJsonObject& se
     order.insert(QStringLiteral("orderDetailList"), details);
     order.insert(QStringLiteral("merOrderNo"), number);
     order.insert(QStringLiteral("orderDesc"), sent.value(QStringLiteral("orderDesc")));
-    order.insert(QStringLiteral("orderSumAmt"), cents(sum));
-    order.insert(QStringLiteral("discountAmt"), cents(sum - payable));
-    order.insert(QStringLiteral("orderAmt"), cents(payable));
+    order.insert(QStringLiteral("orderSumAmt"), sumCents / 100.0);
+    order.insert(QStringLiteral("discountAmt"), (sumCents - payableCents) / 100.0);
+    order.insert(QStringLiteral("orderAmt"), payableCents / 100.0);
     order.insert(QStringLiteral("payType"), sent.value(QStringLiteral("payType")));
     order.insert(QStringLiteral("payStatus"), QStringLiteral("0003"));
     order.insert(QStringLiteral("ext2"), sent.value(QStringLiteral("ext2")));
     order.insert(QStringLiteral("ext5"), sent.value(QStringLiteral("ext5")));
-    order.insert(QStringLiteral("orderWindDesc"), tableText);
-    if (!order.contains(QStringLiteral("createdTime"))) {
-        order.insert(QStringLiteral("createdTime"), created);
-    }
+    order.insert(QStringLiteral("orderWindDesc"), isTable && tableInd < 0 ? QString() : tableText);
     if (isTable && tableInd >= 0) {
         for (const QJsonValue& table : m_store.tables(storeCd)) {
             if (table[QStringLiteral("tableInd")].toInteger() == tableInd) {
                 order.insert(QStringLiteral("tableName"), table[QStringLiteral("tableName")]);
-                m_store.setTableOrder(storeCd, tableInd, number, guests, now.toMSecsSinceEpoch());
+                if (table[QStringLiteral("merOrderNo")].toString() != number) {
+                    m_store.setTableOrder(storeCd, tableInd, number, guests, now.toMSecsSinceEpoch());
+                }
             }
         }
     }
-    m_store.addOrder(storeCd, number, order.value(QStringLiteral("createdTime")).toString(), order);
+    m_store.addOrder(storeCd, number, order.value(QStringLiteral("createdTime")).toString(), order, lastLine);
     return QString();
 }
 
@@ -495,10 +710,8 @@ void ServiceServer::addOrderRoutes() {
         if (!readObject(call, sent)) {
             return envelope(500, QStringLiteral("参数错误"));
         }
-        const QString number = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
-                               storeOf(*call.user).right(2) +
-                               QStringLiteral("%1").arg(++m_orderSerial % 10000, 4, 10, QLatin1Char('0'));
-        const QString problem = storeOrder(*call.user, sent, number, false);
+        QString number;
+        const QString problem = storeOrder(*call.user, sent, number, Change::create);
         if (!problem.isEmpty()) {
             return envelope(500, problem);
         }
@@ -507,22 +720,27 @@ void ServiceServer::addOrderRoutes() {
                         QJsonObject{{QStringLiteral("merOrderNo"), number},
                                     {QStringLiteral("orderAmt"), stored.value(QStringLiteral("orderAmt"))}});
     });
-    const auto change = [this, ok](bool append) {
-        return [this, ok, append](Call& call) {
+    const auto change = [this, ok](Change how) {
+        return [this, ok, how](Call& call) {
             QJsonObject sent;
             if (!readObject(call, sent)) {
                 return envelope(500, QStringLiteral("参数错误"));
             }
-            const QString number = sent.value(QStringLiteral("merOrderNo")).toString();
-            if (number.isEmpty() || !m_store.order(storeOf(*call.user), number)) {
+            QString number = sent.value(QStringLiteral("merOrderNo")).toString();
+            const auto order = number.isEmpty() ? std::nullopt : m_store.order(storeOf(*call.user), number);
+            if (!order) {
                 return envelope(500, QStringLiteral("订单不存在"));
             }
-            const QString problem = storeOrder(*call.user, sent, number, append);
+            const QString closed = finality(storeOf(*call.user), *order, true);
+            if (!closed.isEmpty()) {
+                return envelope(500, closed);
+            }
+            const QString problem = storeOrder(*call.user, sent, number, how);
             return problem.isEmpty() ? envelope(0, ok) : envelope(500, problem);
         };
     };
-    on("PUT", QStringLiteral("/prod-api/order/v2"), true, change(false));
-    on("POST", QStringLiteral("/prod-api/order/addGoods"), true, change(true));
+    on("PUT", QStringLiteral("/prod-api/order/v2"), true, change(Change::replace));
+    on("POST", QStringLiteral("/prod-api/order/addGoods"), true, change(Change::append));
     on("PUT", QStringLiteral("/prod-api/order/userNum/"), true, [this, ok](Call& call) {
         const QStringList parts = call.path.mid(QStringLiteral("/prod-api/order/userNum/").size()).split('/');
         bool valid = false;
@@ -531,6 +749,10 @@ void ServiceServer::addOrderRoutes() {
         auto order = parts.size() == 2 && valid ? m_store.order(storeCd, parts[0]) : std::nullopt;
         if (!order) {
             return envelope(500, QStringLiteral("订单不存在"));
+        }
+        const QString closed = finality(storeCd, *order, false);
+        if (!closed.isEmpty()) {
+            return envelope(500, closed);
         }
         order->insert(QStringLiteral("ext2"), QString::number(guests));
         m_store.addOrder(storeCd, parts[0], order->value(QStringLiteral("createdTime")).toString(), *order);
@@ -541,26 +763,13 @@ void ServiceServer::addOrderRoutes() {
 
 // The payment simulation. Payment codes (digits only):
 //   "10…"  paid at once: bizCode "000000";
-//   "13…"  the customer confirms on the phone: bizCode "100000", the order is paid payDelayMs later;
+//   "13…"  the customer confirms on the phone: bizCode "100000", the order is paid payDelayMs later (any
+//          read after that sees it paid);
 //   "99…"  refused: bizCode "400001", "付款码已过期";
 //   other digits refused as unknown, anything else as malformed.
 // The amount must be the order's own; a paid (or paying) order is not paid again. "TX7700" takes the
-// amount from the balance of the member attached to the order.
-QJsonObject ServiceServer::paid(QJsonObject order, const QString& payType) {
-    order.insert(QStringLiteral("payStatus"), QStringLiteral("0000"));
-    order.insert(QStringLiteral("payType"), payType);
-    order.insert(QStringLiteral("payTime"),
-                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
-    QJsonArray lines = order.value(QStringLiteral("orderDetailList")).toArray();
-    for (QJsonValueRef line : lines) {
-        QJsonObject changed = line.toObject();
-        changed.insert(QStringLiteral("payStatus"), QStringLiteral("0000"));
-        line = changed;
-    }
-    order.insert(QStringLiteral("orderDetailList"), lines);
-    return order;
-}
-
+// amount from the balance of the member attached to the order. Every payment, cash ("TX6666") included,
+// gets a number of its own ("payOrderNo") and its date and time ("payDate", "payTime").
 bool ServiceServer::readObject(const Call& call, QJsonObject& sent) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(call.request.body(), &error);
@@ -574,23 +783,12 @@ std::optional<ServiceServer::Reply> ServiceServer::openOrder(const Call& call, O
     }
     out.storeCd = storeOf(*call.user);
     out.number = out.sent.value(QStringLiteral("merOrderNo")).toString();
-    const auto order = currentOrder(out.storeCd, out.number);
+    const auto order = m_store.order(out.storeCd, out.number);
     if (!order) {
         return envelope(500, QStringLiteral("订单不存在"));
     }
     out.order = *order;
     return std::nullopt;
-}
-
-std::optional<QJsonObject> ServiceServer::currentOrder(const QString& storeCd, const QString& merOrderNo) {
-    auto order = m_store.order(storeCd, merOrderNo);
-    const auto pending = m_pending.constFind(merOrderNo);
-    if (order && pending != m_pending.constEnd() && QDateTime::currentMSecsSinceEpoch() >= *pending) {
-        m_pending.erase(pending);
-        *order = paid(*order, QStringLiteral("TX4558"));
-        m_store.addOrder(storeCd, merOrderNo, order->value(QStringLiteral("createdTime")).toString(), *order);
-    }
-    return order;
 }
 
 void ServiceServer::addPaymentRoutes() {
@@ -611,10 +809,10 @@ void ServiceServer::addPaymentRoutes() {
         const QString& number = paying.number;
         const QJsonObject& order = paying.order;
         if (order.value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
-            return answer("200001", QStringLiteral("订单已支付"));
+            return answer("200001", kPaid);
         }
-        if (m_pending.contains(number)) {
-            return answer("200002", QStringLiteral("订单支付中"));
+        if (m_store.paymentPending(storeCd, number)) {
+            return answer("200002", kPaying);
         }
         const QJsonValue amountValue = sent.value(QStringLiteral("amount"));
         bool isNumber = amountValue.isDouble();
@@ -629,8 +827,7 @@ void ServiceServer::addPaymentRoutes() {
             if (memberCd.isEmpty()) {
                 return answer("400005", QStringLiteral("订单未绑定会员"));
             }
-            const QString problem = m_store.payFromBalance(call.user->merCd, storeCd, memberCd, number, cents,
-                                                           paid(order, payType));
+            const QString problem = m_store.pay(storeCd, number, payType, cents, call.user->merCd, memberCd);
             return problem.isEmpty() ? answer("000000", QStringLiteral("余额支付成功"))
                                      : answer("400002", problem);
         }
@@ -643,12 +840,14 @@ void ServiceServer::addPaymentRoutes() {
             return answer("400003", QStringLiteral("付款码格式错误"));
         }
         if (code.startsWith(QLatin1String("10"))) {
-            m_store.addOrder(storeCd, number, order.value(QStringLiteral("createdTime")).toString(),
-                             paid(order, payType));
-            return answer("000000", QStringLiteral("支付成功"));
+            const QString problem = m_store.pay(storeCd, number, payType, cents);
+            return problem.isEmpty() ? answer("000000", QStringLiteral("支付成功")) : envelope(500, problem);
         }
         if (code.startsWith(QLatin1String("13"))) {
-            m_pending.insert(number, QDateTime::currentMSecsSinceEpoch() + m_options.payDelayMs);
+            if (!m_store.addPendingPayment(storeCd, number, payType, cents,
+                                           QDateTime::currentMSecsSinceEpoch() + m_options.payDelayMs)) {
+                return envelope(500, QStringLiteral("系统繁忙"));
+            }
             return answer("100000", QStringLiteral("等待用户支付"));
         }
         if (code.startsWith(QLatin1String("99"))) {
@@ -662,13 +861,15 @@ void ServiceServer::addPaymentRoutes() {
         if (auto refusal = openOrder(call, cash)) {
             return *refusal;
         }
-        if (cash.order.value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
-            return envelope(500, QStringLiteral("订单已支付"));
+        // Cash is not taken while the customer may still confirm a scanned code.
+        const QString closed = finality(cash.storeCd, cash.order, true);
+        if (!closed.isEmpty()) {
+            return envelope(500, closed);
         }
-        m_store.addOrder(cash.storeCd, cash.number,
-                         cash.order.value(QStringLiteral("createdTime")).toString(),
-                         paid(cash.order, QStringLiteral("TX6666")));
-        return envelope(0, ok);
+        const QString problem =
+            m_store.pay(cash.storeCd, cash.number, QStringLiteral("TX6666"),
+                        qRound64(cash.order.value(QStringLiteral("orderAmt")).toDouble() * 100));
+        return problem.isEmpty() ? envelope(0, ok) : envelope(500, problem);
     });
 
     on("GET", QStringLiteral("/prod-api/member/basic"), true, [this, ok](Call& call) {
@@ -690,9 +891,13 @@ void ServiceServer::addPaymentRoutes() {
         }
         const QString storeCd = storeOf(*call.user);
         const QString number = call.path.section(QLatin1Char('/'), -1);
-        auto order = currentOrder(storeCd, number);
+        auto order = m_store.order(storeCd, number);
         if (!order) {
             return envelope(500, QStringLiteral("订单不存在"));
+        }
+        const QString closed = finality(storeCd, *order, false);
+        if (!closed.isEmpty()) {
+            return envelope(500, closed);
         }
         const QString memberCd = sent.value(QStringLiteral("memberCd")).toString();
         const auto member =

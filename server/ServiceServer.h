@@ -96,13 +96,14 @@ private:
     // Fills it in; when the body is no object or the order does not exist, the answer to give instead.
     std::optional<Reply> openOrder(const Call& call, OrderCall& out);
     static bool readObject(const Call& call, QJsonObject& sent);
-    // The order marked paid with this pay type, lines included.
-    static QJsonObject paid(QJsonObject order, const QString& payType);
-    // An order whose customer confirmed in the meantime becomes paid when it is next read.
-    std::optional<QJsonObject> currentOrder(const QString& storeCd, const QString& merOrderNo);
-    // Stores an order's lines as sent (appended to what the order has when adding dishes); the totals
-    // come from the lines. Empty when the order was stored, else what is wrong.
-    QString storeOrder(const ServiceUser& user, const QJsonObject& sent, const QString& number, bool append);
+    // Why an order may not change any more: paid ("订单已支付"), or, whilePaying, a scanned payment the
+    // customer has not confirmed yet ("订单支付中": its lines and its money wait). Empty when it may.
+    QString finality(const QString& storeCd, const QJsonObject& order, bool whilePaying);
+    enum class Change { create, replace, append };
+    // Stores an order's lines (all of them, or appended to what the order has when adding dishes), each
+    // checked against the store's catalogue; the totals come from the stored lines. A new order gets
+    // its number here. Empty when the order was stored, else what is wrong (nothing stored then).
+    QString storeOrder(const ServiceUser& user, const QJsonObject& sent, QString& number, Change change);
     // The store a user works in; the administrator has none.
     static QString storeOf(const ServiceUser& user);
     void on(const char* method, const QString& path, bool authenticated, Handler handler);
@@ -120,6 +121,4 @@ private:
     QMultiHash<QString, QWebSocket*> m_sockets;
     QStringList m_requests;
     QList<QByteArray> m_bodies;
-    int m_orderSerial = 0;
-    QHash<QString, qint64> m_pending;  // order number → when the customer confirms (ms since the epoch)
 };

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray tokenHash(const QString& token) {
@@ -32,6 +34,11 @@ ServiceUser userFrom(QSqlQuery& q) {
 }
 
 const char* kUserColumns = "id, user_name, nick_name, phone, mer_cd, store_cd, openid, device_id, ext5";
+
+// A payment's own number: when it was paid, then its row id (which makes it unique).
+QString paymentNumber(const QString& paidAt, qint64 id) {
+    return paidAt + QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -85,11 +92,23 @@ bool ServiceStore::open(QString* error) {
         " area_ind INTEGER NOT NULL, body TEXT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS dining_tables_store ON dining_tables (store_cd, table_ind)",
         "CREATE TABLE IF NOT EXISTS orders (mer_order_no TEXT PRIMARY KEY, store_cd TEXT NOT NULL,"
-        " pro_id TEXT NOT NULL, created_at TEXT NOT NULL, body TEXT NOT NULL)",
+        " pro_id TEXT NOT NULL, created_at TEXT NOT NULL, body TEXT NOT NULL,"
+        " last_line INTEGER NOT NULL DEFAULT 0)",
         "CREATE INDEX IF NOT EXISTS orders_store_time ON orders (store_cd, pro_id, created_at)",
         "CREATE TABLE IF NOT EXISTS members (member_cd TEXT NOT NULL, mer_cd TEXT NOT NULL, phone TEXT,"
         " balance_cents INTEGER, body TEXT NOT NULL, PRIMARY KEY (mer_cd, member_cd))",
         "CREATE INDEX IF NOT EXISTS members_phone ON members (mer_cd, phone)",
+        "CREATE TABLE IF NOT EXISTS order_serials (store_cd TEXT NOT NULL, day TEXT NOT NULL,"
+        " last INTEGER NOT NULL, PRIMARY KEY (store_cd, day))",
+        "CREATE TABLE IF NOT EXISTS payments (id INTEGER PRIMARY KEY AUTOINCREMENT, pay_order_no TEXT UNIQUE,"
+        " store_cd TEXT NOT NULL, mer_order_no TEXT NOT NULL, pay_type TEXT NOT NULL,"
+        " amount_cents INTEGER NOT NULL, status TEXT NOT NULL, due_at INTEGER, paid_at TEXT)",
+        "CREATE INDEX IF NOT EXISTS payments_due ON payments (status, due_at)",
+        "CREATE INDEX IF NOT EXISTS payments_order ON payments (store_cd, mer_order_no, status)",
+        "CREATE TABLE IF NOT EXISTS request_answers (user_id INTEGER NOT NULL, path TEXT NOT NULL,"
+        " request_id TEXT NOT NULL, status INTEGER NOT NULL, body BLOB NOT NULL, content_type TEXT NOT NULL,"
+        " created_at INTEGER NOT NULL, PRIMARY KEY (user_id, path, request_id))",
+        "CREATE INDEX IF NOT EXISTS request_answers_age ON request_answers (created_at)",
     };
     for (const char* statement : schema) {
         if (!q.exec(QString::fromLatin1(statement))) {
@@ -105,8 +124,25 @@ bool ServiceStore::open(QString* error) {
             return false;
         }
     }
-    // Version 1 had no store data, version 2 no members; their tables are created above, so the step
-    // only records the version (the demo data follows when it is seeded).
+    // Version 1 had no store data, version 2 no members, version 3 no payments, order serials, kept
+    // answers or line counter; their tables are created above, so the step adds the orders' line counter,
+    // brings version 3's orders up to date and records the version (the demo data follows when it is
+    // seeded).
+    bool hasLastLine = false;
+    if (q.exec(QStringLiteral("PRAGMA table_info(orders)"))) {
+        while (q.next()) {
+            hasLastLine = hasLastLine || q.value(1).toString() == QLatin1String("last_line");
+        }
+    }
+    if (!hasLastLine &&
+        !q.exec(QStringLiteral("ALTER TABLE orders ADD COLUMN last_line INTEGER NOT NULL DEFAULT 0"))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (schemaVersion() < 4 && !upgradeOrders()) {
+        *error = QStringLiteral("the orders could not be brought up to date");
+        return false;
+    }
     if (schemaVersion() < kSchemaVersion) {
         q.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
         q.addBindValue(kSchemaVersion);
@@ -116,6 +152,74 @@ bool ServiceStore::open(QString* error) {
         }
     }
     return true;
+}
+
+bool ServiceStore::upgradeOrders() {
+    // Orders written before version 4 read as the ones written now: list prices as numbers, no table as
+    // "", cash as "TX6666", each paid order with a payment of its own.
+    QSqlDatabase database = db();
+    if (!database.transaction()) {
+        return false;
+    }
+    QSqlQuery q(database);
+    if (!q.exec(QStringLiteral("SELECT store_cd, mer_order_no, created_at, body FROM orders"))) {
+        database.rollback();
+        return false;
+    }
+    struct Row {
+        QString storeCd;
+        QString number;
+        QString created;
+        QJsonObject order;
+    };
+    QList<Row> rows;
+    while (q.next()) {
+        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                     QJsonDocument::fromJson(q.value(3).toString().toUtf8()).object()});
+    }
+    for (Row& row : rows) {
+        QJsonObject& order = row.order;
+        QJsonArray lines = order.value(QStringLiteral("orderDetailList")).toArray();
+        qint64 lastLine = 0;
+        for (QJsonValueRef value : lines) {
+            QJsonObject line = value.toObject();
+            const QJsonValue price = line.value(QStringLiteral("goodsOrgPrice"));
+            if (price.isString()) {
+                line.insert(QStringLiteral("goodsOrgPrice"), price.toString().toDouble());
+            }
+            lastLine = std::max(lastLine, line.value(QStringLiteral("ind")).toInteger());
+            value = line;
+        }
+        order.insert(QStringLiteral("orderDetailList"), lines);
+        if (order.value(QStringLiteral("orderWindDesc")).toString() == QLatin1String("-1")) {
+            order.insert(QStringLiteral("orderWindDesc"), QString());
+        }
+        QString payType = order.value(QStringLiteral("payType")).toString();
+        if (payType == QLatin1String("CASH")) {
+            payType = QStringLiteral("TX6666");
+        }
+        if (order.value(QStringLiteral("payStatus")).toString() == QLatin1String("0000") &&
+            !order.contains(QStringLiteral("payOrderNo"))) {
+            const QString stamp = order.value(QStringLiteral("payDate")).toString() +
+                                  order.value(QStringLiteral("payTime")).toString();
+            QDateTime at = QDateTime::fromString(stamp, QStringLiteral("yyyyMMddHHmmss"));
+            if (!at.isValid()) {
+                at = QDateTime::fromString(row.created, QStringLiteral("yyyyMMddHHmmss"));
+            }
+            const qint64 cents = qRound64(order.value(QStringLiteral("orderAmt")).toDouble() * 100);
+            const QString payOrderNo = insertPayment(row.storeCd, row.number, payType, cents, at);
+            if (payOrderNo.isEmpty()) {
+                database.rollback();
+                return false;
+            }
+            order = markedPaid(order, payType, payOrderNo, at);
+        }
+        if (!addOrder(row.storeCd, row.number, row.created, order, lastLine)) {
+            database.rollback();
+            return false;
+        }
+    }
+    return database.commit();
 }
 
 int ServiceStore::schemaVersion() {
@@ -216,9 +320,8 @@ bool ServiceStore::seedDemoStores() {
     return setDocument(QStringLiteral("M1001"), QStringLiteral("payChannels"),
                        QJsonDocument(DemoData::payChannels(QStringLiteral("M1001")))
                            .toJson(QJsonDocument::Compact)) &&
-           seedStore(QStringLiteral("S1001"), QStringLiteral("M1001"), StoreShape{}, 1, 1, QString()) &&
-           seedStore(QStringLiteral("S1002"), QStringLiteral("M1001"), StoreShape{}, 11, 101,
-                     QStringLiteral("A"));
+           seedStore(QStringLiteral("S1001"), QStringLiteral("M1001"), StoreShape{}, 1, 1, false) &&
+           seedStore(QStringLiteral("S1002"), QStringLiteral("M1001"), StoreShape{}, 11, 101, true);
 }
 
 bool ServiceStore::seedDemoMembers() {
@@ -259,12 +362,11 @@ bool ServiceStore::seedLargeStore(const QString& demoPassword) {
            setDocument(QStringLiteral("M9001"), QStringLiteral("payChannels"),
                        QJsonDocument(DemoData::payChannels(QStringLiteral("M9001")))
                            .toJson(QJsonDocument::Compact)) &&
-           seedStore(QStringLiteral("S9001"), QStringLiteral("M9001"), DemoData::kLarge, 1001, 10001,
-                     QString());
+           seedStore(QStringLiteral("S9001"), QStringLiteral("M9001"), DemoData::kLarge, 1001, 10001, false);
 }
 
 bool ServiceStore::seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape,
-                             qint64 firstArea, qint64 firstTable, const QString& tablePrefix) {
+                             qint64 firstArea, qint64 firstTable, bool atTables) {
     const auto compact = [](const QJsonArray& list) {
         return QJsonDocument(list).toJson(QJsonDocument::Compact);
     };
@@ -278,7 +380,8 @@ bool ServiceStore::seedStore(const QString& storeCd, const QString& merCd, const
     QSqlQuery q(database);
     q.prepare(QStringLiteral(
         "INSERT INTO dining_tables (table_ind, store_cd, area_ind, body) VALUES (?, ?, ?, ?)"));
-    for (const QJsonValue& table : DemoData::tables(shape, firstArea, firstTable)) {
+    const QJsonArray tables = DemoData::tables(shape, firstArea, firstTable);
+    for (const QJsonValue& table : tables) {
         q.addBindValue(table[QStringLiteral("tableInd")].toInteger());
         q.addBindValue(storeCd);
         q.addBindValue(table[QStringLiteral("areaInd")].toInteger());
@@ -289,17 +392,34 @@ bool ServiceStore::seedStore(const QString& storeCd, const QString& merCd, const
             return false;
         }
     }
-    // Paid orders spread over the last days, so the order list has something to show.
+    // Paid orders spread over the last days, so the order list has something to show; oldest first, so
+    // that the day's serials count up with the time. They were paid in turn by code, in cash and from a
+    // member's balance.
     const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < shape.orders; ++i) {
-        const QString created = now.addSecs(-qint64(i) * 5 * 3600).toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString payTypes[] = {QStringLiteral("TX4558"), QStringLiteral("TX6666"), QStringLiteral("TX7700")};
+    const DemoData::Member& payer = DemoData::members().front();
+    for (int i = shape.orders - 1; i >= 0; --i) {
+        const QDateTime at = now.addSecs(-qint64(i) * 5 * 3600);
+        const QString created = at.toString(QStringLiteral("yyyyMMddHHmmss"));
         // Order numbers are unique across stores: the store's last two digits are part of them.
         const QString number =
             created + storeCd.right(2) + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        const QString tableName =
-            tablePrefix.isEmpty() ? QString() : tablePrefix + QString::number(i % 4 + 1);
-        if (!addOrder(storeCd, number, created,
-                      DemoData::order(merCd, storeCd, number, created, 1 + i % 4, tableName))) {
+        const QJsonObject table = atTables && !tables.isEmpty()
+                                      ? tables[i % qMin<qsizetype>(4, tables.size())].toObject()
+                                      : QJsonObject();
+        QJsonObject order = DemoData::order(merCd, storeCd, number, created, 1 + i % 4, table);
+        order.insert(QStringLiteral("ext3"), nextOrderSerial(storeCd, created.left(8)));
+        const QString& payType = payTypes[i % 3];
+        if (payType == QLatin1String("TX7700")) {
+            order.insert(QStringLiteral("memberCd"), QString::fromUtf8(payer.memberCd));
+            order.insert(QStringLiteral("memberName"), QString::fromUtf8(payer.name));
+            order.insert(QStringLiteral("memberPhone"), QString::fromUtf8(payer.phone));
+        }
+        const QString payOrderNo = insertPayment(
+            storeCd, number, payType, qRound64(order.value(QStringLiteral("orderAmt")).toDouble() * 100), at);
+        if (payOrderNo.isEmpty() ||
+            !addOrder(storeCd, number, created, markedPaid(order, payType, payOrderNo, at),
+                      order.value(QStringLiteral("orderDetailList")).toArray().size())) {
             database.rollback();
             return false;
         }
@@ -324,11 +444,45 @@ bool ServiceStore::setDocument(const QString& owner, const QString& kind, const 
     q.addBindValue(owner);
     q.addBindValue(kind);
     q.addBindValue(QString::fromUtf8(json));
+    if (kind == QLatin1String("catalogue")) {
+        m_catalogues.remove(owner);
+    }
     if (!q.exec()) {
         qWarning("documents: %s", qPrintable(q.lastError().text()));
         return false;
     }
     return true;
+}
+
+bool ServiceStore::putProduct(const QString& storeCd, const QJsonObject& product) {
+    const QString kind = QStringLiteral("catalogue");
+    QJsonArray list = QJsonDocument::fromJson(document(storeCd, kind).value_or("[]")).array();
+    const qint64 ind = product.value(QStringLiteral("ind")).toInteger();
+    const auto same = std::find_if(list.begin(), list.end(), [ind](const QJsonValue& known) {
+        return known[QStringLiteral("ind")].toInteger() == ind;
+    });
+    if (same != list.end()) {
+        *same = product;
+    } else {
+        list.append(product);
+    }
+    return setDocument(storeCd, kind, QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QJsonObject> ServiceStore::product(const QString& storeCd, qint64 goodsInd) {
+    // Parsed once per store: the large store's catalogue is several megabytes.
+    auto catalogue = m_catalogues.find(storeCd);
+    if (catalogue == m_catalogues.end()) {
+        QHash<qint64, QJsonObject> byInd;
+        const QJsonArray list =
+            QJsonDocument::fromJson(document(storeCd, QStringLiteral("catalogue")).value_or("[]")).array();
+        for (const QJsonValue& product : list) {
+            byInd.insert(product[QStringLiteral("ind")].toInteger(), product.toObject());
+        }
+        catalogue = m_catalogues.insert(storeCd, byInd);
+    }
+    const auto found = catalogue->constFind(goodsInd);
+    return found == catalogue->constEnd() ? std::nullopt : std::optional<QJsonObject>(*found);
 }
 
 bool ServiceStore::storeExists(const QString& storeCd) {
@@ -369,17 +523,38 @@ QJsonArray ServiceStore::tables(const QString& storeCd) {
     return list;
 }
 
-bool ServiceStore::addOrder(const QString& storeCd, const QString& merOrderNo, const QString& created,
-                            const QJsonObject& order) {
+QString ServiceStore::nextOrderSerial(const QString& storeCd, const QString& day) {
     QSqlQuery q(db());
     q.prepare(
-        QStringLiteral("INSERT OR REPLACE INTO orders (mer_order_no, store_cd, pro_id, created_at, body) "
-                       "VALUES (?, ?, ?, ?, ?)"));
+        QStringLiteral("INSERT INTO order_serials (store_cd, day, last) VALUES (?, ?, 1)"
+                       " ON CONFLICT (store_cd, day) DO UPDATE SET last = last + 1"));
+    q.addBindValue(storeCd);
+    q.addBindValue(day);
+    const bool counted = q.exec();
+    q.prepare(QStringLiteral("SELECT last FROM order_serials WHERE store_cd = ? AND day = ?"));
+    q.addBindValue(storeCd);
+    q.addBindValue(day);
+    if (!counted || !q.exec() || !q.next()) {
+        qWarning("order_serials: %s", qPrintable(q.lastError().text()));
+        return QString();
+    }
+    return QStringLiteral("%1").arg(q.value(0).toLongLong(), 4, 10, QLatin1Char('0'));
+}
+
+bool ServiceStore::addOrder(const QString& storeCd, const QString& merOrderNo, const QString& created,
+                            const QJsonObject& order, std::optional<qint64> lastLine) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral(
+        "INSERT INTO orders (mer_order_no, store_cd, pro_id, created_at, body, last_line)"
+        " VALUES (?, ?, ?, ?, ?, COALESCE(?, 0)) ON CONFLICT (mer_order_no) DO UPDATE SET"
+        " store_cd = excluded.store_cd, pro_id = excluded.pro_id, created_at = excluded.created_at,"
+        " body = excluded.body, last_line = MAX(last_line, excluded.last_line)"));
     q.addBindValue(merOrderNo);
     q.addBindValue(storeCd);
     q.addBindValue(QStringLiteral("HY1003"));
     q.addBindValue(created);
     q.addBindValue(QString::fromUtf8(QJsonDocument(order).toJson(QJsonDocument::Compact)));
+    q.addBindValue(lastLine ? QVariant(*lastLine) : QVariant(QMetaType(QMetaType::LongLong)));
     if (!q.exec()) {
         qWarning("orders: %s", qPrintable(q.lastError().text()));
         return false;
@@ -388,6 +563,11 @@ bool ServiceStore::addOrder(const QString& storeCd, const QString& merOrderNo, c
 }
 
 std::optional<QJsonObject> ServiceStore::order(const QString& storeCd, const QString& merOrderNo) {
+    settleDuePayments();
+    return storedOrder(storeCd, merOrderNo);
+}
+
+std::optional<QJsonObject> ServiceStore::storedOrder(const QString& storeCd, const QString& merOrderNo) {
     QSqlQuery q(db());
     q.prepare(QStringLiteral("SELECT body FROM orders WHERE store_cd = ? AND mer_order_no = ?"));
     q.addBindValue(storeCd);
@@ -398,9 +578,35 @@ std::optional<QJsonObject> ServiceStore::order(const QString& storeCd, const QSt
     return QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
 }
 
+bool ServiceStore::writeOrderBody(const QString& storeCd, const QString& merOrderNo,
+                                  const QJsonObject& order) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE orders SET body = ? WHERE store_cd = ? AND mer_order_no = ?"));
+    q.addBindValue(QString::fromUtf8(QJsonDocument(order).toJson(QJsonDocument::Compact)));
+    q.addBindValue(storeCd);
+    q.addBindValue(merOrderNo);
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+bool ServiceStore::orderNumberTaken(const QString& merOrderNo) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT 1 FROM orders WHERE mer_order_no = ?"));
+    q.addBindValue(merOrderNo);
+    return !q.exec() || q.next();
+}
+
+qint64 ServiceStore::lastLine(const QString& storeCd, const QString& merOrderNo) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT last_line FROM orders WHERE store_cd = ? AND mer_order_no = ?"));
+    q.addBindValue(storeCd);
+    q.addBindValue(merOrderNo);
+    return q.exec() && q.next() ? q.value(0).toLongLong() : 0;
+}
+
 ServiceStore::OrderPage ServiceStore::orders(const QString& storeCd, const QString& proId,
                                              const QString& start, const QString& end, int pageNum,
                                              int pageSize) {
+    settleDuePayments();
     OrderPage page;
     QSqlQuery q(db());
     q.prepare(
@@ -564,44 +770,218 @@ std::optional<QJsonObject> ServiceStore::member(const QString& merCd, const QStr
     return member;
 }
 
-QString ServiceStore::payFromBalance(const QString& merCd, const QString& storeCd, const QString& memberCd,
-                                     const QString& merOrderNo, qint64 amountCents,
-                                     const QJsonObject& paidOrder) {
+QJsonObject ServiceStore::markedPaid(QJsonObject order, const QString& payType, const QString& payOrderNo,
+                                     const QDateTime& at) {
+    order.insert(QStringLiteral("payStatus"), QStringLiteral("0000"));
+    order.insert(QStringLiteral("payType"), payType);
+    order.insert(QStringLiteral("payOrderNo"), payOrderNo);
+    order.insert(QStringLiteral("payDate"), at.toString(QStringLiteral("yyyyMMdd")));
+    order.insert(QStringLiteral("payTime"), at.toString(QStringLiteral("HHmmss")));
+    QJsonArray lines = order.value(QStringLiteral("orderDetailList")).toArray();
+    for (QJsonValueRef line : lines) {
+        QJsonObject changed = line.toObject();
+        changed.insert(QStringLiteral("payStatus"), QStringLiteral("0000"));
+        line = changed;
+    }
+    order.insert(QStringLiteral("orderDetailList"), lines);
+    return order;
+}
+
+QString ServiceStore::insertPayment(const QString& storeCd, const QString& merOrderNo, const QString& payType,
+                                    qint64 amountCents, const QDateTime& at) {
+    const QString paidAt = at.toString(QStringLiteral("yyyyMMddHHmmss"));
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral(
+        "INSERT INTO payments (store_cd, mer_order_no, pay_type, amount_cents, status, paid_at)"
+        " VALUES (?, ?, ?, ?, 'paid', ?)"));
+    q.addBindValue(storeCd);
+    q.addBindValue(merOrderNo);
+    q.addBindValue(payType);
+    q.addBindValue(amountCents);
+    q.addBindValue(paidAt);
+    if (!q.exec()) {
+        qWarning("payments: %s", qPrintable(q.lastError().text()));
+        return QString();
+    }
+    const qint64 id = q.lastInsertId().toLongLong();
+    const QString number = paymentNumber(paidAt, id);
+    q.prepare(QStringLiteral("UPDATE payments SET pay_order_no = ? WHERE id = ?"));
+    q.addBindValue(number);
+    q.addBindValue(id);
+    return q.exec() ? number : QString();
+}
+
+QString ServiceStore::pay(const QString& storeCd, const QString& merOrderNo, const QString& payType,
+                          qint64 amountCents, const QString& merCd, const QString& memberCd) {
     QSqlDatabase database = db();
     if (!database.transaction()) {
         return QStringLiteral("系统繁忙");
     }
+    const auto fail = [&database](const QString& why) {
+        database.rollback();
+        return why;
+    };
+    const auto order = storedOrder(storeCd, merOrderNo);
+    if (!order) {
+        return fail(QStringLiteral("订单不存在"));
+    }
+    if (order->value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
+        return fail(QStringLiteral("订单已支付"));
+    }
     QSqlQuery q(database);
-    q.prepare(QStringLiteral("SELECT balance_cents FROM members WHERE mer_cd = ? AND member_cd = ?"));
-    q.addBindValue(merCd);
-    q.addBindValue(memberCd);
-    if (!q.exec() || !q.next()) {
-        database.rollback();
-        return QStringLiteral("会员不存在");
+    if (!memberCd.isEmpty()) {
+        q.prepare(QStringLiteral("SELECT balance_cents FROM members WHERE mer_cd = ? AND member_cd = ?"));
+        q.addBindValue(merCd);
+        q.addBindValue(memberCd);
+        if (!q.exec() || !q.next()) {
+            return fail(QStringLiteral("会员不存在"));
+        }
+        // No stored-value account counts as a balance of 0.
+        if (q.value(0).toLongLong() < amountCents) {
+            return fail(QStringLiteral("余额不足"));
+        }
+        q.prepare(
+            QStringLiteral("UPDATE members SET balance_cents = CASE WHEN ? = 0 THEN balance_cents"
+                           " ELSE balance_cents - ? END WHERE mer_cd = ? AND member_cd = ?"
+                           " AND COALESCE(balance_cents, 0) >= ?"));
+        q.addBindValue(amountCents);
+        q.addBindValue(amountCents);
+        q.addBindValue(merCd);
+        q.addBindValue(memberCd);
+        q.addBindValue(amountCents);
+        if (!q.exec() || q.numRowsAffected() != 1) {
+            return fail(QStringLiteral("余额不足"));
+        }
     }
-    // No stored-value account counts as a balance of 0.
-    if (q.value(0).toLongLong() < amountCents) {
-        database.rollback();
-        return QStringLiteral("余额不足");
-    }
-    q.prepare(
-        QStringLiteral("UPDATE members SET balance_cents = CASE WHEN ? = 0 THEN balance_cents"
-                       " ELSE balance_cents - ? END WHERE mer_cd = ? AND member_cd = ?"
-                       " AND COALESCE(balance_cents, 0) >= ?"));
-    q.addBindValue(amountCents);
-    q.addBindValue(amountCents);
-    q.addBindValue(merCd);
-    q.addBindValue(memberCd);
-    q.addBindValue(amountCents);
-    QSqlQuery paid(database);
-    paid.prepare(QStringLiteral("UPDATE orders SET body = ? WHERE store_cd = ? AND mer_order_no = ?"));
-    paid.addBindValue(QString::fromUtf8(QJsonDocument(paidOrder).toJson(QJsonDocument::Compact)));
-    paid.addBindValue(storeCd);
-    paid.addBindValue(merOrderNo);
-    if (!q.exec() || q.numRowsAffected() != 1 || !paid.exec() || paid.numRowsAffected() != 1 ||
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString payOrderNo = insertPayment(storeCd, merOrderNo, payType, amountCents, now);
+    if (payOrderNo.isEmpty() ||
+        !writeOrderBody(storeCd, merOrderNo, markedPaid(*order, payType, payOrderNo, now)) ||
         !database.commit()) {
-        database.rollback();
-        return QStringLiteral("余额不足");
+        return fail(QStringLiteral("系统繁忙"));
     }
     return QString();
+}
+
+bool ServiceStore::addPendingPayment(const QString& storeCd, const QString& merOrderNo,
+                                     const QString& payType, qint64 amountCents, qint64 dueAtMs) {
+    QSqlQuery q(db());
+    q.prepare(
+        QStringLiteral("INSERT INTO payments (store_cd, mer_order_no, pay_type, amount_cents, status, due_at)"
+                       " VALUES (?, ?, ?, ?, 'pending', ?)"));
+    q.addBindValue(storeCd);
+    q.addBindValue(merOrderNo);
+    q.addBindValue(payType);
+    q.addBindValue(amountCents);
+    q.addBindValue(dueAtMs);
+    if (!q.exec()) {
+        qWarning("payments: %s", qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+bool ServiceStore::paymentPending(const QString& storeCd, const QString& merOrderNo) {
+    settleDuePayments();
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral(
+        "SELECT 1 FROM payments WHERE store_cd = ? AND mer_order_no = ? AND status = 'pending'"));
+    q.addBindValue(storeCd);
+    q.addBindValue(merOrderNo);
+    return q.exec() && q.next();
+}
+
+void ServiceStore::settleDuePayments() {
+    const QDateTime now = QDateTime::currentDateTime();
+    QSqlDatabase database = db();
+    QSqlQuery due(database);
+    due.prepare(QStringLiteral(
+        "SELECT id, store_cd, mer_order_no, pay_type FROM payments WHERE status = 'pending' AND due_at <= ?"
+        " ORDER BY id"));
+    due.addBindValue(now.toMSecsSinceEpoch());
+    if (!due.exec()) {
+        return;
+    }
+    struct Due {
+        qint64 id;
+        QString storeCd;
+        QString merOrderNo;
+        QString payType;
+    };
+    QList<Due> list;
+    while (due.next()) {
+        list.append({due.value(0).toLongLong(), due.value(1).toString(), due.value(2).toString(),
+                     due.value(3).toString()});
+    }
+    for (const Due& payment : list) {
+        if (!database.transaction()) {
+            return;
+        }
+        // An order paid otherwise in the meantime (or gone) keeps what it has; the payment lapses.
+        const auto order = storedOrder(payment.storeCd, payment.merOrderNo);
+        const bool open =
+            order && order->value(QStringLiteral("payStatus")).toString() != QLatin1String("0000");
+        const QString paidAt = now.toString(QStringLiteral("yyyyMMddHHmmss"));
+        const QString number = paymentNumber(paidAt, payment.id);
+        QSqlQuery q(database);
+        q.prepare(
+            QStringLiteral("UPDATE payments SET status = ?, pay_order_no = ?, paid_at = ? WHERE id = ? AND "
+                           "status = 'pending'"));
+        q.addBindValue(open ? QStringLiteral("paid") : QStringLiteral("lapsed"));
+        q.addBindValue(open ? QVariant(number) : QVariant(QMetaType(QMetaType::QString)));
+        q.addBindValue(open ? QVariant(paidAt) : QVariant(QMetaType(QMetaType::QString)));
+        q.addBindValue(payment.id);
+        if (!q.exec() ||
+            (open && !writeOrderBody(payment.storeCd, payment.merOrderNo,
+                                     markedPaid(*order, payment.payType, number, now))) ||
+            !database.commit()) {
+            database.rollback();
+            return;
+        }
+    }
+}
+
+std::optional<ServiceStore::Answer> ServiceStore::answer(qint64 userId, const QString& path,
+                                                         const QString& requestId) {
+    QSqlQuery q(db());
+    q.prepare(
+        QStringLiteral("SELECT status, body, content_type FROM request_answers WHERE user_id = ? AND path = ?"
+                       " AND request_id = ? AND created_at > ?"));
+    q.addBindValue(userId);
+    q.addBindValue(path);
+    q.addBindValue(requestId);
+    q.addBindValue(QDateTime::currentSecsSinceEpoch() - kAnswerTtlSeconds);
+    if (!q.exec() || !q.next()) {
+        return std::nullopt;
+    }
+    return Answer{q.value(0).toInt(), q.value(1).toByteArray(), q.value(2).toString().toLatin1()};
+}
+
+void ServiceStore::keepAnswer(qint64 userId, const QString& path, const QString& requestId,
+                              const Answer& answer) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QSqlQuery q(db());
+    q.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO request_answers (user_id, path, request_id, status, body,"
+                       " content_type, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(userId);
+    q.addBindValue(path);
+    q.addBindValue(requestId);
+    q.addBindValue(answer.status);
+    q.addBindValue(answer.body);
+    q.addBindValue(QString::fromLatin1(answer.contentType));
+    q.addBindValue(now);
+    if (!q.exec()) {
+        qWarning("request_answers: %s", qPrintable(q.lastError().text()));
+        return;
+    }
+    // Bounded: a day's answers, and no more than the newest kKeptAnswers.
+    q.prepare(QStringLiteral("DELETE FROM request_answers WHERE created_at <= ?"));
+    q.addBindValue(now - kAnswerTtlSeconds);
+    q.exec();
+    q.prepare(
+        QStringLiteral("DELETE FROM request_answers WHERE rowid NOT IN"
+                       " (SELECT rowid FROM request_answers ORDER BY created_at DESC, rowid DESC LIMIT ?)"));
+    q.addBindValue(kKeptAnswers);
+    q.exec();
 }

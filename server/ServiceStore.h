@@ -3,6 +3,7 @@
 #include "DemoData.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -25,7 +26,10 @@ struct ServiceUser {
 // The service's data: one SQLite file, schema created and migrated on start, parameterised SQL only.
 class ServiceStore {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
+    // Answers kept for repeated request ids: at most this many, for at most this long.
+    static constexpr int kKeptAnswers = 1000;
+    static constexpr qint64 kAnswerTtlSeconds = 24 * 3600;
 
     explicit ServiceStore(const QString& databaseFile);
     ~ServiceStore();
@@ -55,13 +59,26 @@ public:
     // as JSON documents; tables and orders as rows.
     std::optional<QByteArray> document(const QString& owner, const QString& kind);
     bool setDocument(const QString& owner, const QString& kind, const QByteArray& json);
+    // Adds a dish to a store's catalogue, or replaces the one with the same "ind".
+    bool putProduct(const QString& storeCd, const QJsonObject& product);
+    // A dish of the store's catalogue by its "ind".
+    std::optional<QJsonObject> product(const QString& storeCd, qint64 goodsInd);
     bool storeExists(const QString& storeCd);
     std::optional<QString> cashierMode(const QString& storeCd);
     bool setCashierMode(const QString& storeCd, const std::optional<QString>& mode);
     QJsonArray tables(const QString& storeCd);
+
+    // The next order of a store on a day (yyyyMMdd): "0001", "0002", …
+    QString nextOrderSerial(const QString& storeCd, const QString& day);
+    // Writes an order; lastLine, when given, is the highest line id the order ever had (ids are not
+    // given out twice, also after lines were dropped).
     bool addOrder(const QString& storeCd, const QString& merOrderNo, const QString& created,
-                  const QJsonObject& order);
+                  const QJsonObject& order, std::optional<qint64> lastLine = std::nullopt);
+    // Readers see payments whose customer has confirmed in the meantime as paid.
     std::optional<QJsonObject> order(const QString& storeCd, const QString& merOrderNo);
+    qint64 lastLine(const QString& storeCd, const QString& merOrderNo);
+    // In any store (order numbers are unique across stores).
+    bool orderNumberTaken(const QString& merOrderNo);
     // A table's present order and guests (an empty number frees the table).
     bool setTableOrder(const QString& storeCd, qint64 tableInd, const QString& merOrderNo,
                        std::optional<qint64> userNum, qint64 orderCreateTime);
@@ -71,10 +88,22 @@ public:
     // (null: the member has no stored-value account).
     bool addMember(const QString& merCd, const QJsonObject& member, std::optional<qint64> balanceCents);
     std::optional<QJsonObject> member(const QString& merCd, const QString& key, bool byPhone);
-    // Takes the amount from the member's balance and marks the order paid, in one transaction. Empty
-    // when done, else why not.
-    QString payFromBalance(const QString& merCd, const QString& storeCd, const QString& memberCd,
-                           const QString& merOrderNo, qint64 amountCents, const QJsonObject& paidOrder);
+
+    // Payments: each one a row with a number of its own ("payOrderNo").
+    // Pays an unpaid order now, in one transaction; with a member, the amount comes off the member's
+    // balance. Empty when done, else why not.
+    QString pay(const QString& storeCd, const QString& merOrderNo, const QString& payType, qint64 amountCents,
+                const QString& merCd = QString(), const QString& memberCd = QString());
+    // A payment the customer confirms on the phone: the order becomes paid at dueAtMs.
+    bool addPendingPayment(const QString& storeCd, const QString& merOrderNo, const QString& payType,
+                           qint64 amountCents, qint64 dueAtMs);
+    bool paymentPending(const QString& storeCd, const QString& merOrderNo);
+    // Pays the orders whose pending payment is due.
+    void settleDuePayments();
+    // The order marked paid: pay type, the payment's number, date and time, its lines as well.
+    static QJsonObject markedPaid(QJsonObject order, const QString& payType, const QString& payOrderNo,
+                                  const QDateTime& at);
+
     struct OrderPage {
         qint64 total = 0;
         QJsonArray list;
@@ -83,12 +112,29 @@ public:
     OrderPage orders(const QString& storeCd, const QString& proId, const QString& start, const QString& end,
                      int pageNum, int pageSize);
 
+    // The first answer to a request id of a user on a path (the cashier's retries of one action).
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType;
+    };
+    std::optional<Answer> answer(qint64 userId, const QString& path, const QString& requestId);
+    void keepAnswer(qint64 userId, const QString& path, const QString& requestId, const Answer& answer);
+
 private:
     bool seedDemoStores();
     bool seedDemoMembers();
     bool seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape, qint64 firstArea,
-                   qint64 firstTable, const QString& tablePrefix);
+                   qint64 firstTable, bool atTables);
     QSqlDatabase db() const;
+    bool upgradeOrders();
+    // The order as stored, without settling payments (inside transactions).
+    std::optional<QJsonObject> storedOrder(const QString& storeCd, const QString& merOrderNo);
+    bool writeOrderBody(const QString& storeCd, const QString& merOrderNo, const QJsonObject& order);
+    // Records a payment made at "at"; its number, or empty when it could not be written.
+    QString insertPayment(const QString& storeCd, const QString& merOrderNo, const QString& payType,
+                          qint64 amountCents, const QDateTime& at);
     QString m_connection;
     QString m_file;
+    QHash<QString, QHash<qint64, QJsonObject>> m_catalogues;  // parsed catalogues by store
 };

@@ -7,7 +7,13 @@
 
 namespace {
 
-// A money text read as a number; what does not read counts as 0.
+bool readable(const std::string& text) {
+    bool ok = false;
+    QLocale::c().toDouble(QString::fromStdString(text), &ok);
+    return ok;
+}
+
+// A money text read as a number; what does not read counts as 0 here (moneyReadable stops the sale).
 double amount(const std::string& text) {
     bool ok = false;
     const double value = QLocale::c().toDouble(QString::fromStdString(text), &ok);
@@ -82,15 +88,13 @@ void Cart::openProduct(const Product& product) {
     Product copy = recordFromText<Product>(product.toJson().dump());
     const std::vector<Sku> skus = dialogSkus(copy);
     m_state.setCurrentProduct(copy);
-    m_state.setSelectedSkuInd(int(copy.defaultSku ? copy.defaultSku->ind
-                                  : skus.empty()  ? 0
-                                                  : skus.front().ind));
+    m_state.setSelectedSkuInd(copy.defaultSku ? copy.defaultSku->ind : skus.empty() ? 0 : skus.front().ind);
     m_state.setSelectedAttrs({});
     refreshCurrentProductPrice();
 }
 
 void Cart::selectSku(qint64 ind) {
-    m_state.setSelectedSkuInd(int(ind));
+    m_state.setSelectedSkuInd(ind);
     refreshCurrentProductPrice();
 }
 
@@ -219,6 +223,16 @@ void Cart::calTotalPrice() {
     }
     m_state.setPayablePrice(twoDecimalRounding(sum - m_state.totalDiscount()));
     m_state.setTotalPrice(twoDecimalRounding(sum));
+}
+
+bool Cart::moneyReadable() const {
+    const bool member = m_state.memberPriceOn();
+    return std::all_of(m_state.cartList().items().begin(), m_state.cartList().items().end(),
+                       [member](const CartProduct& line) {
+                           const OrderDetail& detail = line.detail;
+                           return readable(detail.goodsOrgPrice) && readable(detail.goodsAmt) &&
+                                  (!member || readable(detail.goodsTruePrice.value_or("")));
+                       });
 }
 
 void Cart::refreshPrice() {

@@ -41,6 +41,10 @@ public:
     void changeQuantity(int row, int quantity);
     void removeProduct(int row);
 
+    // Whether every line's money texts read as numbers; one that does not must not be sold (it would
+    // count as 0).
+    bool moneyReadable() const;
+
     // Recomputes the discount, then the total and the payable amount.
     void refreshPrice();
     double calTotalDiscountPrice() const;

@@ -29,7 +29,7 @@ class CartState : public QObject {
     Q_PROPERTY(double totalPrice READ totalPrice NOTIFY totalPriceChanged)
     Q_PROPERTY(double payablePrice READ payablePrice NOTIFY payablePriceChanged)
     Q_PROPERTY(QString orderDesc READ orderDesc NOTIFY orderDescChanged)
-    Q_PROPERTY(int selectedSkuInd READ selectedSkuInd NOTIFY selectedSkuIndChanged)
+    Q_PROPERTY(qint64 selectedSkuInd READ selectedSkuInd NOTIFY selectedSkuIndChanged)
     Q_PROPERTY(double currentProductPrice READ currentProductPrice NOTIFY currentProductPriceChanged)
     Q_PROPERTY(double currentProductMemberPrice READ currentProductMemberPrice NOTIFY
                    currentProductMemberPriceChanged)
@@ -45,7 +45,7 @@ class CartState : public QObject {
     PLATTIX_STATE_FIELD(double, payablePrice, setPayablePrice) = 0.0;
     PLATTIX_STATE_FIELD(QString, orderDesc, setOrderDesc);
     PLATTIX_STATE_FIELD(Product, currentProduct, setCurrentProduct);
-    PLATTIX_STATE_FIELD(int, selectedSkuInd, setSelectedSkuInd) = 0;
+    PLATTIX_STATE_FIELD(qint64, selectedSkuInd, setSelectedSkuInd) = 0;
     PLATTIX_STATE_FIELD(double, currentProductPrice, setCurrentProductPrice) = 0.0;
     PLATTIX_STATE_FIELD(double, currentProductMemberPrice, setCurrentProductMemberPrice) = 0.0;
     PLATTIX_STATE_FIELD(std::vector<GoodsAttr>, selectedAttrs, setSelectedAttrs);

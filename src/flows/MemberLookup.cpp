@@ -81,7 +81,8 @@ bool MemberLookup::chooseSearched() {
     return true;
 }
 
-int MemberLookup::openDialog(const QString& chooseLabel, std::function<void()> onChoose) {
+int MemberLookup::openDialog(const QString& chooseLabel, std::function<void()> onChoose,
+                             std::function<void()> onGone) {
     Navigator::Overlay overlay;
     overlay.kind = QStringLiteral("memberDialog");
     overlay.props = {{QStringLiteral("payLabel"), chooseLabel},
@@ -107,6 +108,9 @@ int MemberLookup::openDialog(const QString& chooseLabel, std::function<void()> o
             closeDialog();
         }
     };
+    if (onGone) {
+        overlay.onClosed = [onGone = std::move(onGone)](const QVariant&) { onGone(); };
+    }
     m_dialogId = Navigator::instance().showOverlay(std::move(overlay));
     return m_dialogId;
 }

@@ -44,8 +44,10 @@ public:
     // The searched member becomes the chosen one; false when nobody was found.
     bool chooseSearched();
 
-    // The member dialog; its second button ("支付", "选择") runs onChoose. Returns the dialog's id.
-    int openDialog(const QString& chooseLabel, std::function<void()> onChoose);
+    // The member dialog; its second button ("支付", "选择") runs onChoose; onGone runs when it closes,
+    // however. Returns the dialog's id.
+    int openDialog(const QString& chooseLabel, std::function<void()> onChoose,
+                   std::function<void()> onGone = {});
     // Closes this lookup's dialog and forgets the input and the searched member.
     void closeDialog();
     // Closes the dialog and keeps what was typed and found (a payment under way reads them).

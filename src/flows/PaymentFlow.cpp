@@ -19,9 +19,25 @@ PaymentFlow::PaymentFlow(MemberLookup& lookup, Policy policy, QObject* parent)
     connect(&m_lookup, &MemberLookup::inputTextChanged, this, &PaymentFlow::inputTextChanged);
 }
 
+bool PaymentFlow::busy() const {
+    return m_creating || m_scanSending || m_polling.running() || m_cashRunning || m_balance != Balance::none;
+}
+
+void PaymentFlow::updateBusy() {
+    if (busy() != m_wasBusy) {
+        m_wasBusy = busy();
+        Q_EMIT busyChanged();
+    }
+}
+
+void PaymentFlow::stopPolling() {
+    m_polling.stop();
+    updateBusy();
+}
+
 void PaymentFlow::orderNumberChanged() {
     if (m_polling.running() && merOrderNo() != m_polling.merOrderNo()) {
-        m_polling.stop();
+        stopPolling();
     }
     Q_EMIT orderChanged();
 }
@@ -40,12 +56,23 @@ void PaymentFlow::closeOpened() {
 }
 
 QCoro::Task<void> PaymentFlow::scanPayment() {
+    if (busy() || (m_policy.canSell && !m_policy.canSell())) {
+        co_return;
+    }
     m_policy.startSale();
     m_lookup.setInputText(QString());
     const int creating = ToastUtil::showLoading(QStringLiteral("创建订单中"), true);
+    m_creating = true;
+    updateBusy();
+    const QPointer<PaymentFlow> self(this);
     const int placed = co_await m_policy.prepare();
     Navigator::instance().close(creating);
     Navigator::instance().close(placed);
+    if (!self) {
+        co_return;
+    }
+    m_creating = false;
+    updateBusy();
     showPayPopup();
 }
 
@@ -71,7 +98,7 @@ int PaymentFlow::showPayPopup() {
     overlay.onClosed = [self](const QVariant&) {
         if (self) {
             self->m_payCodeTimer.stop();
-            self->m_polling.stop();
+            self->stopPolling();
         }
     };
     m_payPopupId = Navigator::instance().showOverlay(std::move(overlay));
@@ -79,6 +106,9 @@ int PaymentFlow::showPayPopup() {
 }
 
 void PaymentFlow::payCodeEdited(const QString& text) {
+    if (codeLocked()) {
+        return;  // a second read of the scanner while this order's payment is under way
+    }
     m_lookup.setInputText(text);
     Log::d(QStringLiteral("文本变更: ") + text);
     m_payCodeTimer.start();
@@ -102,14 +132,14 @@ void PaymentFlow::scanWithCamera() {
 
 void PaymentFlow::leavePayPopup() {
     m_payCodeTimer.stop();
-    m_polling.stop();
+    stopPolling();
     Navigator::instance().close(m_payPopupId);
     closeOpened();
     m_policy.leaveSale();
 }
 
 void PaymentFlow::payment(const QString& code) {
-    if (code.isEmpty()) {
+    if (code.isEmpty() || codeLocked()) {
         return;
     }
     if (merOrderNo().isEmpty()) {
@@ -120,33 +150,48 @@ void PaymentFlow::payment(const QString& code) {
         ToastUtil::showToast(QStringLiteral("订单金额为空"));
         return;
     }
+    m_payCodeTimer.stop();
     const QString number = merOrderNo();
     const int paying = ToastUtil::showLoading(QStringLiteral("支付中"), true);
     Json body = PaymentApi::payBody(number, code, PaymentApi::kPayByCode, orderAmt().toStdString());
     m_lookup.setInputText(QString());
+    m_scanSending = true;
+    updateBusy();
     PaymentApi::pay(
-        this, std::move(body),
+        this, std::move(body), HttpApi::newRequestId(),
         [this, number, paying](const PayAnswer& answer) {
-            Navigator::instance().close(paying);
+            Navigator& navigator = Navigator::instance();
+            navigator.close(paying);
+            m_scanSending = false;
+            updateBusy();
             if (!answer.accepted()) {
                 showSnackBar(QStringLiteral("支付失败"), answer.message(), QColor(Qt::red), 1500);
                 return;
             }
-            if (merOrderNo() != number) {
-                return;  // the sale was left while the request was under way
+            if (merOrderNo() != number || !navigator.isOpen(m_payPopupId)) {
+                // The sale was left while the request was under way: the money came in all the same.
+                navigator.showSnackBar(QStringLiteral("支付成功"),
+                                       QStringLiteral("订单 %1 已支付").arg(number), ToastUtil::kSuccessGreen,
+                                       3000);
+                return;
             }
-            const int waiting =
-                ToastUtil::showLoading(QStringLiteral("等待用户支付"), true, [this] { m_polling.stop(); });
+            // Cancelling the wait closes the overlay only: the order is still asked about while its
+            // popup is open, so a customer who confirms late is still seen.
+            const int waiting = ToastUtil::showLoading(QStringLiteral("等待用户支付"), true);
             m_polling.start(number, [this, waiting, message = answer.message()] {
                 Navigator::instance().close(waiting);
+                updateBusy();
                 showSnackBar(QStringLiteral("支付成功"), message, ToastUtil::kSuccessGreen, 1500);
                 m_policy.setPaySucceeded(true);
                 m_policy.printTicket();
                 m_policy.finishSale(Way::code);
             });
+            updateBusy();
         },
         [this, paying](int, const QString& message) {
             Navigator::instance().close(paying);
+            m_scanSending = false;
+            updateBusy();
             showSnackBar(QStringLiteral("支付失败"), message, QColor(Qt::red), 1500);
             Log::d(QStringLiteral("支付失败,") + message);
         });
@@ -173,16 +218,26 @@ void PaymentFlow::finishOfflinePayment(const QString& response, Way way) {
 }
 
 QCoro::Task<void> PaymentFlow::paymentOutLine() {
+    if (busy() || (m_policy.canSell && !m_policy.canSell())) {
+        co_return;
+    }
+    m_cashRunning = true;
+    updateBusy();
     m_loadingId = ToastUtil::showLoading(QStringLiteral("支付中"), true);
     m_policy.startSale();
+    const QPointer<PaymentFlow> self(this);
     const int placed = co_await m_policy.prepare();
+    if (!self) {
+        co_return;
+    }
     m_opened.insert(placed);
     QString number = merOrderNo();
-    const QPointer<PaymentFlow> self(this);
     const ApiResult<QString> paid = co_await PaymentApi::payOutLine(std::move(number));
     if (!self) {
         co_return;
     }
+    m_cashRunning = false;
+    updateBusy();
     if (paid) {
         finishOfflinePayment(*paid.data, Way::cash);
         co_return;
@@ -194,19 +249,36 @@ QCoro::Task<void> PaymentFlow::paymentOutLine() {
 }
 
 QCoro::Task<void> PaymentFlow::paymentBalance() {
+    if (busy() || (m_policy.canSell && !m_policy.canSell())) {
+        co_return;
+    }
     Log::d(QStringLiteral("余额支付"));
+    m_balance = Balance::choosing;
+    updateBusy();
     const int paying = ToastUtil::showLoading(QStringLiteral("支付中"), true);
     m_policy.startSale();
+    const QPointer<PaymentFlow> self(this);
     const int placed = co_await m_policy.prepare();
     Navigator::instance().close(paying);
     Navigator::instance().close(placed);
+    if (!self) {
+        co_return;
+    }
     m_memberDialogOrderNo = merOrderNo();
-    m_lookup.openDialog(QStringLiteral("支付"), [this] { payWithMember(); });
+    m_lookup.openDialog(
+        QStringLiteral("支付"), [this] { payWithMember(); },
+        [this] {
+            // Closed before the payment was sent: nothing will be sent.
+            if (m_balance == Balance::choosing || m_balance == Balance::attaching) {
+                m_balance = Balance::none;
+                updateBusy();
+            }
+        });
 }
 
 void PaymentFlow::payWithMember() {
-    if (!m_lookup.chooseSearched()) {
-        return;
+    if (m_balance != Balance::choosing || !m_lookup.chooseSearched()) {
+        return;  // one attachment and one payment per opening of the dialog
     }
     const MemberInfo& member = m_lookup.chosenMember();
     const double balance = member.moneyBalance ? member.moneyBalance->toDouble() : 0.0;
@@ -215,18 +287,39 @@ void PaymentFlow::payWithMember() {
         return;
     }
     const QString number = m_memberDialogOrderNo;
-    PaymentApi::attachMember(this, number, member, [this, number] {
-        PaymentApi::pay(
-            this,
-            PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance, orderAmt().toStdString()),
-            [this](const PayAnswer& answer) {
-                if (answer.bizCode == "000000") {
-                    finishOfflinePayment(answer.raw, Way::balance);
-                } else {
-                    ToastUtil::showToast(answer.bizMsg ? answer.message() : QStringLiteral("处理失败"));
-                }
-            },
-            [](int, const QString& message) { ToastUtil::showFailToast(message); });
-        m_lookup.dismissDialog();
-    });
+    m_balance = Balance::attaching;
+    PaymentApi::attachMember(
+        this, number, member,
+        [this, number] {
+            if (m_balance != Balance::attaching) {
+                return;  // the dialog was closed meanwhile
+            }
+            m_balance = Balance::paying;
+            PaymentApi::pay(
+                this,
+                PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance,
+                                    orderAmt().toStdString()),
+                HttpApi::newRequestId(),
+                [this](const PayAnswer& answer) {
+                    m_balance = Balance::none;
+                    updateBusy();
+                    if (answer.bizCode == "000000") {
+                        finishOfflinePayment(answer.raw, Way::balance);
+                    } else {
+                        ToastUtil::showToast(answer.bizMsg ? answer.message() : QStringLiteral("处理失败"));
+                    }
+                },
+                [this](int, const QString& message) {
+                    m_balance = Balance::none;
+                    updateBusy();
+                    ToastUtil::showFailToast(message);
+                });
+            m_lookup.dismissDialog();
+        },
+        [this](int, const QString&) {
+            // Not attached: the cashier may try again from the open dialog.
+            if (m_balance == Balance::attaching) {
+                m_balance = Balance::choosing;
+            }
+        });
 }

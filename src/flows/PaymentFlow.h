@@ -20,6 +20,10 @@ class PaymentFlow : public QObject {
     Q_PROPERTY(QString orderAmt READ orderAmt NOTIFY orderChanged)
     Q_PROPERTY(bool paySucceeded READ paySucceeded NOTIFY orderChanged)
     Q_PROPERTY(QString inputText READ inputText NOTIFY inputTextChanged)
+    // A payment is under way: the cart and the buttons that change it or pay do nothing.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // "支付中" or "等待用户支付" covers the popup: its code input takes no keystrokes.
+    Q_PROPERTY(bool codeLocked READ codeLocked NOTIFY busyChanged)
 
 public:
     static constexpr int kDebounceMs = 1000;
@@ -32,6 +36,8 @@ public:
         std::function<double()> payable;
         std::function<bool()> paySucceeded;
         std::function<void(bool)> setPaySucceeded;
+        // Whether the sale can be paid at all (the cart's money reads); says why when not.
+        std::function<bool()> canSell;
         // A new sale starts: the order number is forgotten before the order is made.
         std::function<void()> startSale;
         // Makes the order to pay; returns the snack bar it showed (0: none), which the flow closes.
@@ -52,6 +58,8 @@ public:
     bool paySucceeded() const { return m_policy.paySucceeded(); }
     const QString& inputText() const { return m_lookup.inputText(); }
     bool polling() const { return m_polling.running(); }
+    bool busy() const;
+    bool codeLocked() const { return m_scanSending || m_polling.running(); }
     // The order number changed: a status loop of another order ends.
     void orderNumberChanged();
 
@@ -79,12 +87,19 @@ public:
 Q_SIGNALS:
     void orderChanged();
     void inputTextChanged();
+    void busyChanged();
 
 private:
     // A snack bar of this flow's own, closed with what it opened.
     void showSnackBar(const QString& title, const QString& message, const QColor& color, int durationMs);
     void closeOpened();
     void finishOfflinePayment(const QString& response, Way way);
+    // Says whether busy() changed since the last call.
+    void updateBusy();
+    void stopPolling();
+
+    // How far a balance payment has come since its dialog opened.
+    enum class Balance { none, choosing, attaching, paying };
 
     MemberLookup& m_lookup;
     Policy m_policy;
@@ -94,4 +109,9 @@ private:
     int m_loadingId = 0;
     QString m_memberDialogOrderNo;
     QSet<int> m_opened;  // overlays and snack bars this flow opened and has not closed yet
+    bool m_creating = false;
+    bool m_scanSending = false;
+    bool m_cashRunning = false;
+    Balance m_balance = Balance::none;
+    bool m_wasBusy = false;
 };

@@ -28,9 +28,8 @@ std::optional<QString> StartOfDayLoad::handleProfile(Json profile) {
         profile["storeCd"] = "admin";
     }
     Json logged = profile;
-    if (logged.contains("ext5") && logged["ext5"].is_string()) {
-        logged["ext5"] =
-            std::string(size_t(QString::fromStdString(logged["ext5"].get<std::string>()).size()), '*');
+    if (logged.contains("ext5") && !logged["ext5"].is_null()) {
+        logged["ext5"] = maskedSecret(logged["ext5"]);
     }
     Log::d(QStringLiteral("userInfo：") + QString::fromStdString(logged.dump()));
     QElapsedTimer timer;

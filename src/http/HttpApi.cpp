@@ -14,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -58,8 +59,8 @@ const char* kindName(HttpApi::FailureKind kind) {
 }
 
 void mask(Json& object, const char* key) {
-    if (object.is_object() && object.contains(key) && object[key].is_string()) {
-        object[key] = std::string(size_t(QString::fromStdString(object[key].get<std::string>()).size()), '*');
+    if (object.is_object() && object.contains(key) && !object[key].is_null()) {
+        object[key] = maskedSecret(object[key]);
     }
 }
 
@@ -115,6 +116,14 @@ bool answered(QNetworkReply* reply) {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
+// Ended in the network layer (refused, dropped, cancelled, timed out): also after the headers came,
+// the body is incomplete and no answer.
+bool brokenOff(QNetworkReply* reply) {
+    const int error = reply->error();
+    return !answered(reply) ||
+           (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError);
+}
+
 }  // namespace
 
 HttpEvents& HttpEvents::instance() {
@@ -165,7 +174,7 @@ NetError HttpApi::handleException(FailureKind kind, const QString& underlying) {
         case FailureKind::connectTimeout:
         case FailureKind::receiveTimeout:
             Q_EMIT HttpEvents::instance().notice(QStringLiteral("请检查网络"));
-            return {10003, QStringLiteral("Request Timeout")};
+            return {kTimeoutCode, QStringLiteral("Request Timeout")};
         case FailureKind::sendTimeout:
             return {9999, QStringLiteral("Error Occurred")};
         case FailureKind::badResponse:
@@ -182,8 +191,8 @@ QString HttpApi::maskedBody(const QString& path, JsonElement body) {
     Json json = toOrderedJson(body);
     if (json.is_object() && json.contains("data")) {
         Json& data = json["data"];
-        if (path.contains(QLatin1String("/user/login")) && data.is_string()) {
-            data = std::string(size_t(QString::fromStdString(data.get<std::string>()).size()), '*');
+        if (path.contains(QLatin1String("/user/login")) && !data.is_null()) {
+            data = maskedSecret(data);
         }
         if (path.contains(QLatin1String("/user/profile"))) {
             mask(data, "ext5");
@@ -197,10 +206,18 @@ QString HttpApi::maskedBody(const QString& path, JsonElement body) {
     return QString::fromStdString(json.dump());
 }
 
-QNetworkReply* HttpApi::start(Method method, const QString& path, const std::optional<Json>& params) {
+QByteArray HttpApi::newRequestId() {
+    return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+}
+
+QNetworkReply* HttpApi::start(Method method, const QString& path, const std::optional<Json>& params,
+                              const QByteArray& requestId) {
     QNetworkRequest request(requestUrl(AppConfig::restBaseUrl(), path));
     for (const auto& [name, value] : _headerToken()) {
         request.setRawHeader(name, value);
+    }
+    if (!requestId.isEmpty()) {
+        request.setRawHeader("x-request-id", requestId);
     }
     request.setRawHeader("content-type", "application/json; charset=utf-8");
     const QByteArray body = params ? QByteArray::fromStdString(params->dump()) : QByteArray();
@@ -212,8 +229,8 @@ QNetworkReply* HttpApi::start(Method method, const QString& path, const std::opt
 }
 
 QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Json> params, Success success,
-                                   Fail fail, QPointer<CancelToken> cancel) {
-    QNetworkReply* reply = start(method, path, params);
+                                   Fail fail, QPointer<CancelToken> cancel, QByteArray requestId) {
+    QNetworkReply* reply = start(method, path, params, requestId);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
     ConnectGuard guard(reply);
@@ -228,7 +245,8 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &bytes] {
             if (bytes.isEmpty()) {
                 const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-                bytes.reserve(qsizetype(std::clamp<qint64>(announced, 0, qint64(1) << 30)));
+                // The announced length is only a hint: a lying header reserves no more than this.
+                bytes.reserve(qsizetype(std::clamp<qint64>(announced, 0, kMaxReserveBytes)));
             }
             bytes.append(reply->readAll());
         });
@@ -236,7 +254,7 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
     QObject::disconnect(reading);
     guard.timer.stop();
 
-    if (!answered(reply)) {
+    if (brokenOff(reply)) {
         transportFailure(reply, guard.timedOut, fail);
         co_return Body();
     }
@@ -289,7 +307,8 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
     co_return body;
 }
 
-QCoro::Task<ApiReply> HttpApi::call(Method method, QString path, std::optional<Json> params) {
+QCoro::Task<ApiReply> HttpApi::call(Method method, QString path, std::optional<Json> params,
+                                    QByteArray requestId) {
     auto reply = std::make_shared<ApiReply>();
     Success success = [reply](std::optional<JsonElement> data) {
         reply->ok = true;
@@ -299,13 +318,13 @@ QCoro::Task<ApiReply> HttpApi::call(Method method, QString path, std::optional<J
         reply->code = code;
         reply->message = message;
     };
-    reply->body =
-        co_await request(method, std::move(path), std::move(params), std::move(success), std::move(fail));
+    reply->body = co_await request(method, std::move(path), std::move(params), std::move(success),
+                                   std::move(fail), {}, std::move(requestId));
     co_return std::move(*reply);
 }
 
 void HttpApi::send(const QObject* context, Method method, QString path, std::optional<Json> params,
-                   Success success, Fail fail) {
+                   Success success, Fail fail, QByteArray requestId) {
     const QPointer<const QObject> owner(context);
     if (success) {
         success = [owner, success = std::move(success)](std::optional<JsonElement> data) {
@@ -322,9 +341,11 @@ void HttpApi::send(const QObject* context, Method method, QString path, std::opt
         };
     }
     ErrorHelper::spawn(
-        [](Method m, QString p, std::optional<Json> b, Success s, Fail f) -> QCoro::Task<void> {
-            co_await request(m, std::move(p), std::move(b), std::move(s), std::move(f));
-        }(method, std::move(path), std::move(params), std::move(success), std::move(fail)),
+        [](Method m, QString p, std::optional<Json> b, Success s, Fail f,
+           QByteArray id) -> QCoro::Task<void> {
+            co_await request(m, std::move(p), std::move(b), std::move(s), std::move(f), {}, std::move(id));
+        }(method, std::move(path), std::move(params), std::move(success), std::move(fail),
+                          std::move(requestId)),
         "request");
 }
 

@@ -95,18 +95,28 @@ public:
     using Fail = std::function<void(int code, const QString& message)>;
     using StreamSuccess = std::function<void(QNetworkReply* stream)>;
 
+    // A time-out: the cashier has already been told "请检查网络".
+    static constexpr int kTimeoutCode = 10003;
+
     enum class FailureKind { connectTimeout, receiveTimeout, sendTimeout, badResponse, cancel, other };
 
     // Completes after the callback ran: with the whole envelope, or with nothing on a transport failure.
     // A body that is not a JSON object is no service answer: the task fails and no callback runs.
+    // requestId, when given, goes out as "x-request-id" after the identifying headers: the service answers
+    // a repeated id with its first answer, so a retried creation or payment happens once.
     static QCoro::Task<Body> request(Method method, QString path, std::optional<Json> params = std::nullopt,
-                                     Success success = {}, Fail fail = {}, QPointer<CancelToken> cancel = {});
+                                     Success success = {}, Fail fail = {}, QPointer<CancelToken> cancel = {},
+                                     QByteArray requestId = {});
     // The same, with the outcome as a value instead of callbacks (what the typed endpoints build on).
-    static QCoro::Task<ApiReply> call(Method method, QString path, std::optional<Json> params = std::nullopt);
+    static QCoro::Task<ApiReply> call(Method method, QString path, std::optional<Json> params = std::nullopt,
+                                      QByteArray requestId = {});
+    // A new id for one user action (a creation or a payment).
+    static QByteArray newRequestId();
     // The same, started without waiting; what it throws goes to the error capture. The callbacks belong
     // to the context: once it is destroyed, the answer is dropped.
     static void send(const QObject* context, Method method, QString path,
-                     std::optional<Json> params = std::nullopt, Success success = {}, Fail fail = {});
+                     std::optional<Json> params = std::nullopt, Success success = {}, Fail fail = {},
+                     QByteArray requestId = {});
     // Stream mode: success gets the reply as soon as its headers arrive; chunks follow on readyRead.
     static QCoro::Task<QNetworkReply*> requestStream(Method method, QString path, std::optional<Json> params,
                                                      StreamSuccess success, Fail fail = {});
@@ -119,6 +129,8 @@ public:
     static Stats stats();
     // Bodies from this size on are parsed on a worker thread, so the UI stays responsive.
     static constexpr qsizetype kParseOffThreadBytes = 256 * 1024;
+    // At most this much is reserved up front for a body, whatever its Content-Length says.
+    static constexpr qint64 kMaxReserveBytes = 64 * 1024 * 1024;
     // At most this much of a body waits to be taken at once.
     static constexpr qint64 kReadChunkBytes = 256 * 1024;
 
@@ -133,5 +145,6 @@ public:
     static QString maskedBody(const QString& path, JsonElement body);
 
 private:
-    static QNetworkReply* start(Method method, const QString& path, const std::optional<Json>& params);
+    static QNetworkReply* start(Method method, const QString& path, const std::optional<Json>& params,
+                                const QByteArray& requestId = {});
 };

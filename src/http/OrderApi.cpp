@@ -28,10 +28,11 @@ QString OrderApi::recentQuery(int pageSize, const QDateTime& now) {
            QStringLiteral("&endTime=") + day(now.date()) + QStringLiteral("235959");
 }
 
-QCoro::Task<ApiResult<CreatedOrder>> OrderApi::create(OrderInf order) {
+QCoro::Task<ApiResult<CreatedOrder>> OrderApi::create(OrderInf order, QByteArray requestId) {
     QString path = QStringLiteral("/order/v2");
     std::optional<Json> body = order.toJson();
-    const ApiReply reply = co_await HttpApi::call(Method::post, std::move(path), std::move(body));
+    const ApiReply reply =
+        co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId));
     ApiResult<CreatedOrder> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
     if (reply.ok) {
         CreatedOrder created;

@@ -18,8 +18,8 @@ struct Done {};
 // The service's order calls: one function each, the path, its query and its body side by side.
 class OrderApi {
 public:
-    // POST "/order/v2": the cart as a new order.
-    static QCoro::Task<ApiResult<CreatedOrder>> create(OrderInf order);
+    // POST "/order/v2": the cart as a new order, once per request id.
+    static QCoro::Task<ApiResult<CreatedOrder>> create(OrderInf order, QByteArray requestId);
     // PUT "/order/v2": the lines of an existing order.
     static QCoro::Task<ApiResult<Done>> update(OrderInf order);
     // POST "/order/addGoods": a further batch of dishes for a table's order.

@@ -1,6 +1,7 @@
 #include "PaymentApi.h"
 
 #include "OrderApi.h"
+#include "core/support/Log.h"
 #include "models/OrderInf.h"
 
 #include <QRegularExpression>
@@ -41,19 +42,26 @@ Json PaymentApi::payBody(const QString& merOrderNo, const std::optional<QString>
     return body;
 }
 
-void PaymentApi::pay(const QObject* context, Json body, std::function<void(const PayAnswer&)> onAnswer,
-                     HttpApi::Fail onFail) {
+void PaymentApi::pay(const QObject* context, Json body, QByteArray requestId,
+                     std::function<void(const PayAnswer&)> onAnswer, HttpApi::Fail onFail) {
     HttpApi::send(
         context, Method::post, QStringLiteral("/payment"), std::move(body),
         [onAnswer = std::move(onAnswer)](std::optional<JsonElement> data) {
             onAnswer(PayAnswer::read(data));
         },
-        std::move(onFail));
+        std::move(onFail), std::move(requestId));
 }
 
 QCoro::Task<bool> PaymentApi::isPaid(QString merOrderNo) {
     QString path = OrderApi::orderPath(merOrderNo);
-    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+    ApiReply reply;
+    try {
+        reply = co_await HttpApi::call(Method::get, std::move(path));
+    } catch (const std::exception& error) {
+        // A gateway's error page or a body that is no answer: not paid yet, ask again.
+        Log::d(QStringLiteral("查单失败: ") + QString::fromUtf8(error.what()));
+        co_return false;
+    }
     JsonElement status;
     std::string_view text;
     // A failed query counts as not paid.
@@ -113,9 +121,8 @@ void PaymentApi::attachMember(const QObject* context, const QString& merOrderNo,
 QString PaymentApi::maskedMember(const MemberInfo& member) {
     Json json = member.toJson();
     for (const char* secret : {"loginPwd", "payPwd", "pwdKey"}) {
-        if (json[secret].is_string()) {
-            const qsizetype length = QString::fromStdString(json[secret].get<std::string>()).size();
-            json[secret] = std::string(size_t(length), '*');
+        if (json.contains(secret) && !json[secret].is_null()) {
+            json[secret] = maskedSecret(json[secret]);
         }
     }
     return QString::fromStdString(json.dump());

@@ -32,8 +32,9 @@ public:
     static Json payBody(const QString& merOrderNo, const std::optional<QString>& qrCode,
                         const QString& payType, Json amount);
     // POST "/payment", not awaited; the answer is dropped once the context is gone.
-    static void pay(const QObject* context, Json body, std::function<void(const PayAnswer&)> onAnswer,
-                    HttpApi::Fail onFail);
+    // requestId: one per payment the cashier makes; a repeat is charged once.
+    static void pay(const QObject* context, Json body, QByteArray requestId,
+                    std::function<void(const PayAnswer&)> onAnswer, HttpApi::Fail onFail);
     // One status query: true when the order is paid ("0000"); a failed query counts as not paid.
     static QCoro::Task<bool> isPaid(QString merOrderNo);
     // POST "/order/payOutLine": the order was paid in cash. data: the answer's text form, for the log.

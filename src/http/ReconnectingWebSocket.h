@@ -6,13 +6,15 @@
 #include <QWebSocket>
 
 // A WebSocket that opens again by itself when it drops: after 100 ms, doubled on every further
-// attempt up to seven doublings (12.8 s); an attempt that has not connected after 60 s is abandoned.
+// attempt up to seven doublings (12.8 s); an attempt that has not connected after 60 s is abandoned. The
+// delays start again from 100 ms only after a connection has stayed up for 10 s.
 class ReconnectingWebSocket : public QObject {
     Q_OBJECT
 public:
     static constexpr int kFirstDelayMs = 100;
     static constexpr int kMaxDoublings = 7;
     static constexpr int kConnectTimeoutMs = 60000;
+    static constexpr int kStableMs = 10000;
 
     explicit ReconnectingWebSocket(QUrl url, QObject* parent = nullptr);
     ~ReconnectingWebSocket() override;
@@ -38,6 +40,7 @@ private:
     QWebSocket m_socket;
     QTimer m_retry;
     QTimer m_connectTimeout;
+    QTimer m_stable;
     int m_attempt = 0;
     bool m_closing = false;
 };

@@ -185,6 +185,16 @@ void RecordReader::operator()(const char* key, std::vector<std::string>& field, 
     }
 }
 
+std::string maskedSecret(const Json& value) {
+    const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    // Characters, not bytes: a secret's length in the log matches what was typed.
+    size_t characters = 0;
+    for (const unsigned char c : text) {
+        characters += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return std::string(characters, '*');
+}
+
 std::string textFormOf(JsonElement value) {
     switch (value.type()) {
         case simdjson::dom::element_type::NULL_VALUE:

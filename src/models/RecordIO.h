@@ -106,6 +106,8 @@ private:
 std::string textFormOf(JsonElement value);
 // Any JSON value as an ordered_json.
 Json toOrderedJson(JsonElement value);
+// A secret as the log may show it: one "*" per character of its text form, whatever its JSON type.
+std::string maskedSecret(const Json& value);
 // Parses a whole JSON text; a document that is no JSON fails as a record error of that record.
 JsonElement parseJsonText(simdjson::dom::parser& parser, std::string_view text, const char* record);
 

@@ -7,6 +7,7 @@
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/support/Log.h"
+#include "core/support/PreferenceStore.h"
 #include "res/Themes.h"
 #include "router/Routers.h"
 #include "utils/LocaleOptions.h"
@@ -69,6 +70,10 @@ QCoro::Task<void> App::initApp(QQmlApplicationEngine& engine) {
     setAppEnv(Env::beta);
     co_await Injection::init();
     runApp(engine);
+    // The first page depends on the stored token: it waits for the keyring, which the store bounds.
+    co_await Registry::instance().get<PreferenceStore>().secrets().whenLoaded();
+    // The welcome route's binding registers every long-lived state and controller.
+    Navigator::instance().push(QStringLiteral("/welcome"));
 }
 
 void App::runApp(QQmlApplicationEngine& engine) {
@@ -98,9 +103,6 @@ void App::runApp(QQmlApplicationEngine& engine) {
     } else {
         Log::d(QStringLiteral("主窗口无法创建"));
     }
-
-    // The welcome route's binding registers every long-lived state and controller.
-    navigator.push(QStringLiteral("/welcome"));
 }
 
 QQuickWindow* App::window(QQmlApplicationEngine& engine) {

@@ -2,8 +2,9 @@
 
 #include <QCoroTask>
 
-// Registers the global services, in this order: the preference store, error capture, the route
-// history observer, the orientation, the lifecycle delegate and the log clean-up.
+// Registers the global services, in this order: the preference store (its secrets still being read),
+// the wait for the keyring at quit, error capture, the route history observer, the orientation, the
+// lifecycle delegate and the log clean-up.
 class Injection {
 public:
     static QCoro::Task<void> init();

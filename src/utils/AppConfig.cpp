@@ -19,6 +19,9 @@ namespace {
 
 std::optional<QString> restOverride;
 std::optional<QString> wsOverride;
+// Resolved once: the settings are not read again on every request.
+std::optional<QString> restResolved;
+std::optional<QString> wsResolved;
 std::optional<int> timeoutOverride;
 
 QString pick(const std::optional<QString>& forced, const char* env, const QString& key,
@@ -37,15 +40,30 @@ QString pick(const std::optional<QString>& forced, const char* env, const QStrin
     return settings.value(key, QString::fromUtf8(fallback)).toString();
 }
 
+// A base address ends in "/": "http://h/prod-api" and "http://h/prod-api/" name the same service.
+QString withSlash(QString url) {
+    if (!url.endsWith(QLatin1Char('/'))) {
+        url += QLatin1Char('/');
+    }
+    return url;
+}
+
 }  // namespace
 
 QString AppConfig::restBaseUrl() {
-    return pick(restOverride, "PLATTIX_SERVICE_URL", QStringLiteral("service/restUrl"),
-                PLATTIX_DEFAULT_SERVICE_URL);
+    if (!restResolved) {
+        restResolved = withSlash(pick(restOverride, "PLATTIX_SERVICE_URL", QStringLiteral("service/restUrl"),
+                                      PLATTIX_DEFAULT_SERVICE_URL));
+    }
+    return *restResolved;
 }
 
 QString AppConfig::wsBaseUrl() {
-    return pick(wsOverride, "PLATTIX_WS_URL", QStringLiteral("service/wsUrl"), PLATTIX_DEFAULT_WS_URL);
+    if (!wsResolved) {
+        wsResolved = withSlash(
+            pick(wsOverride, "PLATTIX_WS_URL", QStringLiteral("service/wsUrl"), PLATTIX_DEFAULT_WS_URL));
+    }
+    return *wsResolved;
 }
 
 int AppConfig::connectTimeoutMs() {
@@ -55,18 +73,20 @@ int AppConfig::connectTimeoutMs() {
 void AppConfig::applyArguments(const QStringList& arguments) {
     for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--service-url")) {
-            restOverride = arguments[i + 1];
+            setRestBaseUrl(arguments[i + 1]);
         } else if (arguments[i] == QLatin1String("--ws-url")) {
-            wsOverride = arguments[i + 1];
+            setWsBaseUrl(arguments[i + 1]);
         }
     }
 }
 
 void AppConfig::setRestBaseUrl(const QString& url) {
     restOverride = url;
+    restResolved.reset();
 }
 void AppConfig::setWsBaseUrl(const QString& url) {
     wsOverride = url;
+    wsResolved.reset();
 }
 void AppConfig::setConnectTimeoutMs(int ms) {
     timeoutOverride = ms;

@@ -6,9 +6,11 @@
 #include "esc_pos/Generator.h"
 #include "models/OrderCodes.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QVarLengthArray>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -75,7 +77,6 @@ public:
     Text16& operator<<(const std::optional<std::string>& utf8) {
         return utf8 ? *this << std::string_view(*utf8) : *this << u"null";
     }
-    void truncate(qsizetype size) { m_units.resize(size); }
     QStringView view() const { return QStringView(m_units.constData(), m_units.size()); }
 
 private:
@@ -102,20 +103,54 @@ void header(Generator& g, std::string& out) {
     g.appendRow(out, cells);
 }
 
-// The variant's name; a line without a SKU record may still carry its JSON text.
-void appendSkuName(Text16& to, const OrderDetail& line) {
+// The variant's record: the SKU, or the JSON text of one a line may carry without it. With a record the
+// line shows "【name】 " and the variant's name, even an empty one; without one, "【name】" alone.
+void appendVariant(Text16& to, const OrderDetail& line) {
     if (line.goodsSuk) {
-        to << std::string_view(line.goodsSuk->skuName);
+        to << u" " << std::string_view(line.goodsSuk->skuName);
         return;
     }
-    if (line.goodsSukVO) {
-        const QJsonValue name = QJsonDocument::fromJson(QByteArray::fromStdString(*line.goodsSukVO))
-                                    .object()
-                                    .value(QStringLiteral("skuName"));
+    if (!line.goodsSukVO) {
+        return;
+    }
+    const QJsonDocument record = QJsonDocument::fromJson(QByteArray::fromStdString(*line.goodsSukVO));
+    if (record.isObject()) {
+        to << u" ";
+        const QJsonValue name = record.object().value(QStringLiteral("skuName"));
         if (name.isString()) {
             to << name.toString();
         }
     }
+}
+
+// A figure cell from a record is sent as Latin-1 unless it holds wider characters.
+bool wide(QStringView text) {
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One log line for a ticket that had characters the printer cannot print.
+void reportReplaced(const Generator& g) {
+    if (!g.replacedCharacters().isEmpty()) {
+        Log::d(QStringLiteral("ticket: printed as \"?\" (not printable): ") + g.replacedCharacters());
+    }
+}
+
+// Tickets go out one after another on a thread of their own: a slow spooler holds up neither the UI nor
+// the shared pool (where the start-up log trim runs), and a busy shared pool does not hold up a ticket.
+// The application's end waits for tickets already queued (each spooler call is bounded).
+QThreadPool* printingThread() {
+    static QThreadPool* const pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        qAddPostRoutine([] { printingThread()->waitForDone(); });
+        return created;
+    }();
+    return pool;
 }
 
 QByteArray bytesOf(const std::string& out) {
@@ -174,12 +209,8 @@ QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& n
     g.appendHr(out);
     if (order.orderDetailList) {
         for (const OrderDetail& line : *order.orderDetailList) {
-            a.clear() << u"【" << std::string_view(line.goodsName) << u"】 ";
-            const qsizetype withSpace = a.view().size();
-            appendSkuName(a, line);
-            if (a.view().size() == withSpace) {
-                a.truncate(withSpace - 1);  // no variant name, no space
-            }
+            a.clear() << u"【" << std::string_view(line.goodsName) << u"】";
+            appendVariant(a, line);
             if (line.goodsAttrs && !line.goodsAttrs->empty()) {
                 a << u"，";
                 for (const GoodsAttr& attr : *line.goodsAttrs) {
@@ -193,7 +224,7 @@ QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& n
             d.clear() << std::string_view(numberText(line.goodsSumAmt));
             const PosCell figures[] = {{u".", std::nullopt, true, 3, &kDefault},
                                        {b.view(), std::nullopt, false, 3, &kTall},
-                                       {c.view(), std::nullopt, false, 3, &kTall},
+                                       {c.view(), std::nullopt, wide(c.view()), 3, &kTall},
                                        {d.view(), std::nullopt, false, 3, &kTallRight}};
             g.appendRow(out, figures);
             g.appendHr(out);
@@ -229,6 +260,7 @@ QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& n
     }
     Generator::appendFeed(out, 3);
     Generator::appendCut(out);
+    reportReplaced(g);
     return bytesOf(out);
 }
 
@@ -257,6 +289,7 @@ QByteArray TicketPrinter::generateRefundTicket(const OrderInf& order, const Orde
     g.appendText(out, (a.clear() << u"操作员：" << nickname).view(), {}, true);
     g.appendText(out, (a.clear() << u"订单号：" << order.merOrderNo).view(), {}, true);
     Generator::appendFeed(out, 3);
+    reportReplaced(g);
     return bytesOf(out);
 }
 
@@ -270,14 +303,14 @@ void TicketPrinter::send(const QByteArray& ticket) {
 }
 
 QFuture<void> TicketPrinter::printOrder(const OrderInf& order, const QString& nickname) {
-    return QtConcurrent::run([order, nickname] {
+    return QtConcurrent::run(printingThread(), [order, nickname] {
         ErrorHelper::guard("printOrder", [&] { send(generateTicket(order, nickname)); });
     });
 }
 
 QFuture<void> TicketPrinter::printMinusGoods(const OrderInf& order, const OrderDetail& line,
                                              const QString& nickname) {
-    return QtConcurrent::run([order, line, nickname] {
+    return QtConcurrent::run(printingThread(), [order, line, nickname] {
         ErrorHelper::guard("printMinusGoods", [&] { send(generateRefundTicket(order, line, nickname)); });
     });
 }

@@ -21,7 +21,8 @@ public:
     static QByteArray generateRefundTicket(const OrderInf& order, const OrderDetail& line,
                                            const QString& nickname);
 
-    // Build and send off the UI thread; the caller is not told the outcome (the future is for tests).
+    // Build and send on the printing thread, one ticket after another; the caller is not told the outcome
+    // (the future is for tests).
     static QFuture<void> printOrder(const OrderInf& order, const QString& nickname);
     static QFuture<void> printMinusGoods(const OrderInf& order, const OrderDetail& line,
                                          const QString& nickname);

@@ -20,6 +20,18 @@ public:
     static int showLoading(const QString& text, bool showCancel = false, std::function<void()> onCancel = {});
     // Closes the loading overlay the caller opened (by the id showLoading gave it).
     static void hideLoading(int loadingId);
+    // A loading overlay that closes when its scope ends, however it ends (also by an exception).
+    class LoadingScope {
+    public:
+        explicit LoadingScope(const QString& text) : m_id(showLoading(text)) {}
+        ~LoadingScope() { close(); }
+        LoadingScope(const LoadingScope&) = delete;
+        LoadingScope& operator=(const LoadingScope&) = delete;
+        void close() const { hideLoading(m_id); }
+
+    private:
+        int m_id;
+    };
     // "检测到新版本": forced, it has only "立即更新" and cannot be closed; otherwise "取消" closes it.
     // onUpdate gets the dialog's id.
     static int showUpgradeDialog(bool force, const QString& version, const QString& content,

@@ -1,5 +1,6 @@
 #include "ServiceFixture.h"
 #include "http/HttpApi.h"
+#include "http/UserApi.h"
 #include "router/WelcomeBinding.h"
 
 #include <QCoroTask>
@@ -7,6 +8,32 @@
 #include <QTcpSocket>
 
 namespace {
+
+// Answers every connection with the given bytes; then closes it, or keeps it open.
+class ScriptedServer : public QTcpServer {
+public:
+    ScriptedServer(QByteArray answer, bool closeAfter) : m_answer(std::move(answer)), m_close(closeAfter) {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write(m_answer);
+                    socket->flush();
+                    if (m_close) {
+                        socket->waitForBytesWritten(1000);
+                        socket->abort();
+                    }
+                });
+            }
+        });
+    }
+    QString base() const { return QString("http://127.0.0.1:%1/prod-api/").arg(serverPort()); }
+
+private:
+    QByteArray m_answer;
+    bool m_close;
+};
 
 struct Outcome {
     bool succeeded = false;
@@ -244,6 +271,73 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(bytes).contains("扫码登录"));
         QVERIFY(!log().contains("/user/scan/abc-123 result"));  // streams are not logged
         stream->deleteLater();
+    }
+
+    // A body cut off after the headers (the connection dropped or the request cancelled) is a transport
+    // failure with its numbered error and log line, never a body that is not a JSON object. The
+    // announced length is a lie of 2 GB: nothing that size is reserved.
+    void brokenOffAfterTheHeaders_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<int>("code");
+        QTest::newRow("dropped") << true << 9999;
+        QTest::newRow("cancelled") << false << 10004;
+    }
+    void brokenOffAfterTheHeaders() {
+        QFETCH(bool, dropped);
+        QFETCH(int, code);
+        ScriptedServer server(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+            "Content-Length: 2000000000\r\n\r\n{\"code\":0,\"data\":{\"storeCd\":",
+            dropped);
+        AppConfig::setRestBaseUrl(server.base());
+        CancelToken cancel;
+        if (!dropped) {
+            QTimer::singleShot(300, &cancel, &CancelToken::cancel);
+        }
+        Outcome outcome;
+        const Body body = QCoro::waitFor(HttpApi::request(
+            Method::get, "/user/profile", std::nullopt,
+            [&](std::optional<JsonElement>) { outcome.succeeded = true; },
+            [&](int failure, const QString&) {
+                outcome.failed = true;
+                outcome.code = failure;
+            },
+            &cancel));
+        QVERIFY(!body);
+        QVERIFY(outcome.failed);
+        QVERIFY(!outcome.succeeded);
+        QCOMPARE(outcome.code, code);
+        QVERIFY(log().contains("error =====> message: "));
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(m_service->port));
+    }
+
+    // Secrets are masked in the logged answer whatever their JSON type.
+    void secretsOfEveryTypeAreMasked() {
+        const QByteArray profile = R"({"code":0,"message":"ok","data":{"userName":"snake","ext5":98765432}})";
+        ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                  QByteArray::number(profile.size()) + "\r\n\r\n" + profile,
+                              false);
+        AppConfig::setRestBaseUrl(server.base());
+        QVERIFY(call(Method::get, "/user/profile").succeeded);
+        QVERIFY(!log().contains("98765432"));
+        QVERIFY(log().contains(R"("ext5":"********")"));
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(m_service->port));
+    }
+
+    // A base address without its last "/" gives the same addresses as with it.
+    void baseAddressesWithoutTheirSlash() {
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api").arg(m_service->port));
+        AppConfig::setWsBaseUrl(QString("ws://127.0.0.1:%1/ws-api/wss").arg(m_service->port));
+        QCOMPARE(
+            UserApi::scanLoginAddress("abc"),
+            QString("http://127.0.0.1:%1/prod-api/user/scan/abc?openid_type=vendaro").arg(m_service->port));
+        QCOMPARE(UserApi::loginSocket("abc").toString(),
+                 QString("ws://127.0.0.1:%1/ws-api/wss/abc").arg(m_service->port));
+        m_service->server->clearRequests();
+        call(Method::get, "/store/config");
+        QCOMPARE(m_service->server->requests(), QStringList{"GET /prod-api/store/config"});
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(m_service->port));
+        AppConfig::setWsBaseUrl(QString("ws://127.0.0.1:%1/ws-api/wss/").arg(m_service->port));
     }
 
     void transportFailures() {

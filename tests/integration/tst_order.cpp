@@ -1,6 +1,9 @@
 #include "CashierFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
+#include "core/error/ErrorHelper.h"
+#include "flows/Cart.h"
+#include "flows/TableSwitch.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
 #include "pages/snake/SnakeLogic.h"
@@ -62,6 +65,15 @@ private Q_SLOTS:
         m_cashier = std::make_unique<testing::CashierFixture>(m_dir, "PlattixOrderTest");
         m_service = &m_cashier->service();
         testing::CashierFixture::registerAll();
+        // The service checks every line against its catalogue: these tests' dishes are on sale in both
+        // stores.
+        ServiceStore& catalogue = m_service->server->store();
+        for (const QString store : {"S1001", "S1002"}) {
+            for (const int64_t ind : {501, 502, 503}) {
+                const QByteArray product = QByteArray::fromStdString(dish(ind, std::nullopt).toJson().dump());
+                QVERIFY(catalogue.putProduct(store, QJsonDocument::fromJson(product).object()));
+            }
+        }
     }
 
     void init() {
@@ -195,6 +207,47 @@ private Q_SLOTS:
         QCOMPARE(layout().currentTable().userNum, std::optional<int64_t>(6));
         QTRY_COMPARE(m_service->server->requests().last(),
                      QString("PUT /prod-api/order/userNum/%1/6").arg(state().merOrderNo()));
+    }
+
+    // A table's order that cannot be read leaves the previous table current with its cart; an answer
+    // that comes after another table was chosen changes nothing.
+    void switchingTablesWithFailedOrLateAnswers() {
+        signIn("table");
+        TableStatus a1 = TableStatus::empty();
+        a1.tableInd = 101;
+        a1.tableName = "A1";
+        layout().setCurrentTable(a1);
+        fillCart();
+        run(logic().createMerOrder());
+        a1.merOrderNo = state().merOrderNo().toStdString();
+        const QString number = state().merOrderNo();
+        nav.closeSnackBar();
+
+        // Failed: the counter's placeholder stays current with its lines.
+        layout().setCurrentTable(TableStatus::empty());
+        state().setMerOrderNo("");
+        m_service->fault("/prod-api/order/" + number, "status", 500, R"({"code":500,"message":"服务繁忙"})");
+        run(TableSwitch::changeTable(a1, Registry::instance().get<Cart>(), layout().switchTarget()));
+        QCOMPARE(layout().currentTable().tableInd, TableStatus::empty().tableInd);
+        QCOMPARE(state().merOrderNo(), QString());
+        QCOMPARE(state().cartList().count(), 3);
+        QVERIFY(nav.toast().value("text").toString().startsWith("切换餐桌失败"));
+
+        // Late: A1's order arrives after B2 (no order) was chosen.
+        m_service->clearFaults();
+        m_service->fault("/prod-api/order/" + number, "delay", 200, {}, 800);
+        ErrorHelper::spawn(
+            TableSwitch::changeTable(a1, Registry::instance().get<Cart>(), layout().switchTarget()),
+            "late switch");
+        TableStatus b2 = TableStatus::empty();
+        b2.tableInd = 202;
+        b2.tableName = "B2";
+        run(TableSwitch::changeTable(b2, Registry::instance().get<Cart>(), layout().switchTarget()));
+        QTest::qWait(1200);
+        QCOMPARE(layout().currentTable().tableInd, int64_t(202));
+        QCOMPARE(state().merOrderNo(), QString());
+        QCOMPARE(state().cartList().count(), 0);
+        m_service->clearFaults();
     }
 
     void aFailedCreateShowsTheMessage() {

@@ -80,6 +80,17 @@ private Q_SLOTS:
         m_service->server->setPayDelayMs(1500);
         testing::CashierFixture::registerAll();
         m_cashier->signIn("snake");
+        // The service checks every line against its catalogue: these tests' dishes are on sale. Dish 504 is
+        // sold at 20, 0 and 1 (balancePayments): one variant at each price.
+        Product varied = dish(504, 20);
+        for (const int64_t price : {0, 1}) {
+            varied.skuList->push_back(*dish(504, price).defaultSku);
+        }
+        for (const Product& product : {dish(501, 12), dish(502, 8), dish(503, 5), varied, dish(505, 3),
+                                       dish(506, 4), dish(507, 20), dish(508, 20)}) {
+            const QByteArray json = QByteArray::fromStdString(product.toJson().dump());
+            QVERIFY(store().putProduct("S1001", QJsonDocument::fromJson(json).object()));
+        }
         if (testing::cupsRunning()) {
             m_printer = std::make_unique<testing::TestPrinter>();
         }
@@ -164,20 +175,191 @@ private Q_SLOTS:
         waitForTicket(number);
     }
 
-    void aFailedQueryIsNotPaidYet() {
+    // Whatever a status query gets that is no service answer, the order is not paid yet and the loop
+    // goes on until the service says it is.
+    void aStatusQueryWithoutAnAnswerIsNotPaidYet_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("status 500") << "status" << 500 << "";
+        QTest::newRow("gateway page") << "body" << 502 << "<html><body>502 Bad Gateway</body></html>";
+        QTest::newRow("not an object") << "body" << 200 << "[1,2]";
+        QTest::newRow("malformed") << "malformed" << 200 << "";
+        QTest::newRow("dropped") << "drop" << 200 << "";
+    }
+    void aStatusQueryWithoutAnAnswerIsNotPaidYet() {
+        QFETCH(QString, fault);
+        QFETCH(int, status);
+        QFETCH(QString, body);
         const QString number = openPayPopup();
-        m_service->fault("/prod-api/order/" + number, "status", 500);
+        m_service->fault("/prod-api/order/" + number, fault, status, body);
         logic().payment("1000000000000002");
-        QTRY_VERIFY_WITH_TIMEOUT(sent("GET /prod-api/order/" + number) >= 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sent("GET /prod-api/order/" + number) >= 2, 5000);
         QVERIFY(logic().polling());
         QVERIFY(!state().paySucceeded());
         m_service->clearFaults();
         QTRY_VERIFY_WITH_TIMEOUT(state().paySucceeded(), 5000);
     }
 
+    // An expired login while the customer is paying: one "/login", and no query after it.
+    void anExpiredLoginEndsTheLoop() {
+        const QString number = openPayPopup();
+        logic().payment("1300000000000004");
+        QTRY_COMPARE(nav.topProps().value("text").toString(), QString("等待用户支付"));
+        m_service->fault("/prod-api/order/" + number, "expired");
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        QVERIFY(!logic().polling());
+        const int queries = sent("GET /prod-api/order/" + number);
+        QTest::qWait(2500);
+        QCOMPARE(sent("GET /prod-api/order/" + number), queries);
+        QCOMPARE(nav.stackNames(), QStringList{"/login"});
+        m_service->clearFaults();
+        m_cashier->signIn("snake");
+    }
+
+    // Cancelling "等待用户支付" closes the overlay only: a customer who confirms later is still seen.
+    void aLateCustomerAfterTheWaitWasCancelledIsPaid() {
+        const QString number = openPayPopup();
+        logic().payment("1300000000000005");
+        QTRY_COMPARE(nav.topProps().value("text").toString(), QString("等待用户支付"));
+        nav.act(nav.topOverlay(), "cancel");
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        QVERIFY(logic().polling());
+        QTRY_VERIFY_WITH_TIMEOUT(state().paySucceeded(), 5000);
+        QCOMPARE(state().cartList().count(), 0);
+        QCOMPARE(nav.snackBar().value("title").toString(), QString("支付成功"));
+        waitForTicket(number);
+    }
+
+    // The popup was left while the payment request was under way: the cashier still hears that the
+    // money came in, and the next sale prints nothing of it.
+    void anAnswerAfterTheSaleWasLeftIsAnnounced() {
+        const QString number = openPayPopup();
+        m_service->fault("/prod-api/payment", "delay", 200, {}, 800);
+        logic().payment("1012345678901236");
+        QCoro::waitFor(logic().leavePayPopup());
+        logic().addProduct(dish(503, 5));  // the payment's answer is still out: the cart waits for it
+        QCOMPARE(state().cartList().count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(nav.snackBar().value("message").toString(),
+                                  QString("订单 %1 已支付").arg(number), 3000);
+        QVERIFY(!state().paySucceeded());
+        logic().addProduct(dish(503, 5));  // the next sale
+        QCOMPARE(state().cartList().count(), 3);
+        if (m_printer) {
+            QTest::qWait(500);
+            QVERIFY(!m_printer->received().contains(number.toUtf8()));
+        }
+    }
+
+    // A second read of the hand scanner while "支付中" covers the popup sends nothing.
+    void keystrokesUnderwayArePaidOnce() {
+        const QString number = openPayPopup();
+        m_service->fault("/prod-api/payment", "delay", 200, {}, 1500);
+        m_service->server->clearRequests();
+        logic().payment("1012345678901237");
+        QVERIFY(logic().pay()->codeLocked());
+        logic().payCodeEdited("1012345678901237");
+        QCOMPARE(logic().inputText(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(state().paySucceeded(), 6000);
+        QTest::qWait(1200);
+        QCOMPARE(sent("POST /prod-api/payment"), 1);
+        QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0000"));
+    }
+
+    // While cash or a balance payment is under way the cart, its steppers and the footer do nothing.
+    void theCartWaitsForItsPayment_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("cash") << "cash";
+        QTest::newRow("balance") << "balance";
+    }
+    void theCartWaitsForItsPayment() {
+        QFETCH(QString, way);
+        fillCart();
+        m_service->server->clearRequests();
+        if (way == "cash") {
+            m_service->fault("/prod-api/order/payOutLine", "delay", 200, {}, 1000);
+            logic().payByCash();
+        } else {
+            logic().payByBalance();
+            QTRY_COMPARE(nav.overlayKinds(), QStringList{"memberDialog"});
+        }
+        QTRY_VERIFY(!state().merOrderNo().isEmpty());
+        QVERIFY(logic().pay()->busy());
+        state().productList().assign({dish(505, 3)});
+        logic().tapProduct(0);
+        logic().addProduct(dish(506, 4));
+        logic().changeQuantity(0, 5);
+        logic().removeProduct(1);
+        logic().removeAllCart();
+        logic().placeOrder();
+        logic().payByScan();
+        logic().payByCash();
+        QCOMPARE(state().cartList().count(), 2);
+        QCOMPARE(state().cartList().items()[0].detail.goodsSum, 1);
+        if (way == "balance") {
+            logic().closeMemberDialog();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!logic().pay()->busy(), 3000);
+        QCOMPARE(sent("POST /prod-api/order/v2"), 1);  // one order for the one sale
+        m_service->clearFaults();
+    }
+
+    // A double tap on "支付" attaches once and charges once.
+    void aDoubleTapPaysOnce() {
+        store().addMember("M1001", DemoData::member("M1001", DemoData::members().front()), 50000);
+        logic().addProduct(dish(507, 20));
+        QCoro::waitFor(logic().paymentBalance());
+        const QString number = state().merOrderNo();
+        logic().searchMemberInfo(QString::fromUtf8(DemoData::members().front().memberCd));
+        QTRY_VERIFY(logic().memberFound());
+        m_service->server->clearRequests();
+        logic().payWithMember();
+        logic().payWithMember();
+        QTRY_COMPARE_WITH_TIMEOUT(storedOrder(number).value("payStatus").toString(), QString("0000"), 3000);
+        QTest::qWait(500);
+        QCOMPARE(sentStartingWith("POST /prod-api/order/updateMemberCd/"), 1);
+        QCOMPARE(sent("POST /prod-api/payment"), 1);
+        const auto charged =
+            store().member("M1001", QString::fromUtf8(DemoData::members().front().memberCd), false);
+        QVERIFY(charged);
+        QCOMPARE(charged->value("moneyBalance").toDouble(), 480.0);
+    }
+
+    // Closing the dialog while the attachment is under way: no payment is sent.
+    void closingTheDialogDuringTheAttachmentSendsNoPayment() {
+        store().addMember("M1001", DemoData::member("M1001", DemoData::members().front()), 50000);
+        logic().addProduct(dish(508, 20));
+        QCoro::waitFor(logic().paymentBalance());
+        logic().searchMemberInfo(QString::fromUtf8(DemoData::members().front().memberCd));
+        QTRY_VERIFY(logic().memberFound());
+        m_service->fault("/prod-api/order/updateMemberCd/" + state().merOrderNo(), "delay", 200, {}, 600);
+        m_service->server->clearRequests();
+        logic().payWithMember();
+        logic().closeMemberDialog();
+        QTest::qWait(1200);
+        QCOMPARE(sent("POST /prod-api/payment"), 0);
+        QVERIFY(!logic().pay()->busy());
+        m_service->clearFaults();
+    }
+
+    // A money text that does not read stops the sale: nothing is created or paid.
+    void anUnreadablePriceIsNotSold() {
+        fillCart();
+        state().cartList().edit()[1].detail.goodsOrgPrice = "8元";
+        m_service->server->clearRequests();
+        QCoro::waitFor(logic().createMerOrder());
+        QCOMPARE(toast(), QString("金额有误"));
+        QCoro::waitFor(logic().paymentOutLine());
+        QCoro::waitFor(logic().scanPayment());
+        QTest::qWait(200);
+        QCOMPARE(m_service->server->requests(), QStringList{});
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(state().merOrderNo(), QString());
+    }
+
     void aStaleLoopDoesNothing_data() {
         QTest::addColumn<QString>("how");
-        QTest::newRow("waiting overlay cancelled") << "cancel";
+        QTest::newRow("waiting overlay cancelled, then the popup left") << "cancel";
         QTest::newRow("order number changed") << "number";
     }
     void aStaleLoopDoesNothing() {

@@ -14,8 +14,11 @@
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 #include "startup/App.h"
+#include "utils/DeviceUtil.h"
 
 #include <QCoroTask>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QStringEncoder>
 
@@ -66,6 +69,7 @@ class LayoutViewTest : public QObject {
     bool enabled(const QString& name) { return m_view.enabled(name); }
     QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
     LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
+    SnakeLogic& logic() { return Registry::instance().get<SnakeLogic>(); }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -74,6 +78,7 @@ private Q_SLOTS:
     }
 
     void init() {
+        m_service->clearFaults();
         m_service->server->setUpdate("none");
         start();
     }
@@ -171,6 +176,68 @@ private Q_SLOTS:
         QCOMPARE(layout().menuIndex(), 3);
     }
 
+    // Every key and button of the popups lies inside the window and can be tapped. The ctest
+    // "tst_layout_view_x11" runs this once more in a real X window, where offscreen rendering would
+    // hide a panel that slid past the window's edge.
+    void popupsLieInsideTheWindow() {
+        signIn("snake");
+        const auto allInside = [this](const QStringList& names, const QString& prefix, int atLeast) {
+            QList<QQuickItem*> found;
+            const std::function<void(QQuickItem*)> walk = [&](QQuickItem* root) {
+                if (!root->isVisible()) {
+                    return;
+                }
+                const QString name = root->objectName();
+                if ((!prefix.isEmpty() && name.startsWith(prefix)) || names.contains(name)) {
+                    found.append(root);
+                }
+                for (QQuickItem* child : root->childItems()) {
+                    walk(child);
+                }
+            };
+            walk(m_window->contentItem());
+            QVERIFY2(found.size() >= atLeast, qPrintable(prefix + names.join(',')));
+            const QRectF window(0, 0, m_window->width(), m_window->height());
+            for (QQuickItem* control : found) {
+                const QRectF place =
+                    control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+                QVERIFY2(window.contains(place) && place.width() > 0 && place.height() > 0,
+                         qPrintable(QString("%1 at %2,%3 %4x%5")
+                                        .arg(control->objectName())
+                                        .arg(place.x())
+                                        .arg(place.y())
+                                        .arg(place.width())
+                                        .arg(place.height())));
+            }
+        };
+        // The lock's keypad, once it has slid in.
+        tap("lockButton");
+        tap("unlockButton");
+        QTRY_VERIFY(item("safePasswordPad"));
+        QTest::qWait(400);
+        allInside({"safePasswordCancel"}, "safeKey_", 13);
+        keys("123456");
+        QTRY_VERIFY(!layout().isLocked());
+
+        // The product dialog, the pay popup and the member dialog.
+        QTRY_VERIFY(item("tile_红烧牛肉面"));
+        tap("tile_红烧牛肉面");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"productDialog"});
+        allInside({"addToCart"}, "variant_", 1);
+        tap("addToCart");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{});
+        tap("payScan");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        allInside({"payCodeInput", "payCamera", "payPopupLeave"}, QString(), 3);
+        tap("payPopupLeave");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{});
+        logic().addProduct(layout().goodsList().items().front());
+        tap("payBalance");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"memberDialog"});
+        allInside({"memberInput", "memberSearch", "memberPay"}, "memberKey_", 13);
+        logic().closeMemberDialog();
+    }
+
     void lockAndUnlockWithTheKeypad() {
         signIn("snake");
         tap("lockButton");
@@ -196,16 +263,67 @@ private Q_SLOTS:
         QTRY_VERIFY(showing("layoutAppBar"));
     }
 
-    void leavingFromTheLockViewKeepsTheLock() {
+    // "退出登录" from the lock view ends the lock: the next cashier, maybe without a numeric password,
+    // never faces a lock he cannot open.
+    void leavingFromTheLockViewEndsTheLock() {
         signIn("snake");
         tap("lockButton");
         tap("lockLogoutButton");
         QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
         QVERIFY(SpUtil::getToken().isEmpty());
-        QVERIFY(layout().isLocked());
+        QVERIFY(!layout().isLocked());
         signIn("snake");
-        QTRY_VERIFY(showing("lockView"));
-        layout().setIsLocked(false);
+        QVERIFY(!showing("lockView"));
+        QVERIFY(showing("snakePage"));
+    }
+
+    // After "刷新" the page shown and the menu item highlighted agree again.
+    void refreshShowsTheFirstPageAndItsItem() {
+        signIn("snake");
+        tap("menuItem_管理");
+        QTRY_VERIFY(showing("settingPage"));
+        tap("refreshButton");
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/layout"});
+        QTRY_VERIFY(testing::ViewFixture::loadsSettled());
+        QTRY_VERIFY(showing("snakePage"));
+        QCOMPARE(layout().menuIndex(), 0);
+        QCOMPARE(Registry::instance().get<LayoutLogic>().shownPage(), 0);
+        QVERIFY(!showing("settingPage"));
+    }
+
+    // Only a web page is handed to the browser.
+    void theUpdateOpensOnlyWebAddresses_data() {
+        QTest::addColumn<QString>("jumpUrl");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.com/get" << true;
+        QTest::newRow("http") << "http://example.com/get" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("relative") << "download/plattix.exe" << false;
+    }
+    void theUpdateOpensOnlyWebAddresses() {
+        QFETCH(QString, jumpUrl);
+        QFETCH(bool, opened);
+        signIn("snake");
+        const QJsonObject answer{{"code", 0},
+                                 {"message", "ok"},
+                                 {"data", QJsonObject{{"ind", 8},
+                                                      {"productName", "Plattix"},
+                                                      {"version", "9.9.1"},
+                                                      {"content", "更新内容"},
+                                                      {"force", false},
+                                                      {"apkUrl", QJsonValue()},
+                                                      {"jumpUrl", jumpUrl},
+                                                      {"deviceBrand", "windows"},
+                                                      {"createTime", "2026-12-01T10:00:00"}}}};
+        m_service->fault("/prod-api/system/version/cashier/" + DeviceUtil::appVersion() + "/windows", "body",
+                         200, QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+        tap("versionBlock");
+        QTRY_VERIFY(showing("upgradeNow"));
+        tap("upgradeNow");
+        QCOMPARE(m_opened, opened ? QList<QUrl>{QUrl(jumpUrl)} : QList<QUrl>{});
+        m_opened.clear();
+        m_service->clearFaults();
     }
 
     void exitAsksFirst() {

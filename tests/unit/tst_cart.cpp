@@ -112,6 +112,22 @@ private Q_SLOTS:
         QCOMPARE(line(1).goodsAmt, std::string("12.0"));
     }
 
+    // Variant ids beyond 32 bits: the dialog keeps the chosen one exactly.
+    void variantIdsAreSixtyFourBit() {
+        const int64_t big = (int64_t(1) << 40) + 7;
+        state().productList().assign({product(big, {sku(big + 1, "小份", Num::ofInt(10), Num::ofInt(9), true),
+                                                    sku(big + 2, "大份", Num::ofInt(15), Num::ofInt(13))})});
+        logic().tapProduct(0);
+        QCOMPARE(state().selectedSkuInd(), big + 1);
+        logic().selectSku(big + 2);
+        QCOMPARE(state().property("selectedSkuInd").toLongLong(), big + 2);
+        logic().confirmProductDialog();
+        QCOMPARE(state().cartList().count(), 1);
+        QCOMPARE(line(0).goodsSuk->goodsSkuId, big + 2);
+        QCOMPARE(line(0).goodsInd, big);
+        QCOMPARE(line(0).goodsOrgPrice, std::string("15.0"));
+    }
+
     void aChipTappedTwiceIsNoLongerChosen() {
         state().productList().assign(
             {product(9, {sku(90, "标准", Num::ofInt(5), Num::ofInt(5))}, {cooking()})});

@@ -1,5 +1,7 @@
+#include "utils/esc_pos/Gbk.h"
 #include "utils/esc_pos/Generator.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 namespace {
@@ -14,6 +16,11 @@ Generator ticketGenerator() {
     Generator generator(PaperSize::mm58, profile());
     generator.setGlobalCodeTable("utf8");
     return generator;
+}
+
+QByteArray gbk(const QString& text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
 }
 
 QByteArray bytes(std::initializer_list<int> values) {
@@ -165,6 +172,73 @@ private Q_SLOTS:
         QVERIFY(g.row({{"", std::nullopt, true, 12, {}}}).endsWith("\n"));
         // The yen sign of GBK is the fullwidth one.
         QCOMPARE(g._encode(QString(QChar(0xFFE5)), true), QByteArray::fromHex("a3a4"));
+    }
+
+    // The checked-in table is GBK as Qt's encoder (ICU) has it, for every UTF-16 unit.
+    void gbkTableMatchesQtsEncoder() {
+        if (!QStringEncoder("GBK").isValid()) {
+            QSKIP("this Qt has no GBK encoder to compare with");
+        }
+        int mismatches = 0;
+        int encodable = 0;
+        for (uint32_t unit = 0; unit < 0x10000; ++unit) {
+            const QChar c{char16_t(unit)};
+            QStringEncoder encoder("GBK");  // a fresh one: its error flag stays set once raised
+            const QByteArray encoded = encoder.encode(QStringView(&c, 1));
+            uint16_t expected = 0;
+            // A lone high surrogate produces nothing yet: the encoder waits for its other half.
+            if (!encoder.hasError() && !encoded.isEmpty()) {
+                QVERIFY2(encoded.size() <= 2, qPrintable(QString::number(unit, 16)));
+                expected = encoded.size() == 1 ? uchar(encoded[0])
+                                               : uint16_t(uchar(encoded[0]) << 8 | uchar(encoded[1]));
+                encodable += unit >= 0x80;
+            }
+            if (Gbk::code(char16_t(unit)) != expected && ++mismatches <= 10) {
+                qWarning("U+%04X: table 0x%04X, encoder 0x%04X", unsigned(unit), Gbk::code(char16_t(unit)),
+                         expected);
+            }
+        }
+        QCOMPARE(mismatches, 0);
+        qInfo("%d characters above ASCII encodable", encodable);
+    }
+
+    void unprintableCharactersPrintAsQuestionMarks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::addColumn<QString>("replaced");
+        QTest::newRow("emoji") << "牛肉面🍜" << gbk("牛肉面") + "?"
+                               << "🍜";
+        QTest::newRow("the same emoji twice, named once") << "🍜面🍜"
+                                                          << "?" + gbk("面") + "?"
+                                                          << "🍜";
+        QTest::newRow("outside GBK") << "한식 菜" << QByteArray("??") << "한식";
+        QTest::newRow("lone surrogate half")
+            << QString("菜") + QChar(0xD83D) + "菜" << gbk("菜") + "?" + gbk("菜") << QString(QChar(0xD83D));
+    }
+
+    void unprintableCharactersPrintAsQuestionMarks() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, printed);
+        QFETCH(QString, replaced);
+        Generator g = ticketGenerator();
+        const QByteArray line = g.text(text, {}, true);
+        QVERIFY2(line.contains(printed), line.toHex().constData());
+        QVERIFY(line.endsWith("\n"));
+        QCOMPARE(g.replacedCharacters(), replaced);
+        // Only Chinese texts are forgiving: a text given as Latin-1 must be Latin-1.
+        QVERIFY_THROWS_EXCEPTION(EscPosError, g.text(text));
+    }
+
+    void aLongCellNeverCutsAnEmojiInTwo() {
+        // 31 units a line: fourteen characters of two, the emoji's "?" of one, and the next one goes on.
+        Generator g = ticketGenerator();
+        const QString text = QString(14, QChar(0x83DC)) + "🍜" + QString(2, QChar(0x83DC));
+        const QList<QByteArray> lines = g.row({{text, std::nullopt, true, 12, {}}}).split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].endsWith(gbk(QString(14, QChar(0x83DC)) + "?")));
+        QVERIFY(lines[1].endsWith(gbk(QString(2, QChar(0x83DC)))));
+        QVERIFY(!lines[1].contains('?'));
+        QCOMPARE(g.replacedCharacters(), QString("🍜"));
     }
 };
 

@@ -111,6 +111,29 @@ private Q_SLOTS:
         QCOMPARE(nav.snackBar().value("message").toString(), snackBar);
     }
 
+    // Esc closes only what a tap outside may close.
+    void escapeClosesOnlyWhatATapOutsideMay() {
+        nav.push("/floor");
+        QVERIFY(!nav.escape());  // the bottom page stays
+        nav.push("/checkout");
+        Navigator::Overlay loading;
+        loading.kind = "loading";
+        const int busy = nav.showOverlay(loading);
+        QVERIFY(!nav.escape());
+        QVERIFY(nav.isOpen(busy));
+        nav.close(busy);
+        Navigator::Overlay popup = dialog("A");
+        popup.barrierDismissible = true;
+        const int dismissible = nav.showOverlay(popup);
+        nav.showSnackBar("支付失败", "m", Qt::red, 60000);
+        QVERIFY(nav.escape());  // the snack bar first
+        QVERIFY(nav.isOpen(dismissible));
+        QVERIFY(nav.escape());
+        QVERIFY(!nav.isOpen(dismissible));
+        QVERIFY(nav.escape());  // then the route above the bottom one
+        QCOMPARE(nav.stackNames(), QStringList{"/floor"});
+    }
+
     void closingSnackBarsByIdAndMissingTargets() {
         nav.push("/floor");
         const int first = nav.showSnackBar("a", "first", Qt::red, 60000);

@@ -2,6 +2,7 @@
 #include "utils/TicketPrinter.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringEncoder>
 
 namespace {
@@ -33,13 +34,24 @@ bool inOrder(const QByteArray& ticket, const QList<QByteArray>& pieces) {
 
 const QByteArray kCut("\n\n\n\n\n\x1d\x56\x30");
 
+// A row's text without the Kanji and code-table switches sent between its runs.
+QByteArray printedText(QByteArray row) {
+    for (const QByteArray& command :
+         {QByteArray("\x1c\x2e"), QByteArray("\x1c\x26"), QByteArray("\x1b\x74\x00", 3)}) {
+        row.replace(command, QByteArray());
+    }
+    return row;
+}
+
 }  // namespace
 
 class TicketsTest : public QObject {
     Q_OBJECT
+    QTemporaryDir m_dir;
 
 private Q_SLOTS:
     void initTestCase() {
+        Log::setFilePath(m_dir.filePath("app_log.log"));
         TicketPrinter::setCapabilitiesFile(
             QStringLiteral(PLATTIX_SOURCE_DIR "/assets/resources/capabilities.json"));
     }
@@ -120,6 +132,102 @@ private Q_SLOTS:
         QVERIFY(inOrder(TicketPrinter::generateTicket(order, ""), {gbk("【红烧牛肉面】"), " ", gbk("小碗")}));
         line.goodsSukVO.reset();
         QVERIFY(TicketPrinter::generateTicket(order, "").contains(gbk("【红烧牛肉面】")));
+    }
+
+    void variantNameFollowsTheDishAfterASpace_data() {
+        QTest::addColumn<QString>("record");  // "sku", "json" or "none"
+        QTest::addColumn<QString>("skuName");
+        QTest::addColumn<QString>("after");  // what follows "【name】" on the line
+        QTest::newRow("variant with a name") << "sku"
+                                             << "大碗"
+                                             << " 大碗";
+        QTest::newRow("variant with an empty name") << "sku"
+                                                    << ""
+                                                    << " ";
+        QTest::newRow("variant as JSON text") << "json"
+                                              << "小碗"
+                                              << " 小碗";
+        QTest::newRow("variant as JSON text, empty name") << "json"
+                                                          << ""
+                                                          << " ";
+        QTest::newRow("no variant") << "none"
+                                    << ""
+                                    << "";
+    }
+
+    void variantNameFollowsTheDishAfterASpace() {
+        QFETCH(QString, record);
+        QFETCH(QString, skuName);
+        QFETCH(QString, after);
+        OrderInf order = fixture();
+        auto& line = order.orderDetailList->front();
+        line.goodsAttrs.reset();
+        if (record == "sku") {
+            line.goodsSuk->skuName = skuName.toStdString();
+        } else {
+            line.goodsSuk.reset();
+        }
+        if (record == "json") {
+            line.goodsSukVO = QString(R"({"skuName":"%1"})").arg(skuName).toStdString();
+        }
+        const QByteArray ticket = TicketPrinter::generateTicket(order, "收银员小王");
+        const QByteArray name = gbk("【红烧牛肉面】");
+        const qsizetype from = ticket.indexOf(name) + name.size();
+        QVERIFY(from >= name.size());
+        QCOMPARE(printedText(ticket.mid(from, ticket.indexOf('\n', from) - from + 1)),
+                 gbk(after.toUtf8().constData()) + "\n");
+    }
+
+    void unprintableCharacterPrintsAsAQuestionMark_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::newRow("dish name") << "dish" << gbk("【") + "?" + gbk("牛肉面】");
+        QTest::newRow("remark") << "remark" << gbk("备注：少辣") + "?";
+        QTest::newRow("nickname") << "nickname" << gbk("小王") + "?";
+        QTest::newRow("attribute") << "attribute" << gbk("，微辣") + "?" + gbk("加蛋");
+    }
+
+    void unprintableCharacterPrintsAsAQuestionMark() {
+        QFETCH(QString, where);
+        QFETCH(QByteArray, printed);
+        QTemporaryDir dir;
+        const auto restore = qScopeGuard([before = Log::filePath()] { Log::setFilePath(before); });
+        Log::setFilePath(dir.filePath("app_log.log"));
+        OrderInf order = fixture();
+        QString nickname = "小王";
+        if (where == "dish") {
+            order.orderDetailList->front().goodsName = "🍜牛肉面";
+        } else if (where == "remark") {
+            order.orderDesc = "少辣🍜";
+        } else if (where == "nickname") {
+            nickname += "🍜";
+        } else {
+            order.orderDetailList->front().goodsAttrs->front().valueName = "微辣🍜";
+        }
+        const QByteArray ticket = TicketPrinter::generateTicket(order, nickname);
+        QVERIFY2(ticket.contains(printed), ticket.toHex().constData());
+        // The rest of the ticket is all there.
+        QVERIFY(inOrder(ticket, {gbk("结算单"), gbk("Cola"), gbk("订单号"), "202501050001"}));
+        QVERIFY(ticket.endsWith(QByteArray("\x1b\x64\x03") + kCut));
+        const QStringList named = testing::readAll(dir.filePath("app_log.log")).split('\n').filter("🍜");
+        QCOMPARE(named.size(), 1);
+        QVERIFY(named.front().contains("?"));
+    }
+
+    void priceTextWithWideCharactersStillPrints() {
+        OrderInf order = fixture();
+        order.orderDetailList->front().goodsAmt = "28元";
+        const QByteArray ticket = TicketPrinter::generateTicket(order, "收银员小王");
+        QVERIFY(ticket.contains(QByteArray("28\x1c\x26\x1b\x74\x00", 7) + gbk("元")));
+    }
+
+    void dishReturnTicketWithAnEmojiPrints() {
+        OrderInf order = fixture();
+        OrderDetail line = order.orderDetailList->front();
+        line.goodsName = "面🍜";
+        const QByteArray ticket = TicketPrinter::generateRefundTicket(order, line, "收银员小王");
+        QVERIFY(ticket.contains(gbk("面") + "?"));
+        QVERIFY(ticket.contains(gbk("操作员：收银员小王")));
     }
 
     void dishReturnTicket() {

@@ -30,6 +30,8 @@ OverlayBase {
 
             Text {
                 objectName: "dialogTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 42
                 width: parent.width - 84
                 visible: text !== ""
@@ -45,6 +47,8 @@ OverlayBase {
 
             Text {
                 objectName: "dialogMessage"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 20
                 width: parent.width - 40
                 text: root.props.message || ""

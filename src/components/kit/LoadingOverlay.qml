@@ -16,6 +16,8 @@ OverlayBase {
 
         Text {
             objectName: "loadingText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.props.text || ""
             color: "white"

@@ -26,6 +26,8 @@ Item {
             Text {
                 width: parent.width
                 text: root.bar.title || ""
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: "white"
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
@@ -35,6 +37,8 @@ Item {
             Text {
                 width: parent.width
                 text: root.bar.message || ""
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: "white"
                 font.pixelSize: 14
                 wrapMode: Text.Wrap

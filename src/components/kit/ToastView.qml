@@ -35,6 +35,8 @@ Item {
                 id: label
                 width: Math.min(implicitWidth, root.width - 104)
                 text: root.toast.text || ""
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: "white"
                 font.pixelSize: 16
                 wrapMode: Text.Wrap

@@ -42,6 +42,6 @@ ApplicationWindow {
 
     Shortcut {
         sequence: "Esc"
-        onActivated: Shell.navigator.back()
+        onActivated: Shell.navigator.escape()
     }
 }

@@ -6,11 +6,14 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
-// The registry's instance of a type, owned by C++ whatever QML does with it.
+// The registry's instance of a type, owned by C++ whatever QML does with it. A view created while the
+// registry is empty (a run being torn down) gets null and a QML error, not an exception through QML.
 template <class T>
 T* registered() {
-    T* object = &Registry::instance().get<T>();
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    T* object = Registry::instance().find<T>();
+    if (object) {
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    }
     return object;
 }
 

@@ -180,6 +180,22 @@ bool Navigator::back(const QVariant& result) {
     return true;
 }
 
+bool Navigator::escape() {
+    if (!m_snackBars.empty()) {
+        closeSnackBar();
+        return true;
+    }
+    if (m_entries.size() <= 1) {
+        return false;
+    }
+    const Entry& top = m_entries.back();
+    if (!top.page && !top.overlay.barrierDismissible) {
+        return false;
+    }
+    removeAt(qsizetype(m_entries.size()) - 1, {}, true);
+    return true;
+}
+
 void Navigator::backTimes(int n) {
     for (int i = 0; i < n; ++i) {
         back();

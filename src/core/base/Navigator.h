@@ -84,6 +84,9 @@ public:
 
     // Closes a showing snack bar, else the top-most entry; at the bottom of the stack nothing happens.
     Q_INVOKABLE bool back(const QVariant& result = {});
+    // The Esc key: a snack bar, else the top-most entry when a tap outside may close it (an overlay
+    // dismissible by its barrier, or a route above the bottom one). Loading overlays stay.
+    Q_INVOKABLE bool escape();
     // Goes back n times; surplus steps do nothing.
     void backTimes(int n);
 

@@ -39,22 +39,8 @@ void RouteHistoryObserver::init() {
     initialised = true;
     QObject::connect(&NavigationHistoryObserver::instance(), &NavigationHistoryObserver::historyChanged,
                      &NavigationHistoryObserver::instance(), &RouteHistoryObserver::_appRouteHistoryChange);
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
-            switch (state) {
-                case Qt::ApplicationActive:
-                    didChangeAppLifecycleState(AppLifecycleState::resumed);
-                    break;
-                case Qt::ApplicationInactive:
-                    didChangeAppLifecycleState(AppLifecycleState::inactive);
-                    break;
-                case Qt::ApplicationHidden:
-                case Qt::ApplicationSuspended:
-                    didChangeAppLifecycleState(AppLifecycleState::paused);
-                    break;
-            }
-        });
-    }
+    // Pause and resume come from the start-up's lifecycle delegate, which follows what is in sight; the
+    // application state alone follows the keyboard focus on a desktop.
 }
 
 void RouteHistoryObserver::call(const QHash<int, QList<LifecycleCallback>>& callbacks,

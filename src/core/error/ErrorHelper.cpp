@@ -48,7 +48,14 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     if (context.file) {
         where = QStringLiteral(" (%1:%2)").arg(QString::fromUtf8(context.file)).arg(context.line);
     }
-    Log::d(QStringLiteral("Qt %1%2: %3").arg(QString::fromLatin1(level), where, message));
+    const QString text = QStringLiteral("Qt %1%2: %3").arg(QString::fromLatin1(level), where, message);
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+        // Framework warnings and errors (QML's among them) are framed like the program's own errors, so
+        // one search of the log finds both.
+        ErrorHelper::_logError(text, QString());
+    } else {
+        Log::d(text);
+    }
     inHandler = false;
 }
 

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
+
+#include <filesystem>
 
 namespace {
 
@@ -29,6 +29,36 @@ std::shared_ptr<std::mutex> lockFor(const QString& path) {
 
 QString megabytes(qsizetype characters) {
     return QString::number(double(characters) / 1024 / 1024, 'f', 2);
+}
+
+// Characters are counted as UTF-16 units, as the text would have in memory; the bytes are valid UTF-8.
+qsizetype utf16Length(QByteArrayView utf8) {
+    qsizetype units = 0;
+    for (const char c : utf8) {
+        const auto byte = uchar(c);
+        if ((byte & 0xC0) != 0x80) {
+            units += byte >= 0xF0 ? 2 : 1;
+        }
+    }
+    return units;
+}
+
+// Where the last `limit` units of the text begin; a character that does not fit whole is left out.
+qsizetype lastCharacters(QByteArrayView utf8, qsizetype limit) {
+    qsizetype units = 0;
+    qsizetype start = utf8.size();
+    for (qsizetype at = utf8.size() - 1; at >= 0; --at) {
+        const auto byte = uchar(utf8[at]);
+        if ((byte & 0xC0) == 0x80) {
+            continue;
+        }
+        units += byte >= 0xF0 ? 2 : 1;
+        if (units > limit) {
+            break;
+        }
+        start = at;
+    }
+    return start;
 }
 
 }  // namespace
@@ -79,51 +109,64 @@ void ConsoleOutput::clearUpLogFile() {
     if (m_filePath.isEmpty() || !QFile::exists(m_filePath)) {
         return;
     }
+    // Records are written whole under the lock, so a size taken under it ends with a whole record. The
+    // lock is held again only to take what was appended meanwhile and to swap the files: appends (the UI
+    // thread logs too) wait for that, never for the rewrite.
+    qint64 snapshot = 0;
+    {
+        std::lock_guard lock(*m_lock);
+        snapshot = QFileInfo(m_filePath).size();
+    }
     QByteArray bytes;
     {
         QFile file(m_filePath);
         if (file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
+            bytes = file.read(snapshot);
         }
     }
-    const qint64 readSize = bytes.size();
-    QString text;
-    {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        text = decoder.decode(bytes);
-        if (decoder.hasError()) {
-            Log::d(QStringLiteral("readAsString error ") + QStringLiteral("the log file is not valid UTF-8"));
-            text.clear();
-        }
+    if (!QByteArrayView(bytes).isValidUtf8()) {
+        Log::d(QStringLiteral("readAsString error ") + QStringLiteral("the log file is not valid UTF-8"));
         bytes.clear();
     }
-    const qsizetype n = text.size();
+    const qsizetype n = utf16Length(bytes);
     Log::d(QStringLiteral("当前日志文件大小：") + megabytes(n) + QStringLiteral("MB"));
     if (n < kLogLimit) {
         return;
     }
-    const QByteArray kept = QStringView(text).right(kLogLimit).toUtf8();
-    text.clear();
+    const QByteArrayView kept = QByteArrayView(bytes).sliced(lastCharacters(bytes, kLogLimit));
     Log::d(QStringLiteral("整理后的日志大小：") + megabytes(kLogLimit) + QStringLiteral("MB"));
 
+    // Written aside and swapped in whole, so a failed write leaves the file as it was.
+    const QString aside = m_filePath + QStringLiteral(".trim");
+    QFile out(aside);
     QString error;
-    {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(kept.data(), kept.size()) != kept.size() || !out.flush()) {
+        error = out.errorString();
+    } else {
         std::lock_guard lock(*m_lock);
-        // Records appended since the file was read stay behind the kept text.
         QByteArray appended;
         QFile current(m_filePath);
-        if (current.open(QIODevice::ReadOnly) && current.seek(readSize)) {
+        if (current.open(QIODevice::ReadOnly) && current.seek(snapshot)) {
             appended = current.readAll();
         }
         current.close();
-        // Written aside and swapped in whole, so a failed write leaves the file as it was.
-        QSaveFile file(m_filePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(kept) != kept.size() ||
-            file.write(appended) != appended.size() || !file.commit()) {
-            error = file.errorString();
+        if (out.write(appended) != appended.size() || !out.flush()) {
+            error = out.errorString();
+        } else {
+            out.close();
+            std::error_code failure;
+            std::filesystem::rename(std::filesystem::path(aside.toStdU16String()),
+                                    std::filesystem::path(m_filePath.toStdU16String()), failure);
+            if (failure) {
+                error = QString::fromLocal8Bit(failure.message());
+            }
         }
     }
+    out.close();
+    // Logged only now: the log may be this very file, whose lock is free again.
     if (!error.isNull()) {
+        QFile::remove(aside);
         Log::d(QStringLiteral("writeAsString error ") + error);
     }
 }

@@ -17,7 +17,8 @@ public:
     // Appends one record: the time stamp, " ===> ", then every line followed by a line break.
     void output(const QStringList& lines);
 
-    // Keeps the last kLogLimit characters of the file.
+    // Keeps the last kLogLimit characters the file had when the trim began, followed by every record
+    // appended while it ran. Appends wait only for the short swap at its end, not for the rewrite.
     void clearUpLogFile();
 
     const QString& filePath() const { return m_filePath; }

@@ -3,10 +3,13 @@
 #include "ConsoleOutput.h"
 #include "core/base/AppEnv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
 namespace {
+
+constexpr qsizetype kEchoLine = 1000;
 
 std::mutex outputGuard;
 std::shared_ptr<ConsoleOutput> output;
@@ -28,10 +31,17 @@ void Log::d(const QString& message) {
         QStringLiteral("======================\n\n") + message + QStringLiteral("\n======================\n");
     const Env env = appEnv();
     if (env == Env::qa || env == Env::beta) {
-        for (qsizetype at = 0; at < block.size(); at += 1000) {
-            const QByteArray piece = block.mid(at, 1000).toUtf8();
+        // Long records are echoed in lines of at most kEchoLine units; a surrogate pair (a four-byte UTF-8
+        // character) is never cut in two.
+        for (qsizetype at = 0; at < block.size();) {
+            qsizetype length = std::min(kEchoLine, block.size() - at);
+            if (at + length < block.size() && block[at + length - 1].isHighSurrogate()) {
+                --length;
+            }
+            const QByteArray piece = QStringView(block).sliced(at, length).toUtf8();
             std::fwrite(piece.constData(), 1, size_t(piece.size()), stdout);
             std::fputc('\n', stdout);
+            at += length;
         }
         std::fflush(stdout);
     }

@@ -1,10 +1,15 @@
 #include "PreferenceStore.h"
 
 PreferenceStore::PreferenceStore(std::unique_ptr<QSettings> settings, QString secretService)
-    : m_settings(std::move(settings)), m_secrets(new SecretStore(std::move(secretService), this)) {}
+    : m_settings(std::move(settings)),
+      m_secrets(new SecretStore(std::move(secretService), m_settings.get(), this)) {}
 
-QCoro::Task<std::unique_ptr<PreferenceStore>> PreferenceStore::create(QString settingsFile,
-                                                                      QString secretService) {
+// The secrets first: they note owed removals in the settings.
+PreferenceStore::~PreferenceStore() {
+    delete m_secrets;
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::open(QString settingsFile, QString secretService) {
     if (settingsFile.isEmpty()) {
         settingsFile = qEnvironmentVariable("PLATTIX_SETTINGS_FILE");
     }
@@ -15,8 +20,14 @@ QCoro::Task<std::unique_ptr<PreferenceStore>> PreferenceStore::create(QString se
         secretService = qEnvironmentVariable("PLATTIX_SECRET_SERVICE", QStringLiteral("Plattix"));
     }
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(std::move(settings), secretService));
-    const QStringList secretKeys{QString::fromLatin1("token"), QString::fromLatin1("password")};
-    co_await store->m_secrets->load(secretKeys);
+    store->m_secrets->startLoad({QString::fromLatin1("token"), QString::fromLatin1("password")});
+    return store;
+}
+
+QCoro::Task<std::unique_ptr<PreferenceStore>> PreferenceStore::create(QString settingsFile,
+                                                                      QString secretService) {
+    auto store = open(std::move(settingsFile), std::move(secretService));
+    co_await store->m_secrets->whenLoaded();
     co_return store;
 }
 

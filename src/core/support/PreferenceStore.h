@@ -13,9 +13,14 @@
 class PreferenceStore : public QObject {
     Q_OBJECT
 public:
-    // settingsFile empty: the platform's usual place (the registry on Windows).
+    // settingsFile empty: the platform's usual place (the registry on Windows). The plain settings are
+    // there at once; the secrets once secrets().isLoaded(), at most about SecretStore::kAnswerBoundMs later.
+    static std::unique_ptr<PreferenceStore> open(QString settingsFile = QString(),
+                                                 QString secretService = QString());
+    // open(), then the secrets' read awaited.
     static QCoro::Task<std::unique_ptr<PreferenceStore>> create(QString settingsFile = QString(),
                                                                 QString secretService = QString());
+    ~PreferenceStore() override;
 
     QString getString(const QString& key, const QString& fallback = QString()) const;
     void setString(const QString& key, const QString& value);

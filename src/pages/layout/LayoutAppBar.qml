@@ -41,6 +41,8 @@ Rectangle {
 
                     Text {
                         objectName: "versionText"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: " v" + Shell.version
                         font.pixelSize: 12
                         color: "#999999"

@@ -27,6 +27,13 @@ QWindow* mainWindow() {
     return windows.isEmpty() ? nullptr : windows.first();
 }
 
+// Only a web page is handed to the browser: a "file:" or script address from the service is not opened.
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
 QVariantMap menuItem(const QString& label, const QString& icon, int index) {
     return {
         {QStringLiteral("label"), label}, {QStringLiteral("icon"), icon}, {QStringLiteral("index"), index}};
@@ -93,6 +100,15 @@ LayoutLogic::LayoutLogic(LayoutState& state) : m_state(state), m_sink(state) {
     connect(&m_state, &LayoutState::storeConfigChanged, this, &LayoutLogic::menuItemsChanged);
     connect(&m_state, &LayoutState::pagesChanged, this, &LayoutLogic::shownPageChanged);
     connect(this, &LayoutLogic::shownPageChanged, this, &LayoutLogic::buildShownPage);
+    // The remembered page follows the menu's index, however it was set (a load resets it to 0), so the
+    // page shown and the item highlighted never disagree.
+    connect(&m_state, &LayoutState::menuIndexChanged, this, [this] {
+        const int before = shownPage();
+        m_currentPage = m_state.menuIndex();
+        if (shownPage() != before) {
+            Q_EMIT shownPageChanged();
+        }
+    });
 }
 
 void LayoutLogic::onInit() {
@@ -272,6 +288,8 @@ void LayoutLogic::unlock() {
 }
 
 void LayoutLogic::logoutFromLock() {
+    // The next cashier may have no numeric password: a lock left on could never be opened.
+    m_state.setIsLocked(false);
     SpUtil::removeToken();
     Navigator::instance().replaceAll(QStringLiteral("/login"));
 }
@@ -333,8 +351,14 @@ QCoro::Task<void> LayoutLogic::checkUpdate(QString version) {
                                          if (!found.jumpUrl) {
                                              throw RecordError("AppVersion: no jumpUrl");
                                          }
+                                         const QUrl url(QString::fromStdString(*found.jumpUrl));
+                                         if (!isWebAddress(url)) {
+                                             Log::d(QStringLiteral("更新地址不是网址，不打开: ") +
+                                                    QString::fromStdString(*found.jumpUrl));
+                                             return;
+                                         }
                                          if (self) {
-                                             self->m_openUrl(QUrl(QString::fromStdString(*found.jumpUrl)));
+                                             self->m_openUrl(url);
                                          }
                                          Log::d(QString::fromStdString(found.toJson().dump()));
                                      });

@@ -120,6 +120,7 @@ void LayoutState::editTable(int64_t tableInd, const std::function<void(TableStat
 
 TableSwitch::Target LayoutState::switchTarget() {
     TableSwitch::Target target;
+    target.currentTable = [this] { return currentTable(); };
     target.setTable = [this](const TableStatus& table) { setCurrentTable(table); };
     target.setOrder = [this](OrderInf order) { setCurrentOrder(std::move(order)); };
     target.tableChanged = [this] { touchCurrentTable(); };

@@ -20,11 +20,20 @@ OverlayBase {
         radius: 12 * root.u
         color: Shell.theme.card
 
-        NumberAnimation on y {
-            from: root.height
-            to: root.height - panel.height
+        // Slides in from below by a translation: the panel's place stays bound to the window's bottom
+        // edge, whatever size the window has when the animation starts.
+        transform: Translate {
+            id: slide
+        }
+
+        NumberAnimation {
+            target: slide
+            property: "y"
+            from: panel.height
+            to: 0
             duration: 250
             easing.type: Easing.OutCubic
+            running: true
         }
 
         MouseArea {

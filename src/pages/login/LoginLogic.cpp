@@ -53,15 +53,21 @@ void LoginLogic::login() {
 }
 
 QCoro::Task<void> LoginLogic::signIn(QString userName, QString password) {
-    const int loading = ToastUtil::showLoading(QStringLiteral("登录中"));
+    // However the request ends (an answer, a broken connection, a body that is no answer), "登录中" goes.
+    const ToastUtil::LoadingScope loading(QStringLiteral("登录中"));
     QPointer<LoginLogic> self(this);
     const ApiResult<QString> token = co_await UserApi::login(userName, password);
-    ToastUtil::hideLoading(loading);
+    loading.close();
     if (!token) {
-        ToastUtil::showToast(token.message);
+        if (token.code != HttpApi::kTimeoutCode) {  // a time-out has had its toast already
+            ToastUtil::showToast(token.message);
+        }
         co_return;
     }
     SpUtil::setToken(*token.data);
+    if (self) {
+        self->closeQrConnections();
+    }
     if (self && self->state().remember()) {
         SpUtil::setUserName(userName);
         SpUtil::setPassword(password);
@@ -133,9 +139,8 @@ void LoginLogic::handleMessage(const QString& message) {
     enter(token.toString());
 }
 
-void LoginLogic::enter(const QString& token) {
-    SpUtil::setToken(token);
-    // Once signed in, the other QR connections have nothing left to do.
+void LoginLogic::closeQrConnections() {
+    // Once signed in, no QR code shown earlier may switch the terminal to another account.
     for (const auto& socket : std::as_const(m_sockets)) {
         if (socket) {
             socket->close();
@@ -143,6 +148,11 @@ void LoginLogic::enter(const QString& token) {
         }
     }
     m_sockets.clear();
+}
+
+void LoginLogic::enter(const QString& token) {
+    SpUtil::setToken(token);
+    closeQrConnections();
     Navigator::instance().replace(QStringLiteral("/loading"));
     Registry::instance().get<StartOfDayLoad>().start();
 }

@@ -44,6 +44,7 @@ private:
     LoginState& state() const;
     QCoro::Task<void> signIn(QString userName, QString password);
     void enter(const QString& token);
+    void closeQrConnections();
 
     QList<QPointer<ReconnectingWebSocket>> m_sockets;
 };

@@ -85,6 +85,7 @@ Rectangle {
         SpinBox {
             objectName: "stepper_" + line.index
             visible: !line.modelData.placed
+            enabled: !SnakeLogic.pay.busy
             from: 0
             to: 999
             value: line.modelData.quantity

@@ -68,6 +68,7 @@ Rectangle {
             Button {
                 objectName: "clearCart"
                 text: "清空商品"
+                enabled: !SnakeLogic.pay.busy
                 palette.buttonText: Shell.theme.danger
                 onClicked: SnakeLogic.removeAllCart()
             }
@@ -75,6 +76,8 @@ Rectangle {
 
         Text {
             objectName: "orderNumberRow"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: SnakeState.merOrderNo === "" ? "新订单" : "订单号：" + SnakeState.merOrderNo
             font.pixelSize: 7.5 * panel.u
             color: Shell.theme.text
@@ -134,6 +137,8 @@ Rectangle {
 
         Text {
             objectName: "sectionLabel"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: SnakeLogic.sectionLabel
             font.pixelSize: 7.5 * panel.u
             font.bold: true
@@ -187,6 +192,10 @@ Rectangle {
         Row {
             objectName: "totalsLine"
             spacing: 2 * panel.u
+            // The whole line as one text for assistive technology.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: SnakeLogic.cartRows.length + " 件商品 总计 ￥" + SnakeLogic.totalPriceText + " 优惠 ￥" +
+                             SnakeLogic.totalDiscountText + " 应付 ￥" + SnakeLogic.payablePriceText
 
             Text {
                 anchors.bottom: parent.bottom
@@ -202,6 +211,8 @@ Rectangle {
             }
             Text {
                 objectName: "payableText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: " = ￥" + SnakeLogic.payablePriceText
                 font.pixelSize: 12 * panel.u
                 font.bold: true

@@ -27,6 +27,8 @@ OverlayBase {
 
             Text {
                 Layout.alignment: Qt.AlignHCenter
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 text: "请扫码或输入会员码/手机号"
                 font.bold: true
                 font.pixelSize: 10 * root.u

@@ -30,6 +30,8 @@ OverlayBase {
 
             Text {
                 objectName: "payPopupTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
                 text: root.paid ? "支付成功" : "请出示付款码"
                 font.bold: true
@@ -39,6 +41,8 @@ OverlayBase {
 
             Text {
                 objectName: "payPopupSubtitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
                 text: !root.payment || root.payment.merOrderNo === "" ? "正在生成" : "订单号：" + root.payment.merOrderNo
                 font.pixelSize: 7.5 * root.u
@@ -65,6 +69,8 @@ OverlayBase {
 
             Text {
                 objectName: "payPopupAmount"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
                 text: "￥" + (root.payment ? root.payment.orderAmt : "")
                 font.bold: true
@@ -85,6 +91,8 @@ OverlayBase {
                     font.pixelSize: 8.5 * root.u
                     focus: true
                     inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+                    // No keystrokes while this order's payment is under way.
+                    readOnly: root.payment ? root.payment.codeLocked : false
                     text: root.payment ? root.payment.inputText : ""
                     rightPadding: 19.5 * root.u
                     onTextEdited: Shell.navigator.act(root.entryId, "edited", text)

@@ -165,6 +165,8 @@ OverlayBase {
 
                 Text {
                     objectName: "dialogPrice"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: "原价  " + root.product.price
                     font.pixelSize: 8 * root.u
                     color: Shell.theme.danger

@@ -92,8 +92,12 @@ Rectangle {
         }
     }
 
+    // While a payment is under way the tiles look and act disabled.
+    opacity: SnakeLogic.pay.busy ? 0.5 : 1
+
     MouseArea {
         anchors.fill: parent
+        enabled: !SnakeLogic.pay.busy
         onClicked: SnakeLogic.tapProduct(tile.index)
     }
 }

@@ -25,7 +25,7 @@ Rectangle {
             objectName: "prePrint"
             text: "预打"
             icon.name: "print"
-            enabled: !SnakeLogic.cartEmpty
+            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.pay.busy
             onClicked: SnakeLogic.localPrint()
         }
 
@@ -33,7 +33,7 @@ Rectangle {
             objectName: "addGoodsButton"
             visible: footer.tableMode && SnakeState.pageMode === "add_goods"
             text: "加菜"
-            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.hasPlacedLine
+            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.hasPlacedLine && !SnakeLogic.pay.busy
             onClicked: SnakeLogic.addGoodsToOrder()
         }
 
@@ -41,7 +41,7 @@ Rectangle {
             objectName: "placeOrderButton"
             visible: footer.tableMode && SnakeState.pageMode === "first_add"
             text: "落单"
-            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.hasPlacedLine
+            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.hasPlacedLine && !SnakeLogic.pay.busy
             onClicked: SnakeLogic.placeOrder()
         }
 
@@ -49,7 +49,7 @@ Rectangle {
             objectName: "payBalance"
             visible: !footer.tableMode
             text: "余额支付"
-            enabled: !SnakeLogic.cartEmpty
+            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.pay.busy
             onClicked: SnakeLogic.payByBalance()
         }
 
@@ -57,7 +57,7 @@ Rectangle {
             objectName: "payCash"
             visible: !footer.tableMode
             text: "现金收款"
-            enabled: !SnakeLogic.cartEmpty
+            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.pay.busy
             onClicked: SnakeLogic.payByCash()
         }
 
@@ -66,7 +66,7 @@ Rectangle {
             visible: !footer.tableMode
             text: "扫码收款"
             highlighted: enabled
-            enabled: !SnakeLogic.cartEmpty
+            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.pay.busy
             onClicked: SnakeLogic.payByScan()
         }
     }

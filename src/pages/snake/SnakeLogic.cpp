@@ -39,6 +39,7 @@ PaymentFlow::Policy SnakeLogic::counterPolicy() {
     policy.payable = [this] { return state().payablePrice(); };
     policy.paySucceeded = [this] { return state().paySucceeded(); };
     policy.setPaySucceeded = [this](bool paid) { state().setPaySucceeded(paid); };
+    policy.canSell = [this] { return moneyReadable(); };
     policy.startSale = [this] { state().setMerOrderNo(QString()); };
     policy.prepare = [this]() -> QCoro::Task<int> {
         m_placedSnack = 0;
@@ -55,7 +56,7 @@ PaymentFlow::Policy SnakeLogic::counterPolicy() {
         if (way == PaymentFlow::Way::code) {
             initPayStatus();
         } else {
-            removeAllCart();
+            cart().removeAll();
         }
     };
     return policy;
@@ -101,7 +102,42 @@ Cart& SnakeLogic::cart() const {
     return Registry::instance().get<Cart>();
 }
 
+bool SnakeLogic::moneyReadable() const {
+    if (cart().moneyReadable()) {
+        return true;
+    }
+    ToastUtil::showFailToast(QStringLiteral("金额有误"));
+    return false;
+}
+
+void SnakeLogic::addProduct(const Product& product) {
+    if (idle()) {
+        cart().addProduct(product);
+    }
+}
+
+void SnakeLogic::changeQuantity(int row, int quantity) {
+    if (idle()) {
+        cart().changeQuantity(row, quantity);
+    }
+}
+
+void SnakeLogic::removeProduct(int row) {
+    if (idle()) {
+        cart().removeProduct(row);
+    }
+}
+
+void SnakeLogic::removeAllCart() {
+    if (idle()) {
+        cart().removeAll();
+    }
+}
+
 void SnakeLogic::tapProduct(int row) {
+    if (!idle()) {
+        return;
+    }
     const auto& products = state().productList().items();
     if (row < 0 || row >= int(products.size())) {
         return;
@@ -138,7 +174,9 @@ int SnakeLogic::showProductDialog(const Product& product) {
 
 void SnakeLogic::confirmProductDialog() {
     Navigator::instance().close(m_dialogId);
-    cart().addCurrentProduct();
+    if (idle()) {
+        cart().addCurrentProduct();
+    }
 }
 
 OrderInf SnakeLogic::orderBody(bool update) {
@@ -159,13 +197,17 @@ QCoro::Task<void> SnakeLogic::createOrUpdateMerOrder() {
 }
 
 QCoro::Task<void> SnakeLogic::createMerOrder() {
+    if (!moneyReadable()) {
+        co_return;
+    }
     OrderInf order = orderBody(false);
     QStringList categories;
     for (const CartProduct& line : state().cartList().items()) {
         categories.append(QString::fromStdString(Cart::categoryOf(line.product)));
     }
     Log::d(QStringLiteral("商品分类: ") + categories.join(QLatin1Char(',')));
-    const ApiResult<CreatedOrder> created = co_await OrderApi::create(std::move(order));
+    QByteArray requestId = HttpApi::newRequestId();
+    const ApiResult<CreatedOrder> created = co_await OrderApi::create(std::move(order), std::move(requestId));
     if (!created) {
         ToastUtil::showToast(created.message);
         co_return;
@@ -181,6 +223,9 @@ QCoro::Task<void> SnakeLogic::createMerOrder() {
 }
 
 QCoro::Task<bool> SnakeLogic::sendLines(bool addDishes) {
+    if (!moneyReadable()) {
+        co_return false;
+    }
     state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
     OrderInf order = orderBody(true);
     // Two statements: GCC 12 miscompiles co_await inside a conditional expression.
@@ -273,7 +318,7 @@ QCoro::Task<void> SnakeLogic::leavePayPopup() {
 
 void SnakeLogic::initPayStatus() {
     layout().setCurrentTable(TableStatus::empty());
-    removeAllCart();
+    cart().removeAll();
 }
 
 QVariantList SnakeLogic::categoryTabs() const {
@@ -412,10 +457,16 @@ void SnakeLogic::copyOrderNumber() {
 }
 
 void SnakeLogic::placeOrder() {
+    if (!idle()) {
+        return;
+    }
     ErrorHelper::spawn(createOrUpdateMerOrder(), "place order");
 }
 
 void SnakeLogic::addGoodsToOrder() {
+    if (!idle()) {
+        return;
+    }
     ErrorHelper::spawn(addGoods(), "add dishes");
 }
 

@@ -71,7 +71,7 @@ public:
     // the others open the product dialog.
     Q_INVOKABLE void tapProduct(int row);
     static bool addsDirectly(const Product& product) { return Cart::addsDirectly(product); }
-    void addProduct(const Product& product) { cart().addProduct(product); }
+    void addProduct(const Product& product);
 
     int showProductDialog(const Product& product);
     Q_INVOKABLE void selectSku(qint64 ind) { cart().selectSku(ind); }
@@ -85,8 +85,8 @@ public:
     // "加入购物车": the dialog's product with its variant and chosen values as a new line.
     void confirmProductDialog();
 
-    Q_INVOKABLE void changeQuantity(int row, int quantity) { cart().changeQuantity(row, quantity); }
-    Q_INVOKABLE void removeProduct(int row) { cart().removeProduct(row); }
+    Q_INVOKABLE void changeQuantity(int row, int quantity);
+    Q_INVOKABLE void removeProduct(int row);
 
     // Placing the cart: a new order, the lines of an existing one, or a further batch for a table.
     QCoro::Task<void> createOrUpdateMerOrder();
@@ -105,7 +105,7 @@ public:
     double calTotalDiscountPrice() const { return cart().calTotalDiscountPrice(); }
     void calTotalDiscount() { cart().calTotalDiscount(); }
     void calTotalPrice() { cart().calTotalPrice(); }
-    Q_INVOKABLE void removeAllCart() { cart().removeAll(); }
+    Q_INVOKABLE void removeAllCart();
 
     // Payments of the counter: the footer's three buttons.
     Q_INVOKABLE void payByScan();
@@ -155,6 +155,10 @@ Q_SIGNALS:
 
 private:
     SnakeState& state() const;
+    // Nothing changes the cart while one of its payments is under way.
+    bool idle() const { return !m_payment.busy(); }
+    // False (with "金额有误") when a line's money does not read: such a cart is not sent.
+    bool moneyReadable() const;
     PaymentFlow::Policy counterPolicy();
     // Sends the cart's lines as a further batch of the current order (update and add dishes).
     QCoro::Task<bool> sendLines(bool addDishes);

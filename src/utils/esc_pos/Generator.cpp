@@ -1,6 +1,6 @@
 #include "Generator.h"
 
-#include <QStringEncoder>
+#include "Gbk.h"
 
 #include <cmath>
 #include <memory>
@@ -75,49 +75,50 @@ void appendLatin1(std::string& out, QStringView text) {
     }
 }
 
-// GBK bytes of every UTF-16 unit, computed once with the system's encoder: 0 means "not encodable",
-// otherwise the low byte holds the length and the upper bytes the encoded bytes.
-const std::vector<uint32_t>& gbkTable() {
-    static const std::vector<uint32_t> table = [] {
-        std::vector<uint32_t> entries(0x10000, 0);
-        QStringEncoder encoder("GBK");
-        if (!encoder.isValid()) {
-            return entries;
-        }
-        for (uint32_t unit = 0x100; unit < 0x10000; ++unit) {
-            if (unit >= 0xD800 && unit < 0xE000) {
-                continue;  // surrogates: not encodable one by one
-            }
-            const QChar c{char16_t(unit)};
-            const QByteArray bytes = encoder.encode(QStringView(&c, 1));
-            // What GBK cannot hold comes back as "?" (the error flag stays set once raised).
-            if ((bytes.size() == 1 || bytes.size() == 2) && bytes != "?") {
-                entries[unit] = uint32_t(bytes.size()) | uint32_t(uchar(bytes[0])) << 8 |
-                                (bytes.size() == 2 ? uint32_t(uchar(bytes[1])) << 16 : 0);
-            }
-        }
-        return entries;
-    }();
-    return table;
+bool startsPair(QStringView text, qsizetype i) {
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
 }
 
-void appendGbk(std::string& out, QStringView text) {
-    static const std::vector<uint32_t>& table = gbkTable();
+// The characters (a surrogate pair is one) starting at i.
+qsizetype characterLength(QStringView text, qsizetype i) {
+    return startsPair(text, i) ? 2 : 1;
+}
+
+uint16_t gbkCode(char16_t unit) {
+    return unit < 0x80 ? unit : Gbk::code(unit);
+}
+
+// The bytes a character of a Chinese text takes on paper: what the printer cannot print is one "?".
+int printedWidth(QStringView text, qsizetype i) {
+    const char16_t unit = replacement(text[i].unicode());
+    if (unit <= 0xFF) {
+        return 1;
+    }
+    return gbkCode(unit) > 0xFF ? 2 : 1;
+}
+
+// GBK bytes of a Chinese run. A character outside GBK (an emoji, a lone surrogate half) prints as one "?"
+// so that the rest of the ticket still prints; it is noted once in replaced.
+void appendGbk(std::string& out, QStringView text, QString* replaced) {
     const size_t at = out.size();
     out.resize(at + 2 * size_t(text.size()));
     char* target = out.data() + at;
-    for (const QChar c : text) {
-        const char16_t unit = replacement(c.unicode());
-        const uint32_t entry = unit < 0x80 ? (1u | uint32_t(unit) << 8) : table[unit];
-        if (entry == 0) {
-            out.resize(at);
-            throw EscPosError("Invalid argument (string): not encodable in GBK: \"" +
-                              replaced(text).toStdString() + "\"");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = replacement(text[i].unicode());
+        const uint16_t code = gbkCode(unit);
+        if (code == 0 && unit != 0) {
+            const QStringView character = text.sliced(i, characterLength(text, i));
+            if (replaced && !replaced->contains(character)) {
+                replaced->append(character);
+            }
+            i += character.size() - 1;
+            *target++ = '?';
+            continue;
         }
-        *target++ = char(entry >> 8);
-        if ((entry & 0xFF) == 2) {
-            *target++ = char(entry >> 16);
+        if (code > 0xFF) {
+            *target++ = char(code >> 8);
         }
+        *target++ = char(code);
     }
     out.resize(size_t(target - out.data()));
 }
@@ -136,7 +137,7 @@ Generator::Generator(PaperSize, CapabilityProfile profile) : m_profile(std::move
 
 QByteArray Generator::_encode(const QString& text, bool isKanji) const {
     std::string out;
-    isKanji ? appendGbk(out, text) : appendLatin1(out, text);
+    isKanji ? appendGbk(out, text, nullptr) : appendLatin1(out, text);
     return bytesOf(out);
 }
 
@@ -232,7 +233,7 @@ void Generator::_text(std::string& out, std::string_view encoded, const PosStyle
 void Generator::_piece(std::string& out, QStringView text, const PosStyles& styles, std::optional<int> colInd,
                        int colWidth, bool isKanji) {
     m_scratch.clear();
-    isKanji ? appendGbk(m_scratch, text) : appendLatin1(m_scratch, text);
+    isKanji ? appendGbk(m_scratch, text, &m_replaced) : appendLatin1(m_scratch, text);
     _text(out, m_scratch, styles, colInd, colWidth, isKanji);
 }
 
@@ -259,11 +260,13 @@ template <typename Write>
 void Generator::atomically(std::string& out, Write&& write) {
     const PosStyles before = m_styles;
     const size_t mark = out.size();
+    const qsizetype replacedMark = m_replaced.size();
     try {
         write();
     } catch (...) {
         out.resize(mark);
         m_styles = before;
+        m_replaced.truncate(replacedMark);
         throw;
     }
 }
@@ -355,18 +358,19 @@ void Generator::rowOnce(std::string& out, std::span<const PosCell> cells) {
             }
             _text(out, m_scratch, styles, colInd, cell.width, false);
         } else {
+            // Cut by what each character takes on paper, never inside a surrogate pair.
             int units = 0;
             qsizetype cut = 0;
             while (cut < cell.text.size()) {
-                const int unit = isChinese(cell.text[cut]) ? 2 : 1;
-                if (units + unit >= capacity) {
+                const int width = printedWidth(cell.text, cut);
+                if (units + width >= capacity) {
                     break;
                 }
-                units += unit;
-                ++cut;
+                units += width;
+                cut += characterLength(cell.text, cut);
             }
             if (cut == 0 && !cell.text.isEmpty()) {
-                cut = 1;  // a cell narrower than one character still prints one per line
+                cut = characterLength(cell.text, 0);  // a cell narrower than one character prints one a line
             }
             if (cut < cell.text.size()) {
                 next[index].text = cell.text.mid(cut);

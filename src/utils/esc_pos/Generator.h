@@ -67,6 +67,10 @@ public:
     QByteArray _encode(const QString& text, bool isKanji = false) const;
     static void _getLexemes(const QString& text, std::vector<QString>& runs, std::vector<bool>& chinese);
 
+    // The characters of Chinese texts the printer cannot print, each once, in the order met; each was
+    // sent as "?".
+    const QString& replacedCharacters() const { return m_replaced; }
+
 private:
     void _text(std::string& out, std::string_view encoded, const PosStyles& styles, std::optional<int> colInd,
                int colWidth, bool isKanji);
@@ -85,4 +89,5 @@ private:
     std::optional<QString> m_globalCodeTable;
     int m_globalCodeId = 0;
     std::string m_scratch;
+    QString m_replaced;
 };
