@@ -41,6 +41,22 @@ QString htmlEscape(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+// A value of an HTML form body as a browser sends it: "+" is a space, "%2B" a plus.
+QString formValue(const QByteArray& body, const QByteArray& key) {
+    for (const QByteArray& pair : body.split('&')) {
+        const qsizetype equals = pair.indexOf('=');
+        QByteArray name = pair.left(equals < 0 ? pair.size() : equals);
+        name.replace('+', ' ');
+        if (QByteArray::fromPercentEncoding(name) != key) {
+            continue;
+        }
+        QByteArray value = equals < 0 ? QByteArray() : pair.mid(equals + 1);
+        value.replace('+', ' ');
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(value));
+    }
+    return QString();
+}
+
 QString scanPage(const QString& loginId, const QString& message) {
     return QStringLiteral(
                "<!doctype html><html lang=\"zh\"><head><meta charset=\"utf-8\">"
@@ -65,11 +81,12 @@ bool ServiceServer::start(QString* error) {
     if (!m_store.open(error)) {
         return false;
     }
-    if (!m_options.demoPassword.isEmpty() && !m_store.seedDemoData(m_options.demoPassword)) {
+    if (!m_options.demoPassword.isEmpty() &&
+        !m_store.seedDemoData(m_options.demoPassword, m_options.demoSafePassword)) {
         *error = QStringLiteral("the demo data could not be written");
         return false;
     }
-    if (m_options.largeStore && !m_store.seedLargeStore(m_options.demoPassword)) {
+    if (m_options.largeStore && !m_store.seedLargeStore(m_options.demoPassword, m_options.demoSafePassword)) {
         *error = QStringLiteral("the large store could not be written");
         return false;
     }
@@ -132,15 +149,19 @@ void ServiceServer::addRoutes() {
     });
     on("POST", QStringLiteral("/prod-api/user/scan/"), false, [this](Call& call) {
         const QString loginId = call.path.section(QLatin1Char('/'), -1);
-        const QUrlQuery form(QString::fromUtf8(call.request.body()));
-        const auto user =
-            m_store.verifyPassword(form.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded),
-                                   form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded));
+        const QByteArray form = call.request.body();
+        const auto user = m_store.verifyPassword(formValue(form, "username"), formValue(form, "password"));
         if (!user) {
             return Reply{401, scanPage(loginId, QStringLiteral("账号或密码错误")).toUtf8(),
                          "text/html; charset=utf-8"};
         }
-        pushToken(loginId, m_store.issueToken(user->id, m_options.tokenTtlSeconds));
+        // Only a terminal that is waiting for this code is signed in; otherwise the phone is told so.
+        if (pushToken(loginId, m_store.issueToken(user->id, m_options.tokenTtlSeconds)) == 0) {
+            return Reply{
+                409,
+                scanPage(loginId, QStringLiteral("收银台没有在等待这个二维码，请刷新二维码后再试")).toUtf8(),
+                "text/html; charset=utf-8"};
+        }
         return Reply{
             200,
             QStringLiteral("<!doctype html><meta charset=\"utf-8\"><p>登录成功，请回到收银台</p>").toUtf8(),
@@ -290,12 +311,14 @@ void ServiceServer::acceptWebSocket() {
     }
 }
 
-void ServiceServer::pushToken(const QString& loginId, const QString& token) {
+int ServiceServer::pushToken(const QString& loginId, const QString& token) {
     const QString message = QString::fromUtf8(
         QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson(QJsonDocument::Compact));
+    int delivered = 0;
     for (QWebSocket* socket : m_sockets.values(loginId)) {
-        socket->sendTextMessage(message);
+        delivered += socket->sendTextMessage(message) > 0 ? 1 : 0;
     }
+    return delivered;
 }
 
 int ServiceServer::webSocketCount(const QString& loginId) const {

@@ -17,6 +17,7 @@
 struct ServiceOptions {
     QString databaseFile = QStringLiteral(":memory:");
     QString demoPassword;
+    QString demoSafePassword = QStringLiteral("123456");  // the demo accounts' numeric lock password
     qint64 tokenTtlSeconds = 12 * 3600;
     bool faultInjection = false;              // tests switch faults per path through "/__faults"
     bool largeStore = false;                  // adds the store of the load benchmark (user "large")
@@ -112,7 +113,8 @@ private:
     Reply faults(const QHttpServerRequest& request);
     void send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply);
     void acceptWebSocket();
-    void pushToken(const QString& loginId, const QString& token);
+    // Sends the token to the terminals waiting for the code; how many got it.
+    int pushToken(const QString& loginId, const QString& token);
 
     ServiceOptions m_options;
     ServiceStore m_store;

@@ -258,7 +258,7 @@ bool ServiceStore::addUser(const ServiceUser& user, const QString& password) {
     return true;
 }
 
-bool ServiceStore::seedDemoData(const QString& demoPassword) {
+bool ServiceStore::seedDemoData(const QString& demoPassword, const QString& safePassword) {
     QSqlQuery q(db());
     if (q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next() && q.value(0).toInt() > 0) {
         // A database from before the store data was kept gets the demo stores' data now.
@@ -293,7 +293,7 @@ bool ServiceStore::seedDemoData(const QString& demoPassword) {
                       QStringLiteral("S1001"),
                       std::nullopt,
                       QString(),
-                      QStringLiteral("123456")};
+                      safePassword};
     ServiceUser table{0,
                       QStringLiteral("table"),
                       QStringLiteral("堂食收银员"),
@@ -302,7 +302,7 @@ bool ServiceStore::seedDemoData(const QString& demoPassword) {
                       QStringLiteral("S1002"),
                       std::nullopt,
                       QString(),
-                      QStringLiteral("123456")};
+                      safePassword};
     ServiceUser admin{0,
                       QStringLiteral("admin"),
                       QStringLiteral("管理员"),
@@ -334,7 +334,7 @@ bool ServiceStore::seedDemoMembers() {
     return true;
 }
 
-bool ServiceStore::seedLargeStore(const QString& demoPassword) {
+bool ServiceStore::seedLargeStore(const QString& demoPassword, const QString& safePassword) {
     if (storeExists(QStringLiteral("S9001"))) {
         return true;
     }
@@ -357,7 +357,7 @@ bool ServiceStore::seedLargeStore(const QString& demoPassword) {
                       QStringLiteral("S9001"),
                       std::nullopt,
                       QString(),
-                      QStringLiteral("123456")};
+                      safePassword};
     return addUser(large, demoPassword) &&
            setDocument(QStringLiteral("M9001"), QStringLiteral("payChannels"),
                        QJsonDocument(DemoData::payChannels(QStringLiteral("M9001")))

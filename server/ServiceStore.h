@@ -40,7 +40,7 @@ public:
     int schemaVersion();
 
     // Demo data on first start; the demo password comes from the service's settings.
-    bool seedDemoData(const QString& demoPassword);
+    bool seedDemoData(const QString& demoPassword, const QString& safePassword);
     bool addUser(const ServiceUser& user, const QString& password);
 
     std::optional<ServiceUser> verifyPassword(const QString& userName, const QString& password);
@@ -53,7 +53,7 @@ public:
     void expireAllTokens();
 
     // The store of the load benchmark (user "large"), added once when asked for.
-    bool seedLargeStore(const QString& demoPassword);
+    bool seedLargeStore(const QString& demoPassword, const QString& safePassword);
 
     // Store data as the service sends it: the catalogue, categories, areas and payment channels are kept
     // as JSON documents; tables and orders as rows.

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption demoPassword("demo-password",
                                           "Password of the demo accounts created on first start.", "password",
                                           qEnvironmentVariable("PLATTIX_DEMO_PASSWORD", "plattix2024"));
+    const QCommandLineOption demoSafePassword(
+        "demo-safe-password", "Numeric lock password of the demo accounts created on first start.", "digits",
+        qEnvironmentVariable("PLATTIX_DEMO_SAFE_PASSWORD", "123456"));
     const QCommandLineOption tokenTtl("token-ttl", "Lifetime of a login token in seconds.", "seconds",
                                       "43200");
     const QCommandLineOption faults("enable-faults", "Accept fault injection on /__faults (tests only).");
@@ -30,12 +33,14 @@ int main(int argc, char** argv) {
                                     "kind", "none");
     const QCommandLineOption payDelay(
         "pay-delay", "Milliseconds until a payment code starting \"13\" is confirmed.", "ms", "3000");
-    parser.addOptions({address, port, database, demoPassword, tokenTtl, faults, large, update, payDelay});
+    parser.addOptions(
+        {address, port, database, demoPassword, demoSafePassword, tokenTtl, faults, large, update, payDelay});
     parser.process(app);
 
     ServiceOptions options;
     options.databaseFile = parser.value(database);
     options.demoPassword = parser.value(demoPassword);
+    options.demoSafePassword = parser.value(demoSafePassword);
     options.tokenTtlSeconds = parser.value(tokenTtl).toLongLong();
     options.faultInjection = parser.isSet(faults);
     options.largeStore = parser.isSet(large);
@@ -57,8 +62,10 @@ int main(int argc, char** argv) {
     std::printf(
         "plattix-service listening on http://%s:%u (REST under /prod-api/, QR login under /ws-api/wss/)\n",
         qPrintable(parser.value(address)), bound);
-    std::printf("demo accounts: snake (counter store), table (table store), admin; password: %s\n",
-                qPrintable(options.demoPassword));
+    std::printf(
+        "demo accounts: snake (counter store), table (table store), admin; password: %s; "
+        "numeric lock password: %s\n",
+        qPrintable(options.demoPassword), qPrintable(options.demoSafePassword));
     std::printf("demo payment codes: 10... paid at once, 13... paid after %d ms, 99... refused\n",
                 options.payDelayMs);
     std::printf(

@@ -5,6 +5,7 @@
 #include "pages/login/LoginLogic.h"
 #include "pages/login/LoginState.h"
 #include "startup/App.h"
+#include "utils/SpUtil.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <QQmlApplicationEngine>
@@ -184,6 +185,30 @@ private Q_SLOTS:
         QTRY_COMPARE(nav.currentRoute(), QString("/loading"));
         QVERIFY(!SpUtil::getToken().isEmpty());
         QVERIFY(!testing::readAll(m_dir.filePath("app_log.log")).contains(SpUtil::getToken()));
+    }
+
+    // A password login closes every QR connection: a phone confirming an older code later switches the
+    // terminal to no other account, and its page says so.
+    void aPasswordLoginEndsTheQrCodes() {
+        auto& logic = Registry::instance().get<LoginLogic>();
+        const QString loginId = logic.connectWebSocket();
+        QTRY_COMPARE(m_service->server->webSocketCount(loginId), 1);
+        type("accountInput", "snake");
+        type("passwordInput", testing::kDemoPassword);
+        tap("loginButton");
+        QTRY_COMPARE(nav.currentRoute(), QString("/loading"));
+        const QString token = SpUtil::getToken();
+        QTRY_COMPARE(m_service->server->webSocketCount(loginId), 0);
+        // Sent as a browser does: every character percent-escaped, a space as "+".
+        QByteArray password;
+        for (const char c : testing::kDemoPassword.toUtf8()) {
+            password += "%" + QByteArray::number(uchar(c), 16).toUpper();
+        }
+        const QByteArray page = m_service->raw("POST", "/prod-api/user/scan/" + loginId,
+                                               "username=snake&password=" + password + "&note=a+b",
+                                               "application/x-www-form-urlencoded");
+        QVERIFY2(QString::fromUtf8(page).contains("没有在等待"), page.constData());
+        QCOMPARE(SpUtil::getToken(), token);
     }
 
     void theWebSocketComesBackAfterADrop() {
