@@ -61,18 +61,20 @@ QCoro::Task<void> PaymentFlow::scanPayment() {
     }
     m_policy.startSale();
     m_lookup.setInputText(QString());
-    const int creating = ToastUtil::showLoading(QStringLiteral("创建订单中"), true);
+    // However making the order ends (also by an exception), its overlay goes and the cart is free.
+    struct Creating {
+        PaymentFlow* flow;
+        int overlay;
+        ~Creating() {
+            Navigator::instance().close(overlay);
+            flow->m_creating = false;
+            flow->updateBusy();
+        }
+    } creating{this, ToastUtil::showLoading(QStringLiteral("创建订单中"), true)};
     m_creating = true;
     updateBusy();
-    const QPointer<PaymentFlow> self(this);
     const int placed = co_await m_policy.prepare();
-    Navigator::instance().close(creating);
     Navigator::instance().close(placed);
-    if (!self) {
-        co_return;
-    }
-    m_creating = false;
-    updateBusy();
     showPayPopup();
 }
 
@@ -224,18 +226,22 @@ QCoro::Task<void> PaymentFlow::paymentOutLine() {
     m_cashRunning = true;
     updateBusy();
     m_loadingId = ToastUtil::showLoading(QStringLiteral("支付中"), true);
+    // An exception on the way (an answer that does not read) must not leave the cart locked.
+    struct Running {
+        PaymentFlow* flow;
+        ~Running() {
+            if (flow->m_cashRunning) {
+                Navigator::instance().close(flow->m_loadingId);
+                flow->m_cashRunning = false;
+                flow->updateBusy();
+            }
+        }
+    } running{this};
     m_policy.startSale();
-    const QPointer<PaymentFlow> self(this);
     const int placed = co_await m_policy.prepare();
-    if (!self) {
-        co_return;
-    }
     m_opened.insert(placed);
     QString number = merOrderNo();
     const ApiResult<QString> paid = co_await PaymentApi::payOutLine(std::move(number));
-    if (!self) {
-        co_return;
-    }
     m_cashRunning = false;
     updateBusy();
     if (paid) {
@@ -255,15 +261,24 @@ QCoro::Task<void> PaymentFlow::paymentBalance() {
     Log::d(QStringLiteral("余额支付"));
     m_balance = Balance::choosing;
     updateBusy();
-    const int paying = ToastUtil::showLoading(QStringLiteral("支付中"), true);
+    // Until the member dialog is open: an exception on the way closes the overlay and frees the cart.
+    struct Preparing {
+        PaymentFlow* flow;
+        int overlay;
+        bool done = false;
+        ~Preparing() {
+            Navigator::instance().close(overlay);
+            if (!done) {
+                flow->m_balance = Balance::none;
+                flow->updateBusy();
+            }
+        }
+    } preparing{this, ToastUtil::showLoading(QStringLiteral("支付中"), true)};
     m_policy.startSale();
-    const QPointer<PaymentFlow> self(this);
     const int placed = co_await m_policy.prepare();
-    Navigator::instance().close(paying);
+    Navigator::instance().close(preparing.overlay);
     Navigator::instance().close(placed);
-    if (!self) {
-        co_return;
-    }
+    preparing.done = true;
     m_memberDialogOrderNo = merOrderNo();
     m_lookup.openDialog(
         QStringLiteral("支付"), [this] { payWithMember(); },

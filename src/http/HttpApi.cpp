@@ -318,8 +318,17 @@ QCoro::Task<ApiReply> HttpApi::call(Method method, QString path, std::optional<J
         reply->code = code;
         reply->message = message;
     };
-    reply->body = co_await request(method, std::move(path), std::move(params), std::move(success),
-                                   std::move(fail), {}, std::move(requestId));
+    try {
+        reply->body = co_await request(method, std::move(path), std::move(params), std::move(success),
+                                       std::move(fail), {}, std::move(requestId));
+    } catch (const RecordError& error) {
+        // A body that is no service answer: the caller gets a failure and closes what it opened.
+        const NetError failure = handleException(FailureKind::badResponse, QString::fromUtf8(error.what()));
+        Log::d(QStringLiteral("请求失败: ") + failure.message);
+        reply->ok = false;
+        reply->code = failure.code;
+        reply->message = failure.message;
+    }
     co_return std::move(*reply);
 }
 
@@ -343,7 +352,20 @@ void HttpApi::send(const QObject* context, Method method, QString path, std::opt
     ErrorHelper::spawn(
         [](Method m, QString p, std::optional<Json> b, Success s, Fail f,
            QByteArray id) -> QCoro::Task<void> {
-            co_await request(m, std::move(p), std::move(b), std::move(s), std::move(f), {}, std::move(id));
+            // A body that is no answer still reaches the failure callback (the caller's overlay closes),
+            // then the error capture.
+            const Fail onFail = f;
+            try {
+                co_await request(m, std::move(p), std::move(b), std::move(s), std::move(f), {},
+                                 std::move(id));
+            } catch (const RecordError& error) {
+                if (onFail) {
+                    const NetError failure =
+                        handleException(FailureKind::badResponse, QString::fromUtf8(error.what()));
+                    onFail(failure.code, failure.message);
+                }
+                throw;
+            }
         }(method, std::move(path), std::move(params), std::move(success), std::move(fail),
                           std::move(requestId)),
         "request");

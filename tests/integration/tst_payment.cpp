@@ -406,6 +406,10 @@ private Q_SLOTS:
         QTest::newRow("service failure") << "1000000000000004"
                                          << "status"
                                          << "";
+        // No answer at all: "支付中" still closes and the cart is free again.
+        QTest::newRow("gateway page") << "1000000000000006"
+                                      << "malformed"
+                                      << "not a JSON object";
     }
     void refusedAndFailedPayments() {
         QFETCH(QString, code);
@@ -421,6 +425,7 @@ private Q_SLOTS:
                  qPrintable(nav.snackBar().value("message").toString()));
         QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});  // waiting for another code
         QVERIFY(!logic().polling());
+        QVERIFY(!logic().pay()->busy());
         QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0003"));
         QCOMPARE(state().merOrderNo(), number);
     }
