@@ -216,6 +216,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item("safePasswordPad"));
         QTest::qWait(400);
         allInside({"safePasswordCancel"}, "safeKey_", 13);
+        testing::saveScreenshot(
+            m_window, QGuiApplication::platformName() == "xcb" ? "lock-keypad-x11" : "lock-keypad-slid");
         keys("123456");
         QTRY_VERIFY(!layout().isLocked());
 
@@ -249,6 +251,7 @@ private Q_SLOTS:
         QCOMPARE(nav.overlayKinds(), QStringList{"safePassword"});
         QVERIFY(log().contains("onOpened"));
         QTRY_VERIFY(item("safePasswordPad"));
+        QTest::qWait(400);  // slid in
         testing::saveScreenshot(m_window, "lock-keypad");
         keys("111111");  // wrong: cleared a moment later
         QCOMPARE(nav.overlayKinds(), QStringList{"safePassword"});
