@@ -97,6 +97,9 @@ private:
     // Fills it in; when the body is no object or the order does not exist, the answer to give instead.
     std::optional<Reply> openOrder(const Call& call, OrderCall& out);
     static bool readObject(const Call& call, QJsonObject& sent);
+    // The answers to a change of an order that is paid, or whose scanned payment is pending.
+    static inline const QString kPaid = QStringLiteral("订单已支付");
+    static inline const QString kPaying = QStringLiteral("订单支付中");
     // Why an order may not change any more: paid ("订单已支付"), or, whilePaying, a scanned payment the
     // customer has not confirmed yet ("订单支付中": its lines and its money wait). Empty when it may.
     QString finality(const QString& storeCd, const QJsonObject& order, bool whilePaying);

@@ -152,7 +152,9 @@ private Q_SLOTS:
         nav.push("/floor");
         nav.push("/checkout");
         nav.showOverlay(dialog("A"));
-        nav.backTimes(10);
+        for (int step = 0; step < 10; ++step) {
+            nav.back();
+        }
         QCOMPARE(nav.stackNames(), QStringList{"/floor"});
     }
 

@@ -196,12 +196,6 @@ bool Navigator::escape() {
     return true;
 }
 
-void Navigator::backTimes(int n) {
-    for (int i = 0; i < n; ++i) {
-        back();
-    }
-}
-
 int Navigator::showOverlay(Overlay overlay) {
     Entry entry;
     entry.name = QStringLiteral("overlay:") + overlay.kind;

@@ -87,8 +87,6 @@ public:
     // The Esc key: a snack bar, else the top-most entry when a tap outside may close it (an overlay
     // dismissible by its barrier, or a route above the bottom one). Loading overlays stay.
     Q_INVOKABLE bool escape();
-    // Goes back n times; surplus steps do nothing.
-    void backTimes(int n);
 
     // Modal overlays, part of the stack.
     int showOverlay(Overlay overlay);
