@@ -160,11 +160,9 @@ QJsonArray tables(const StoreShape& shape, qint64 firstAreaInd, qint64 firstTabl
         list.append(QJsonObject{{QStringLiteral("tableInd"), firstTableInd + i},
                                 {QStringLiteral("tableName"), prefix + QString::number(i / shape.areas + 1)},
                                 {QStringLiteral("areaInd"), firstAreaInd + area},
-                                {QStringLiteral("tableStatus"), QStringLiteral("0")},
-                                {QStringLiteral("orderCreateTime"), QJsonValue::Null},
+                                {QStringLiteral("tableStatus"), QStringLiteral("EMPTY")},
                                 {QStringLiteral("merOrderNo"), QJsonValue::Null},
-                                {QStringLiteral("userNum"), QJsonValue::Null},
-                                {QStringLiteral("payStatus"), QJsonValue::Null}});
+                                {QStringLiteral("userNum"), QJsonValue::Null}});
     }
     return list;
 }

@@ -24,7 +24,7 @@ inline constexpr StoreShape kLarge{20000, 50, 500, 40};
 QJsonArray categories(const StoreShape& shape);
 QJsonArray products(const StoreShape& shape);
 QJsonArray areas(const StoreShape& shape, qint64 firstInd);
-// Tables in rows of the table store's form; the first few of a table store are taken.
+// Tables as the service keeps them: free ("EMPTY"), holding no order.
 QJsonArray tables(const StoreShape& shape, qint64 firstAreaInd, qint64 firstTableInd);
 QJsonArray payChannels(const QString& merCd);
 

@@ -171,6 +171,7 @@ void ServiceServer::addRoutes() {
     addStoreRoutes();
     addOrderRoutes();
     addPaymentRoutes();
+    addTableRoutes();  // last: "/prod-api/order/{number}/minus" is matched by prefix
 
     // Fault injection, only when the service was started for tests.
     on("POST", QStringLiteral("/__faults"), false, [this](Call& call) {

@@ -87,6 +87,7 @@ private:
     void addStoreRoutes();
     void addOrderRoutes();
     void addPaymentRoutes();
+    void addTableRoutes();
     // A request whose JSON object body names an order of the caller's store by "merOrderNo".
     struct OrderCall {
         QJsonObject sent;
@@ -100,14 +101,19 @@ private:
     // The answers to a change of an order that is paid, or whose scanned payment is pending.
     static inline const QString kPaid = QStringLiteral("订单已支付");
     static inline const QString kPaying = QStringLiteral("订单支付中");
-    // Why an order may not change any more: paid ("订单已支付"), or, whilePaying, a scanned payment the
-    // customer has not confirmed yet ("订单支付中": its lines and its money wait). Empty when it may.
+    static inline const QString kCancelled = QStringLiteral("订单已取消");
+    // Why an order may not change any more: paid ("订单已支付"), cancelled ("订单已取消"), or, whilePaying,
+    // a scanned payment the customer has not confirmed yet ("订单支付中": its lines and its money wait).
+    // Empty when it may.
     QString finality(const QString& storeCd, const QJsonObject& order, bool whilePaying);
     enum class Change { create, replace, append };
     // Stores an order's lines (all of them, or appended to what the order has when adding dishes), each
     // checked against the store's catalogue; the totals come from the stored lines. A new order gets
     // its number here. Empty when the order was stored, else what is wrong (nothing stored then).
     QString storeOrder(const ServiceUser& user, const QJsonObject& sent, QString& number, Change change);
+    // Why a new order may not open this table of the store (looked up already, nullopt when unknown):
+    // "餐桌不存在", "餐桌不可开台"; empty when it may.
+    QString tableRefusal(const QString& storeCd, const std::optional<ServiceStore::DiningTable>& table);
     // The store a user works in; the administrator has none.
     static QString storeOf(const ServiceUser& user);
     void on(const char* method, const QString& path, bool authenticated, Handler handler);

@@ -104,6 +104,13 @@ bool ServiceStore::open(QString* error) {
         " request_id TEXT NOT NULL, status INTEGER NOT NULL, body BLOB NOT NULL, content_type TEXT NOT NULL,"
         " created_at INTEGER NOT NULL, PRIMARY KEY (user_id, path, request_id))",
         "CREATE INDEX IF NOT EXISTS request_answers_age ON request_answers (created_at)",
+        "CREATE TABLE IF NOT EXISTS dish_returns (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " store_cd TEXT NOT NULL, mer_order_no TEXT NOT NULL, line_ind INTEGER NOT NULL,"
+        " goods_name TEXT NOT NULL, count REAL NOT NULL, at TEXT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS dish_returns_order ON dish_returns (store_cd, mer_order_no)",
+        "CREATE TABLE IF NOT EXISTS reprints (id INTEGER PRIMARY KEY AUTOINCREMENT, store_cd TEXT NOT NULL,"
+        " mer_order_no TEXT NOT NULL, at TEXT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS reprints_order ON reprints (store_cd, mer_order_no)",
     };
     for (const char* statement : schema) {
         if (!q.exec(QString::fromLatin1(statement))) {
@@ -120,9 +127,9 @@ bool ServiceStore::open(QString* error) {
         }
     }
     // Version 1 had no store data, version 2 no members, version 3 no payments, order serials, kept
-    // answers or line counter; their tables are created above, so the step adds the orders' line counter,
-    // brings version 3's orders up to date and records the version (the demo data follows when it is
-    // seeded).
+    // answers or line counter, version 4 no dish returns or reprints and table statuses "0"/"1"; their
+    // tables are created above, so the steps add the orders' line counter, bring older orders and tables
+    // up to date and record the version (the demo data follows when it is seeded).
     bool hasLastLine = false;
     if (q.exec(QStringLiteral("PRAGMA table_info(orders)"))) {
         while (q.next()) {
@@ -136,6 +143,10 @@ bool ServiceStore::open(QString* error) {
     }
     if (schemaVersion() < 4 && !upgradeOrders()) {
         *error = QStringLiteral("the orders could not be brought up to date");
+        return false;
+    }
+    if (schemaVersion() < 5 && !upgradeTables()) {
+        *error = QStringLiteral("the tables could not be brought up to date");
         return false;
     }
     if (schemaVersion() < kSchemaVersion) {
@@ -253,175 +264,6 @@ bool ServiceStore::addUser(const ServiceUser& user, const QString& password) {
     return true;
 }
 
-bool ServiceStore::seedDemoData(const QString& demoPassword, const QString& safePassword) {
-    QSqlQuery q(db());
-    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next() && q.value(0).toInt() > 0) {
-        // A database from before the store data was kept gets the demo stores' data now.
-        // Members came later still.
-        const bool stores =
-            document(QStringLiteral("S1001"), QStringLiteral("catalogue")) || seedDemoStores();
-        return stores &&
-               (member(QStringLiteral("M1001"), QStringLiteral("10000001"), false) || seedDemoMembers());
-    }
-    const struct {
-        const char* storeCd;
-        const char* name;
-        const char* mode;
-    } stores[] = {{"S1001", "味道小馆（快餐）", "snake"}, {"S1002", "味道小馆（堂食）", "table"}};
-    for (const auto& store : stores) {
-        q.prepare(
-            QStringLiteral("INSERT INTO stores (store_cd, mer_cd, name, cashier_mode) VALUES (?, ?, ?, ?)"));
-        q.addBindValue(QString::fromUtf8(store.storeCd));
-        q.addBindValue(QStringLiteral("M1001"));
-        q.addBindValue(QString::fromUtf8(store.name));
-        q.addBindValue(QString::fromUtf8(store.mode));
-        if (!q.exec()) {
-            qWarning("stores: %s", qPrintable(q.lastError().text()));
-            return false;
-        }
-    }
-    ServiceUser snake{0,
-                      QStringLiteral("snake"),
-                      QStringLiteral("快餐收银员"),
-                      QStringLiteral("13800000001"),
-                      QStringLiteral("M1001"),
-                      QStringLiteral("S1001"),
-                      std::nullopt,
-                      QString(),
-                      safePassword};
-    ServiceUser table{0,
-                      QStringLiteral("table"),
-                      QStringLiteral("堂食收银员"),
-                      QStringLiteral("13800000002"),
-                      QStringLiteral("M1001"),
-                      QStringLiteral("S1002"),
-                      std::nullopt,
-                      QString(),
-                      safePassword};
-    ServiceUser admin{0,
-                      QStringLiteral("admin"),
-                      QStringLiteral("管理员"),
-                      QStringLiteral("13800000000"),
-                      QStringLiteral("M1001"),
-                      std::nullopt,
-                      std::nullopt,
-                      QString(),
-                      QString()};
-    return addUser(snake, demoPassword) && addUser(table, demoPassword) && addUser(admin, demoPassword) &&
-           seedDemoStores() && seedDemoMembers();
-}
-
-bool ServiceStore::seedDemoStores() {
-    return setDocument(QStringLiteral("M1001"), QStringLiteral("payChannels"),
-                       QJsonDocument(DemoData::payChannels(QStringLiteral("M1001")))
-                           .toJson(QJsonDocument::Compact)) &&
-           seedStore(QStringLiteral("S1001"), QStringLiteral("M1001"), StoreShape{}, 1, 1, false) &&
-           seedStore(QStringLiteral("S1002"), QStringLiteral("M1001"), StoreShape{}, 11, 101, true);
-}
-
-bool ServiceStore::seedDemoMembers() {
-    for (const DemoData::Member& demo : DemoData::members()) {
-        if (!addMember(QStringLiteral("M1001"), DemoData::member(QStringLiteral("M1001"), demo),
-                       demo.balanceCents)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ServiceStore::seedLargeStore(const QString& demoPassword, const QString& safePassword) {
-    if (storeExists(QStringLiteral("S9001"))) {
-        return true;
-    }
-    QSqlQuery q(db());
-    q.prepare(
-        QStringLiteral("INSERT INTO stores (store_cd, mer_cd, name, cashier_mode) VALUES (?, ?, ?, ?)"));
-    q.addBindValue(QStringLiteral("S9001"));
-    q.addBindValue(QStringLiteral("M9001"));
-    q.addBindValue(QStringLiteral("味道小馆（旗舰店）"));
-    q.addBindValue(QStringLiteral("snake"));
-    if (!q.exec()) {
-        qWarning("stores: %s", qPrintable(q.lastError().text()));
-        return false;
-    }
-    ServiceUser large{0,
-                      QStringLiteral("large"),
-                      QStringLiteral("旗舰店收银员"),
-                      QStringLiteral("13800000009"),
-                      QStringLiteral("M9001"),
-                      QStringLiteral("S9001"),
-                      std::nullopt,
-                      QString(),
-                      safePassword};
-    return addUser(large, demoPassword) &&
-           setDocument(QStringLiteral("M9001"), QStringLiteral("payChannels"),
-                       QJsonDocument(DemoData::payChannels(QStringLiteral("M9001")))
-                           .toJson(QJsonDocument::Compact)) &&
-           seedStore(QStringLiteral("S9001"), QStringLiteral("M9001"), DemoData::kLarge, 1001, 10001, false);
-}
-
-bool ServiceStore::seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape,
-                             qint64 firstArea, qint64 firstTable, bool atTables) {
-    const auto compact = [](const QJsonArray& list) {
-        return QJsonDocument(list).toJson(QJsonDocument::Compact);
-    };
-    if (!setDocument(storeCd, QStringLiteral("catalogue"), compact(DemoData::products(shape))) ||
-        !setDocument(storeCd, QStringLiteral("categories"), compact(DemoData::categories(shape))) ||
-        !setDocument(storeCd, QStringLiteral("areas"), compact(DemoData::areas(shape, firstArea)))) {
-        return false;
-    }
-    QSqlDatabase database = db();
-    database.transaction();
-    QSqlQuery q(database);
-    q.prepare(QStringLiteral(
-        "INSERT INTO dining_tables (table_ind, store_cd, area_ind, body) VALUES (?, ?, ?, ?)"));
-    const QJsonArray tables = DemoData::tables(shape, firstArea, firstTable);
-    for (const QJsonValue& table : tables) {
-        q.addBindValue(table[QStringLiteral("tableInd")].toInteger());
-        q.addBindValue(storeCd);
-        q.addBindValue(table[QStringLiteral("areaInd")].toInteger());
-        q.addBindValue(QString::fromUtf8(QJsonDocument(table.toObject()).toJson(QJsonDocument::Compact)));
-        if (!q.exec()) {
-            qWarning("dining_tables: %s", qPrintable(q.lastError().text()));
-            database.rollback();
-            return false;
-        }
-    }
-    // Paid orders spread over the last days, so the order list has something to show; oldest first, so
-    // that the day's serials count up with the time. They were paid in turn by code, in cash and from a
-    // member's balance.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString payTypes[] = {QStringLiteral("TX4558"), QStringLiteral("TX6666"), QStringLiteral("TX7700")};
-    const DemoData::Member& payer = DemoData::members().front();
-    for (int i = shape.orders - 1; i >= 0; --i) {
-        const QDateTime at = now.addSecs(-qint64(i) * 5 * 3600);
-        const QString created = at.toString(QStringLiteral("yyyyMMddHHmmss"));
-        // Order numbers are unique across stores: the store's last two digits are part of them.
-        const QString number =
-            created + storeCd.right(2) + QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-        const QJsonObject table = atTables && !tables.isEmpty()
-                                      ? tables[i % qMin<qsizetype>(4, tables.size())].toObject()
-                                      : QJsonObject();
-        QJsonObject order = DemoData::order(merCd, storeCd, number, created, 1 + i % 4, table);
-        order.insert(QStringLiteral("ext3"), nextOrderSerial(storeCd, created.left(8)));
-        const QString& payType = payTypes[i % 3];
-        if (payType == QLatin1String("TX7700")) {
-            order.insert(QStringLiteral("memberCd"), QString::fromUtf8(payer.memberCd));
-            order.insert(QStringLiteral("memberName"), QString::fromUtf8(payer.name));
-            order.insert(QStringLiteral("memberPhone"), QString::fromUtf8(payer.phone));
-        }
-        const QString payOrderNo = insertPayment(
-            storeCd, number, payType, qRound64(order.value(QStringLiteral("orderAmt")).toDouble() * 100), at);
-        if (payOrderNo.isEmpty() ||
-            !addOrder(storeCd, number, created, markedPaid(order, payType, payOrderNo, at),
-                      order.value(QStringLiteral("orderDetailList")).toArray().size())) {
-            database.rollback();
-            return false;
-        }
-    }
-    return database.commit();
-}
-
 std::optional<QByteArray> ServiceStore::document(const QString& owner, const QString& kind) {
     QSqlQuery q(db());
     q.prepare(QStringLiteral("SELECT body FROM documents WHERE owner = ? AND kind = ?"));
@@ -503,19 +345,6 @@ bool ServiceStore::setCashierMode(const QString& storeCd, const std::optional<QS
     q.addBindValue(mode ? QVariant(*mode) : QVariant(QMetaType(QMetaType::QString)));
     q.addBindValue(storeCd);
     return q.exec() && q.numRowsAffected() == 1;
-}
-
-QJsonArray ServiceStore::tables(const QString& storeCd) {
-    QJsonArray list;
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT body FROM dining_tables WHERE store_cd = ? ORDER BY table_ind"));
-    q.addBindValue(storeCd);
-    if (q.exec()) {
-        while (q.next()) {
-            list.append(QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object());
-        }
-    }
-    return list;
 }
 
 std::optional<ServiceUser> ServiceStore::verifyPassword(const QString& userName, const QString& password) {

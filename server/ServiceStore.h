@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,7 +28,7 @@ struct ServiceUser {
 // The service's data: one SQLite file, schema created and migrated on start, parameterised SQL only.
 class ServiceStore {
 public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     // Answers kept for repeated request ids: at most this many, for at most this long.
     static constexpr int kKeptAnswers = 1000;
     static constexpr qint64 kAnswerTtlSeconds = 24 * 3600;
@@ -66,7 +68,41 @@ public:
     bool storeExists(const QString& storeCd);
     std::optional<QString> cashierMode(const QString& storeCd);
     bool setCashierMode(const QString& storeCd, const std::optional<QString>& mode);
-    QJsonArray tables(const QString& storeCd);
+
+    // A table as kept: its own status ("EMPTY", "NEED_CLEAN", "DEACTIVATE"), the order it holds (empty
+    // when none) and the guests it was opened for. What the cashier sees comes from the held order.
+    struct DiningTable {
+        qint64 tableInd = 0;
+        QString tableName;
+        qint64 areaInd = 0;
+        QString status;
+        QString merOrderNo;
+        std::optional<qint64> userNum;
+    };
+    QList<DiningTable> tables(const QString& storeCd);
+    std::optional<DiningTable> table(const QString& storeCd, qint64 tableInd);
+    // The store's tables as the cashier reads them: a JSON array text, each table's keys in his order
+    // (tableInd, tableName, areaInd, tableStatus, orderCreateTime, merOrderNo, userNum, payStatus).
+    QByteArray floor(const QString& storeCd);
+    // The table holds this order from now on; an empty number frees it ("EMPTY", no guests). The order it
+    // held before is cancelled ("0004") unless paid.
+    bool setTableOrder(const QString& storeCd, qint64 tableInd, const QString& merOrderNo,
+                       std::optional<qint64> userNum);
+    bool setTableStatus(const QString& storeCd, qint64 tableInd, const QString& status);
+
+    // Dishes taken back from an order: the order with that line reduced or dropped, and the record of it.
+    bool returnDish(const QString& storeCd, const QString& merOrderNo, const QJsonObject& order,
+                    qint64 lineInd, const QString& goodsName, double count);
+    struct DishReturn {
+        qint64 lineInd = 0;
+        QString goodsName;
+        double count = 0;
+        QString at;  // yyyyMMddHHmmss
+    };
+    QList<DishReturn> dishReturns(const QString& storeCd, const QString& merOrderNo);
+    bool addReprint(const QString& storeCd, const QString& merOrderNo);
+    // When the order's receipt was printed again (yyyyMMddHHmmss), oldest first.
+    QStringList reprints(const QString& storeCd, const QString& merOrderNo);
 
     // The next order of a store on a day (yyyyMMdd): "0001", "0002", …
     QString nextOrderSerial(const QString& storeCd, const QString& day);
@@ -79,11 +115,6 @@ public:
     qint64 lastLine(const QString& storeCd, const QString& merOrderNo);
     // In any store (order numbers are unique across stores).
     bool orderNumberTaken(const QString& merOrderNo);
-    // A table's present order and guests (an empty number frees the table).
-    bool setTableOrder(const QString& storeCd, qint64 tableInd, const QString& merOrderNo,
-                       std::optional<qint64> userNum, qint64 orderCreateTime);
-    // The guests of whichever table holds this order.
-    void setTableGuests(const QString& storeCd, const QString& merOrderNo, qint64 userNum);
     // Members: looked up by phone or member code within one merchant; the balance is kept in cents
     // (null: the member has no stored-value account).
     bool addMember(const QString& merCd, const QJsonObject& member, std::optional<qint64> balanceCents);
@@ -126,8 +157,12 @@ private:
     bool seedDemoMembers();
     bool seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape, qint64 firstArea,
                    qint64 firstTable, bool atTables);
+    // The table store's orders at its tables: waiting for dishes, eating, paid and not yet cleared.
+    bool seedFloor(const QString& storeCd, const QString& merCd, const QDateTime& now);
     QSqlDatabase db() const;
     bool upgradeOrders();
+    bool upgradeTables();
+    bool writeTable(const QString& storeCd, const DiningTable& table);
     // The order as stored, without settling payments (inside transactions).
     std::optional<QJsonObject> storedOrder(const QString& storeCd, const QString& merOrderNo);
     bool writeOrderBody(const QString& storeCd, const QString& merOrderNo, const QJsonObject& order);

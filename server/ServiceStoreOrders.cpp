@@ -1,4 +1,4 @@
-// The stand-in's orders and the tables that hold them (users, stores and tokens are in ServiceStore.cpp).
+// The stand-in's orders (users, stores and tokens are in ServiceStore.cpp, tables in ServiceStoreTables.cpp).
 #include "ServiceStore.h"
 
 #include <sodium.h>
@@ -119,36 +119,4 @@ ServiceStore::OrderPage ServiceStore::orders(const QString& storeCd, const QStri
         }
     }
     return page;
-}
-
-bool ServiceStore::setTableOrder(const QString& storeCd, qint64 tableInd, const QString& merOrderNo,
-                                 std::optional<qint64> userNum, qint64 orderCreateTime) {
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT body FROM dining_tables WHERE store_cd = ? AND table_ind = ?"));
-    q.addBindValue(storeCd);
-    q.addBindValue(tableInd);
-    if (!q.exec() || !q.next()) {
-        return false;
-    }
-    QJsonObject table = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
-    const bool occupied = !merOrderNo.isEmpty();
-    table.insert(QStringLiteral("merOrderNo"), occupied ? QJsonValue(merOrderNo) : QJsonValue());
-    table.insert(QStringLiteral("tableStatus"), occupied ? QStringLiteral("1") : QStringLiteral("0"));
-    table.insert(QStringLiteral("userNum"), userNum ? QJsonValue(*userNum) : QJsonValue());
-    table.insert(QStringLiteral("orderCreateTime"), occupied ? QJsonValue(orderCreateTime) : QJsonValue());
-    table.insert(QStringLiteral("payStatus"), occupied ? QJsonValue(QStringLiteral("0003")) : QJsonValue());
-    q.prepare(QStringLiteral("UPDATE dining_tables SET body = ? WHERE store_cd = ? AND table_ind = ?"));
-    q.addBindValue(QString::fromUtf8(QJsonDocument(table).toJson(QJsonDocument::Compact)));
-    q.addBindValue(storeCd);
-    q.addBindValue(tableInd);
-    return q.exec();
-}
-
-void ServiceStore::setTableGuests(const QString& storeCd, const QString& merOrderNo, qint64 userNum) {
-    for (const QJsonValue& table : tables(storeCd)) {
-        if (table[QStringLiteral("merOrderNo")].toString() == merOrderNo && !merOrderNo.isEmpty()) {
-            setTableOrder(storeCd, table[QStringLiteral("tableInd")].toInteger(), merOrderNo, userNum,
-                          table[QStringLiteral("orderCreateTime")].toInteger());
-        }
-    }
 }

@@ -114,6 +114,9 @@ QString ServiceStore::pay(const QString& storeCd, const QString& merOrderNo, con
     if (order->value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
         return fail(QStringLiteral("订单已支付"));
     }
+    if (order->value(QStringLiteral("payStatus")).toString() == QLatin1String("0004")) {
+        return fail(QStringLiteral("订单已取消"));
+    }
     QSqlQuery q(database);
     if (!memberCd.isEmpty()) {
         q.prepare(QStringLiteral("SELECT balance_cents FROM members WHERE mer_cd = ? AND member_cd = ?"));
@@ -203,10 +206,11 @@ void ServiceStore::settleDuePayments() {
         if (!database.transaction()) {
             return;
         }
-        // An order paid otherwise in the meantime (or gone) keeps what it has; the payment lapses.
+        // An order paid otherwise or cancelled in the meantime (or gone) keeps what it has; the payment
+        // lapses.
         const auto order = storedOrder(payment.storeCd, payment.merOrderNo);
-        const bool open =
-            order && order->value(QStringLiteral("payStatus")).toString() != QLatin1String("0000");
+        const QString payStatus = order ? order->value(QStringLiteral("payStatus")).toString() : QString();
+        const bool open = order && payStatus != QLatin1String("0000") && payStatus != QLatin1String("0004");
         const QString paidAt = now.toString(QStringLiteral("yyyyMMddHHmmss"));
         const QString number = paymentNumber(paidAt, payment.id);
         QSqlQuery q(database);

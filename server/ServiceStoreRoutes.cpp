@@ -1,6 +1,7 @@
 // The stand-in's store and order routes (the login and the dispatch are in ServiceServer.cpp, payments in
 // ServicePaymentRoutes.cpp).
 #include "ServiceServer.h"
+#include "ServiceValues.h"
 
 #include <QHttpServerResponder>
 #include <QJsonDocument>
@@ -40,8 +41,6 @@ void ServiceServer::addStoreRoutes() {
     on("GET", QStringLiteral("/prod-api/area/list"), true, [this](Call& call) {
         return envelopeRaw(m_store.document(storeOf(*call.user), QStringLiteral("areas")).value_or("[]"));
     });
-    on("GET", QStringLiteral("/prod-api/table/list/status"), true,
-       [this, ok](Call& call) { return envelope(0, ok, m_store.tables(storeOf(*call.user))); });
 
     on("GET", QStringLiteral("/prod-api/order/list"), true, [this, ok](Call& call) {
         const QUrlQuery query(call.request.url());
@@ -114,40 +113,14 @@ void ServiceServer::addStoreRoutes() {
 
 namespace {
 
-// A money text or number of a line; nullopt when it is neither.
-std::optional<double> money(const QJsonValue& value) {
-    if (value.isDouble()) {
-        return value.toDouble();
-    }
-    bool ok = false;
-    const double number = value.toString().toDouble(&ok);
-    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-}
-
-double cents(double value) {
-    return std::round(value * 100.0) / 100.0;
-}
-
-// A price as the cashier writes it: "12", "17.5", "8.43".
-QString moneyText(double value) {
-    return QString::number(cents(value), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
+using values::cents;
+using values::integer;
+using values::money;
+using values::moneyText;
 
 // Sent prices count as the catalogue's when they differ by less than a cent.
 bool sameMoney(double a, double b) {
     return std::abs(a - b) < 0.01 - 1e-9;
-}
-
-// An id as a JSON number or a text of digits.
-std::optional<qint64> integer(const QJsonValue& value) {
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        return number == std::trunc(number) && std::abs(number) < 9e15 ? std::optional<qint64>(qint64(number))
-                                                                       : std::nullopt;
-    }
-    bool ok = false;
-    const qint64 number = value.toString().trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
 // A line's variant or choices: the cashier sends them as JSON texts ("goodsSukVO", "goodsAttrsVO"), the
@@ -265,6 +238,9 @@ QString ServiceServer::finality(const QString& storeCd, const QJsonObject& order
     if (order.value(QStringLiteral("payStatus")).toString() == QLatin1String("0000")) {
         return kPaid;
     }
+    if (order.value(QStringLiteral("payStatus")).toString() == QLatin1String("0004")) {
+        return kCancelled;
+    }
     if (whilePaying &&
         m_store.paymentPending(storeCd, order.value(QStringLiteral("merOrderNo")).toString())) {
         return kPaying;
@@ -276,8 +252,21 @@ QString ServiceServer::storeOrder(const ServiceUser& user, const QJsonObject& se
                                   Change change) {
     const QString storeCd = storeOf(user);
     const QJsonValue lines = sent.value(QStringLiteral("orderDetailList"));
-    if (!lines.isArray() || lines.toArray().isEmpty()) {
+    // A new order may name a table; a change keeps the table the order has.
+    const QString tableText = sent.value(QStringLiteral("orderWindDesc")).toString();
+    const std::optional<qint64> tableInd =
+        change == Change::create ? values::digits(tableText) : std::nullopt;
+    // Opening a table takes an order without dishes; anything else needs some.
+    if (!lines.isArray() || (lines.toArray().isEmpty() && !tableInd)) {
         return QStringLiteral("订单商品不能为空");
+    }
+    std::optional<ServiceStore::DiningTable> table;
+    if (tableInd) {
+        table = m_store.table(storeCd, *tableInd);
+        const QString refused = tableRefusal(storeCd, table);
+        if (!refused.isEmpty()) {
+            return refused;
+        }
     }
     const QDateTime now = QDateTime::currentDateTime();
     const QString created = now.toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -361,42 +350,31 @@ QString ServiceServer::storeOrder(const ServiceUser& user, const QJsonObject& se
         numbered.insert(QStringLiteral("merOrderNo"), number);
         details.append(numbered);
     }
-    // The totals are the stored lines', whatever the request said.
-    qint64 sumCents = 0;
-    qint64 payableCents = 0;
-    for (const QJsonValue& value : details) {
-        const QJsonObject line = value.toObject();
-        const double quantity = money(line.value(QStringLiteral("goodsSum"))).value_or(0);
-        sumCents += qRound64(money(line.value(QStringLiteral("goodsOrgPrice"))).value_or(0) * quantity * 100);
-        payableCents += qRound64(money(line.value(QStringLiteral("goodsAmt"))).value_or(0) * quantity * 100);
-    }
-    // The cashier sends "-1" for an order without a table; the service answers "" for it.
-    const QString tableText = sent.value(QStringLiteral("orderWindDesc")).toString();
-    bool isTable = false;
-    const qint64 tableInd = tableText.toLongLong(&isTable);
-    const qint64 guests = sent.value(QStringLiteral("ext2")).toString().toLongLong();
     order.insert(QStringLiteral("orderDetailList"), details);
     order.insert(QStringLiteral("merOrderNo"), number);
     order.insert(QStringLiteral("orderDesc"), sent.value(QStringLiteral("orderDesc")));
-    order.insert(QStringLiteral("orderSumAmt"), sumCents / 100.0);
-    order.insert(QStringLiteral("discountAmt"), (sumCents - payableCents) / 100.0);
-    order.insert(QStringLiteral("orderAmt"), payableCents / 100.0);
+    values::putTotals(order);
     order.insert(QStringLiteral("payType"), sent.value(QStringLiteral("payType")));
     order.insert(QStringLiteral("payStatus"), QStringLiteral("0003"));
     order.insert(QStringLiteral("ext2"), sent.value(QStringLiteral("ext2")));
     order.insert(QStringLiteral("ext5"), sent.value(QStringLiteral("ext5")));
-    order.insert(QStringLiteral("orderWindDesc"), isTable && tableInd < 0 ? QString() : tableText);
-    if (isTable && tableInd >= 0) {
-        for (const QJsonValue& table : m_store.tables(storeCd)) {
-            if (table[QStringLiteral("tableInd")].toInteger() == tableInd) {
-                order.insert(QStringLiteral("tableName"), table[QStringLiteral("tableName")]);
-                if (table[QStringLiteral("merOrderNo")].toString() != number) {
-                    m_store.setTableOrder(storeCd, tableInd, number, guests, now.toMSecsSinceEpoch());
-                }
-            }
+    if (change == Change::create) {
+        // The cashier sends "-1" for an order without a table; the service answers "" for it.
+        bool isNumber = false;
+        const bool counter = tableText.toLongLong(&isNumber) < 0 && isNumber;
+        order.insert(QStringLiteral("orderWindDesc"), counter ? QString() : tableText);
+        if (table) {
+            order.insert(QStringLiteral("tableName"), table->tableName);
         }
     }
-    m_store.addOrder(storeCd, number, order.value(QStringLiteral("createdTime")).toString(), order, lastLine);
+    if (!m_store.addOrder(storeCd, number, order.value(QStringLiteral("createdTime")).toString(), order,
+                          lastLine)) {
+        return QStringLiteral("系统繁忙");
+    }
+    if (table) {
+        m_store.setTableOrder(storeCd, table->tableInd, number,
+                              values::digits(sent.value(QStringLiteral("ext2")).toString()));
+    }
     return QString();
 }
 
@@ -451,9 +429,9 @@ void ServiceServer::addOrderRoutes() {
         if (!closed.isEmpty()) {
             return envelope(500, closed);
         }
+        // The table holding the order reads its guests from here.
         order->insert(QStringLiteral("ext2"), QString::number(guests));
         m_store.addOrder(storeCd, parts[0], order->value(QStringLiteral("createdTime")).toString(), *order);
-        m_store.setTableGuests(storeCd, parts[0], guests);
         return envelope(0, ok);
     });
 }

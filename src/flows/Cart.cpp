@@ -247,6 +247,11 @@ void Cart::removeAll() {
     ToastUtil::showToast(QStringLiteral("已清空"));
 }
 
+void Cart::emptyLines() {
+    m_state.cartList().assign({});
+    refreshPrice();
+}
+
 void Cart::takeOrderLines(const std::vector<OrderDetail>& lines) {
     std::vector<CartProduct> taken;
     taken.reserve(lines.size());

@@ -52,6 +52,8 @@ public:
     void calTotalPrice();
     // Empties the cart; the cart no longer belongs to an order.
     void removeAll();
+    // Empties the lines and totals; the cart stays with its order (a table's next dishes).
+    void emptyLines();
     // The lines of an order already placed replace the cart's (a table's order taken up again).
     void takeOrderLines(const std::vector<OrderDetail>& lines);
 
@@ -59,6 +61,10 @@ public:
     OrderInf orderBody(const TableStatus& table, bool update);
     // The provisional ticket's order: the cart's lines under its order number.
     OrderInf ticketOrder(const TableStatus& table) const;
+
+Q_SIGNALS:
+    // A batch of dishes was added to a table's order: whoever shows that order reloads it.
+    void goodsAdded(const QString& merOrderNo);
 
 private:
     template <class Price>

@@ -21,6 +21,8 @@ using CartList = RecordList<CartProduct>;
 class CartState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool memberPriceOn READ memberPriceOn NOTIFY memberPriceOnChanged)
+    // "snake" at the counter; at a table "first_add" (its first dishes) or "add_goods" (a further batch).
+    Q_PROPERTY(QString pageMode READ pageMode NOTIFY pageModeChanged)
     Q_PROPERTY(int addBatchNo READ addBatchNo NOTIFY addBatchNoChanged)
     Q_PROPERTY(QString merOrderNo READ merOrderNo NOTIFY merOrderNoChanged)
     Q_PROPERTY(QString orderAmt READ orderAmt NOTIFY orderAmtChanged)
@@ -36,6 +38,7 @@ class CartState : public QObject {
     Q_PROPERTY(ListModel* cartList READ cartListModel CONSTANT)
 
     PLATTIX_STATE_FIELD(bool, memberPriceOn, setMemberPriceOn) = false;
+    PLATTIX_STATE_FIELD(QString, pageMode, setPageMode) = QStringLiteral("snake");
     PLATTIX_STATE_FIELD(int, addBatchNo, setAddBatchNo) = 0;
     PLATTIX_STATE_FIELD(QString, merOrderNo, setMerOrderNo);
     PLATTIX_STATE_FIELD(QString, orderAmt, setOrderAmt);
@@ -62,6 +65,7 @@ public:
 
 Q_SIGNALS:
     void memberPriceOnChanged();
+    void pageModeChanged();
     void addBatchNoChanged();
     void merOrderNoChanged();
     void orderAmtChanged();

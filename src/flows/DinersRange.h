@@ -19,4 +19,6 @@ struct DinersRange {
 
     static DinersRange guests() { return {12, 1, 99}; }
     static DinersRange chooseTable() { return {12, 0, 1000000}; }
+    // Opening a table: tiles 1–15, the stepper from 0 without a real limit.
+    static DinersRange openTable() { return {15, 0, 1000000}; }
 };

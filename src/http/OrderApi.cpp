@@ -74,6 +74,17 @@ QCoro::Task<ApiResult<OrderInf>> OrderApi::get(QString merOrderNo) {
     co_return result;
 }
 
+QCoro::Task<ApiResult<Done>> OrderApi::minus(QString merOrderNo, OrderDetail line) {
+    QString path = orderPath(merOrderNo) + QStringLiteral("/minus");
+    std::optional<Json> body = line.toJson();
+    co_return done(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
+}
+
+QCoro::Task<ApiResult<Done>> OrderApi::reprint(QString merOrderNo) {
+    QString path = QStringLiteral("/order/reprint/") + merOrderNo;
+    co_return done(co_await HttpApi::call(Method::post, std::move(path)));
+}
+
 void OrderApi::setUserNum(const QString& merOrderNo, int guests) {
     HttpApi::send(
         nullptr, Method::put,

@@ -26,6 +26,10 @@ public:
     static QCoro::Task<ApiResult<Done>> addGoods(OrderInf order);
     // GET "/order/<number>"; data is empty when the service has no order to give.
     static QCoro::Task<ApiResult<OrderInf>> get(QString merOrderNo);
+    // POST "/order/<number>/minus": portions of one line taken back (the line carries the count).
+    static QCoro::Task<ApiResult<Done>> minus(QString merOrderNo, OrderDetail line);
+    // POST "/order/reprint/<number>": the kitchen prints the order again.
+    static QCoro::Task<ApiResult<Done>> reprint(QString merOrderNo);
     // PUT "/order/userNum/<number>/<guests>", not awaited.
     static void setUserNum(const QString& merOrderNo, int guests);
     // GET "/order/list?…": the recent orders from seven days back up to the end of today.

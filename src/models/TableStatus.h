@@ -19,3 +19,7 @@ struct TableStatus {
     // The placeholder while no table is chosen.
     static TableStatus empty();
 };
+
+#include <QMetaType>
+// Route arguments carry a table.
+Q_DECLARE_METATYPE(TableStatus)

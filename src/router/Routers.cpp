@@ -3,6 +3,7 @@
 #include "WelcomeBinding.h"
 #include "core/base/Registry.h"
 #include "pages/choose_table/ChooseTableLogic.h"
+#include "pages/dinein_order/DineinOrderController.h"
 #include "pages/layout/LayoutState.h"
 #include "pages/welcome/WelcomeLogic.h"
 
@@ -35,7 +36,10 @@ QHash<QString, RouteSpec> Routers::routePages() {
           [] { Registry::instance().remove<WelcomeLogic>(); }}},
         {QStringLiteral("/loading"), {view("pages/loading/LoadingPage.qml"), {}, {}}},
         {QStringLiteral("/layout"), {view("pages/layout/LayoutPage.qml"), {}, {}}},
-        {QStringLiteral("/dineinOrder"), {view("pages/dinein_order/DineinOrderPage.qml"), {}, {}}},
+        {QStringLiteral("/dineinOrder"),
+         {view("pages/dinein_order/DineinOrderPage.qml"),
+          [] { Registry::instance().create<DineinOrderController>(); },
+          [] { Registry::instance().remove<DineinOrderController>(); }}},
         {QStringLiteral("/checkout"), {view("pages/checkout/CheckoutPage.qml"), {}, {}}},
     };
 }
@@ -51,6 +55,8 @@ QHash<QString, Navigator::OverlaySpec> Routers::overlays() {
         {QStringLiteral("productDialog"), {view("pages/snake/ProductDialog.qml"), {}}},
         {QStringLiteral("personNumber"), {view("pages/snake/PersonNumberDialog.qml"), {}}},
         {QStringLiteral("payPopup"), {view("pages/snake/PayPopup.qml"), {}}},
+        {QStringLiteral("openTable"), {view("pages/dinein/OpenTableDialog.qml"), {}}},
+        {QStringLiteral("waitingTable"), {view("pages/dinein/WaitingTableDialog.qml"), {}}},
         {QStringLiteral("memberDialog"), {view("pages/snake/MemberDialog.qml"), {}}},
         {QStringLiteral("chooseTable"),
          {view("pages/choose_table/ChooseTablePage.qml"),

@@ -56,7 +56,17 @@ void WelcomeBinding::dependencies() {
     registry.create<LoadingLogic>();
     registry.create<SettingLogic>();
     registry.create<SnakeLogic>();
-    registry.create<DineinLogic>();
+    const bool floorNew = registry.find<DineinLogic>() == nullptr;
+    DineinLogic* floor = registry.create<DineinLogic>();
+    if (floorNew) {
+        // The floor lives in the layout's route: it reloads whenever that route is on top again.
+        QObject::connect(registry.find<LayoutLogic>(), &LayoutLogic::pageFirstShown, floor,
+                         [floor](PageKind::Kind kind) {
+                             if (kind == PageKind::tableFloor) {
+                                 floor->rebind(Navigator::instance().topPage());
+                             }
+                         });
+    }
     registry.create<ChooseTableLogic>();
     registry.create<OrderLogic>();
 }

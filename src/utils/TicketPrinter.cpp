@@ -272,10 +272,17 @@ QByteArray TicketPrinter::generateRefundTicket(const OrderInf& order, const Orde
     g.appendHr(out);
     header(g, out);
     g.appendHr(out);
+    // A line that carries a count to take back prints that count and what it was worth, not the line's
+    // whole quantity.
+    const bool returned = line.minusGoodsSum > 0;
+    Num unitPrice;
+    const bool priced = parseDecimal(line.goodsAmt, unitPrice);
     a << std::string_view(line.goodsName);
-    b << std::string_view(numberText(line.goodsSum));
+    b << std::string_view(numberText(returned ? line.minusGoodsSum : line.goodsSum));
     c << std::string_view(line.goodsAmt);
-    d << std::string_view(numberText(line.goodsSumAmt));
+    d << std::string_view(numberText(returned && priced
+                                         ? twoDecimalRounding(line.minusGoodsSum * unitPrice.toDouble())
+                                         : line.goodsSumAmt));
     const PosCell cells[] = {{a.view(), std::nullopt, true, 3, &kBold},
                              {b.view(), std::nullopt, true, 3, &kBoldCentre},
                              {c.view(), std::nullopt, true, 3, &kBoldCentre},

@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(lastBody()["orderWindDesc"] == Json("101"));
 
         nav.back();  // the snack bar
-        QSignalSpy added(&logic(), &SnakeLogic::goodsAdded);
+        QSignalSpy added(&Registry::instance().get<Cart>(), &Cart::goodsAdded);
         state().cartList().assign({});
         logic().addProduct(dish(503, "c1"));
         nav.push("/snake");
@@ -213,9 +213,10 @@ private Q_SLOTS:
     // that comes after another table was chosen changes nothing.
     void switchingTablesWithFailedOrLateAnswers() {
         signIn("table");
+        // A free table of its own: A1 holds the dishes of the case before.
         TableStatus a1 = TableStatus::empty();
-        a1.tableInd = 101;
-        a1.tableName = "A1";
+        a1.tableInd = 103;
+        a1.tableName = "C1";
         layout().setCurrentTable(a1);
         fillCart();
         run(logic().createMerOrder());

@@ -244,6 +244,31 @@ private Q_SLOTS:
         QVERIFY(ticket.endsWith(QByteArray("202501050001\n") + QByteArray("\x1b\x64\x03")));  // no cut
         QVERIFY(!ticket.contains(QByteArray("\x1d\x56\x30")));
     }
+
+    // A line carrying a count to take back prints what was taken back; without one, the line as it is.
+    void dishReturnTicketShowsWhatWasReturned_data() {
+        QTest::addColumn<double>("count");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QByteArray>("quantity");
+        QTest::addColumn<QByteArray>("total");
+        QTest::newRow("one of two") << 1.0 << "28" << QByteArray("1.0") << QByteArray("28.0");
+        QTest::newRow("cents rounded") << 3.0 << "8.456" << QByteArray("3.0") << QByteArray("25.37");
+        QTest::newRow("no count") << 0.0 << "28" << QByteArray("2.0") << QByteArray("56.0");
+        QTest::newRow("price unreadable") << 1.0 << "28元" << QByteArray("1.0") << QByteArray("56.0");
+    }
+
+    void dishReturnTicketShowsWhatWasReturned() {
+        QFETCH(double, count);
+        QFETCH(QString, amount);
+        QFETCH(QByteArray, quantity);
+        QFETCH(QByteArray, total);
+        OrderInf order = fixture();
+        OrderDetail line = order.orderDetailList->front();
+        line.minusGoodsSum = count;
+        line.goodsAmt = amount.toStdString();
+        const QByteArray ticket = TicketPrinter::generateRefundTicket(order, line, "收银员小王");
+        QVERIFY(inOrder(ticket, {gbk("红烧牛"), quantity, gbk(amount.toUtf8().constData()).left(2), total}));
+    }
 };
 
 PLATTIX_TEST_MAIN(TicketsTest)

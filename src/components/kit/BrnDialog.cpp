@@ -18,6 +18,31 @@ int BrnDialog::show(const QString& title, const QString& message, const QStringL
     return Navigator::instance().showOverlay(std::move(overlay));
 }
 
+int BrnDialog::showStepper(const QString& title, const QString& message, int value, int lowest, int highest,
+                           const QStringList& actionTexts, ActionCallback onAction,
+                           std::function<void(int value)> onValue) {
+    Navigator::Overlay overlay;
+    overlay.kind = QStringLiteral("dialog");
+    overlay.props = {{QStringLiteral("title"), title},         {QStringLiteral("message"), message},
+                     {QStringLiteral("actions"), actionTexts}, {QStringLiteral("stepper"), true},
+                     {QStringLiteral("stepperValue"), value},  {QStringLiteral("stepperFrom"), lowest},
+                     {QStringLiteral("stepperTo"), highest}};
+    overlay.barrierDismissible = true;
+    overlay.onAction = [onAction = std::move(onAction), onValue = std::move(onValue)](
+                           int, const QString& action, const QVariant& given) {
+        if (action == QLatin1String("action") && onAction) {
+            onAction(given.toInt());
+        } else if (action == QLatin1String("stepper") && onValue) {
+            onValue(given.toInt());
+        }
+    };
+    return Navigator::instance().showOverlay(std::move(overlay));
+}
+
+void BrnDialog::setStepperValue(int dialogId, int value) {
+    Navigator::instance().updateProps(dialogId, {{QStringLiteral("stepperValue"), value}});
+}
+
 int BrnDialogManager::showConfirmDialog(const QString& content, std::function<void()> onCancel,
                                         std::function<void()> onConfirm, const QString& title) {
     return BrnDialog::show(title, content, {QStringLiteral("取消"), QStringLiteral("确定")},

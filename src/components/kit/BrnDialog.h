@@ -13,6 +13,12 @@ public:
 
     static int show(const QString& title, const QString& message, const QStringList& actionTexts,
                     ActionCallback onAction, bool barrierDismissible = true);
+    // The same with a number stepper under the message, kept within [lowest, highest]; each change goes to
+    // onValue, and the stepper shows what setStepperValue gives it.
+    static int showStepper(const QString& title, const QString& message, int value, int lowest, int highest,
+                           const QStringList& actionTexts, ActionCallback onAction,
+                           std::function<void(int value)> onValue);
+    static void setStepperValue(int dialogId, int value);
     // A message with one button that closes it.
     static int showNotice(const QString& title, const QString& message, const QString& button);
 };

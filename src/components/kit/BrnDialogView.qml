@@ -57,6 +57,18 @@ OverlayBase {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
+
+            SpinBox {
+                objectName: "dialogStepper"
+                x: (parent.width - width) / 2
+                visible: root.props.stepper === true
+                editable: true
+                from: root.props.stepperFrom ?? 0
+                to: root.props.stepperTo ?? 0
+                value: root.props.stepperValue ?? 0
+                Accessible.name: root.props.message || ""
+                onValueModified: Shell.navigator.act(root.entryId, "stepper", value)
+            }
         }
 
         Item {

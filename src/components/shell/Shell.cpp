@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "core/base/Registry.h"
 #include "core/support/Log.h"
 #include "utils/AppConfig.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QJSEngine>
 
 namespace {
 
@@ -29,6 +31,14 @@ QUrl Shell::overlayView(const QString& kind) const {
 
 QString Shell::assetsDir() {
     return AppConfig::assetsDir();
+}
+
+QObject* Shell::registered(const QString& className) const {
+    QObject* object = Registry::instance().findByClassName(className.toLatin1());
+    if (object) {
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    }
+    return object;
 }
 
 QUrl Shell::asset(const QString& relativePath) const {

@@ -385,6 +385,20 @@ void Navigator::dismissToast(int toastId) {
     Q_EMIT toastChanged();
 }
 
+RouteRef Navigator::pageNamed(const QString& name) const {
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if (it->page && it->name == name) {
+            return ref(*it);
+        }
+    }
+    return {};
+}
+
+QVariant Navigator::argumentOf(int entryId) const {
+    const qsizetype index = indexOf(entryId);
+    return index < 0 ? QVariant() : m_entries[size_t(index)].argument;
+}
+
 RouteRef Navigator::topPage() const {
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
         if (it->page) {

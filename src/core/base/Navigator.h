@@ -91,7 +91,7 @@ public:
     // Modal overlays, part of the stack.
     int showOverlay(Overlay overlay);
     // Closes one entry (or snack bar) wherever it is; false when it is no longer open.
-    bool close(int entryId, const QVariant& result = {});
+    Q_INVOKABLE bool close(int entryId, const QVariant& result = {});
     // Closes every open overlay of a kind; returns how many.
     int closeKind(const QString& kind);
     // Closes everything above the top-most page of that name; false (and nothing closed) without one.
@@ -130,6 +130,10 @@ public:
     // The top-most page, whatever overlays are open over it.
     RouteRef topPage() const;
     RouteRef routeOf(int entryId) const;
+    // The top-most page of that name; null when none is open.
+    RouteRef pageNamed(const QString& name) const;
+    // What an entry was opened with; empty when it is no longer open.
+    QVariant argumentOf(int entryId) const;
     QVariantMap propsOf(int entryId) const;
 
     // Drops everything without notifications (tests).

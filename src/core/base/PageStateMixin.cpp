@@ -18,6 +18,12 @@ void PageStateMixin::didChangeDependencies(const RouteRef& route) {
     RouteHistoryObserver::addPauseCallback(m_route, {this, [this] { onPause(); }});
 }
 
+void PageStateMixin::rebind(const RouteRef& route) {
+    dispose();
+    m_route = {};
+    didChangeDependencies(route);
+}
+
 void PageStateMixin::dispose() {
     if (m_route.isNull()) {
         return;

@@ -12,6 +12,8 @@ public:
     // The page's route is known: subscribe (repeated calls are harmless).
     void didChangeDependencies(const RouteRef& route);
     void dispose();
+    // The page now lives in another route (its host was rebuilt): the hooks move there.
+    void rebind(const RouteRef& route);
 
     virtual void onResume() {}
     virtual void onPause() {}

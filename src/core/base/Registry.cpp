@@ -19,6 +19,15 @@ QObject* Registry::lookup(std::type_index type) const {
     return nullptr;
 }
 
+QObject* Registry::findByClassName(const QByteArray& className) const {
+    for (const auto& entry : m_entries) {
+        if (className == entry.object->metaObject()->className()) {
+            return entry.object.get();
+        }
+    }
+    return nullptr;
+}
+
 void Registry::drop(std::type_index type) {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->type == type) {

@@ -57,6 +57,9 @@ public:
         return *object;
     }
 
+    // By the class name of its meta-object (the views look page controllers up this way).
+    QObject* findByClassName(const QByteArray& className) const;
+
     template <class T>
     void remove() {
         drop(std::type_index(typeid(T)));

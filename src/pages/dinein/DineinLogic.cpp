@@ -1,13 +1,61 @@
 #include "DineinLogic.h"
 
+#include "components/kit/BrnDialog.h"
+#include "constants/TableStatuses.h"
+#include "core/base/Navigator.h"
+#include "core/error/ErrorHelper.h"
+#include "core/support/Clock.h"
 #include "core/support/Log.h"
+#include "flows/Cart.h"
+#include "flows/DinersRange.h"
+#include "flows/TableSwitch.h"
+#include "http/OrderApi.h"
+#include "http/StoreApi.h"
+#include "http/TableApi.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
+#include "utils/ToastUtil.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcRoute, "route")
+
+namespace {
+
+// Marks the floor busy for as long as it lives (also when the flow ends by an exception).
+class BusyScope {
+public:
+    explicit BusyScope(std::function<void(bool)> set) : m_set(std::move(set)) { m_set(true); }
+    ~BusyScope() { m_set(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    std::function<void(bool)> m_set;
+};
+
+QString text(const std::optional<std::string>& value) {
+    return value ? QString::fromStdString(*value) : QString();
+}
+
+const TableStatusInfo* statusOf(const TableStatus& table) {
+    return table.tableStatus ? TableStatuses::find(*table.tableStatus) : nullptr;
+}
+
+}  // namespace
+
+DineinLogic::DineinLogic() : m_tiles(tileRoles()) {}
 
 void DineinLogic::onInit() {
     Log::d(QStringLiteral("dinein logic init"));
     connect(&state(), &DineinState::currentAreaChanged, this, &DineinLogic::areaRowChanged);
+    connect(&state(), &DineinState::statusFilterChanged, this, &DineinLogic::statusRowChanged);
     connect(&layout().areaList(), &ListModel::refreshed, this, &DineinLogic::areaRowChanged);
+    // The tiles are the shown tables themselves, with the roles a tile draws.
+    TableList& shown = layout().displayTableList();
+    m_tiles.share(shown.shared());
+    connect(&shown, &ListModel::refreshed, this, [this, &shown] { m_tiles.share(shown.shared()); });
 }
 
 DineinState& DineinLogic::state() const {
@@ -16,6 +64,59 @@ DineinState& DineinLogic::state() const {
 
 LayoutState& DineinLogic::layout() const {
     return Registry::instance().get<LayoutState>();
+}
+
+Cart& DineinLogic::cart() const {
+    return Registry::instance().get<Cart>();
+}
+
+void DineinLogic::setBusy(bool busy) {
+    if (m_busy != busy) {
+        m_busy = busy;
+        Q_EMIT busyChanged();
+    }
+}
+
+bool DineinLogic::floorOnTop() const {
+    return pageRoute().isNull() || Navigator::instance().topPage() == pageRoute();
+}
+
+bool DineinLogic::switchedTo(const TableStatus& table, bool orderLoaded) const {
+    const TableStatus& current = layout().currentTable();
+    return current.tableInd == table.tableInd && current.merOrderNo == table.merOrderNo &&
+           (!orderLoaded || (table.merOrderNo && layout().currentOrder().merOrderNo == table.merOrderNo));
+}
+
+// ---- the lists ----
+
+void DineinLogic::onResume() {
+    qCDebug(lcRoute).noquote() << QStringLiteral("dine in 页面被恢复");
+    ErrorHelper::spawn(refreshTable(), "refresh tables");
+}
+
+void DineinLogic::onPause() {
+    qCDebug(lcRoute).noquote() << QStringLiteral("dine in 页面被暂停");
+}
+
+QCoro::Task<void> DineinLogic::refreshTable() {
+    const quint64 reload = ++m_reloads;
+    QPointer<DineinLogic> self(this);
+    ApiResult<std::vector<TableStatus>> found = co_await StoreApi::tables();
+    if (!self || reload != m_reloads) {
+        co_return;  // a newer reload is under way, or the floor is gone
+    }
+    if (!found) {
+        ToastUtil::showFailToast(found.message);
+        co_return;
+    }
+    handleGetTableListSuccess(std::move(*found.data));
+}
+
+void DineinLogic::handleGetTableListSuccess(std::vector<TableStatus> tables) {
+    auto list = std::make_shared<std::vector<TableStatus>>(std::move(tables));
+    layout().tableList().share(list);
+    layout().displayTableList().share(list);
+    filterTable();
 }
 
 void DineinLogic::changeTableArea(const TableArea& area) {
@@ -33,6 +134,13 @@ void DineinLogic::changeTableAreaAt(int row) {
 void DineinLogic::changeTableStatus(const QString& status) {
     state().setStatusFilter(status);
     filterTable();
+}
+
+void DineinLogic::changeTableStatusAt(int row) {
+    const QStringList codes = TableStatuses::tableStatusList();
+    if (row >= 0 && row < codes.size()) {
+        changeTableStatus(codes[row]);
+    }
 }
 
 void DineinLogic::filterTable() {
@@ -63,4 +171,340 @@ int DineinLogic::areaRow() const {
         }
     }
     return -1;
+}
+
+int DineinLogic::statusRow() const {
+    return std::max(0, int(TableStatuses::tableStatusList().indexOf(state().statusFilter())));
+}
+
+QStringList DineinLogic::tableStatusTabList() const {
+    return TableStatuses::tableStatusTabList();
+}
+
+// ---- a tap and its dialogs ----
+
+void DineinLogic::tapTable(int row) {
+    const auto& shown = layout().displayTableList().items();
+    if (m_busy || row < 0 || row >= int(shown.size())) {
+        return;
+    }
+    onTapTable(shown[size_t(row)]);
+}
+
+void DineinLogic::onTapTable(const TableStatus& table) {
+    const TableStatusInfo* status = statusOf(table);
+    if (m_busy || !status) {
+        return;
+    }
+    switch (status->tap) {
+        case TableTap::openTable:
+            showChoosePersonDialog(table);
+            break;
+        case TableTap::showOrder:
+            ErrorHelper::spawn(showOrder(table), "show table order");
+            break;
+        case TableTap::waitingTable:
+            showWaitingTableDialog(table);
+            break;
+        case TableTap::reset:
+            showResetDialog(table);
+            break;
+        case TableTap::none:
+            break;
+    }
+}
+
+int DineinLogic::showChoosePersonDialog(const TableStatus& table) {
+    Navigator::Overlay overlay;
+    overlay.kind = QStringLiteral("openTable");
+    overlay.props = {
+        {QStringLiteral("title"), QStringLiteral("餐桌名： ") + QString::fromStdString(table.tableName)},
+        {QStringLiteral("diners"), DinersRange::openTable().toMap()}};
+    overlay.barrierDismissible = true;
+    overlay.onAction = [this, table](int id, const QString& action, const QVariant& value) {
+        if (action == QLatin1String("close")) {
+            Navigator::instance().close(id);
+        } else if (m_busy) {
+            return;
+        } else if (action == QLatin1String("choose")) {
+            state().setPersonNum(value.toInt());
+            Log::d(QStringLiteral("personNum:") + QString::number(value.toInt()));
+        } else if (action == QLatin1String("stepper")) {
+            state().setPersonNum(std::max(DinersRange::openTable().lowest, value.toInt()));
+        } else if (action == QLatin1String("deactivate")) {
+            ErrorHelper::spawn(changeTableStatusApi(table.tableInd, TableStatuses::kDeactivate, id, true),
+                               "deactivate table");
+        } else if (action == QLatin1String("open")) {
+            ErrorHelper::spawn(openTable(table, id), "open table");
+        }
+    };
+    return Navigator::instance().showOverlay(std::move(overlay));
+}
+
+int DineinLogic::showWaitingTableDialog(const TableStatus& table) {
+    Navigator::Overlay overlay;
+    overlay.kind = QStringLiteral("waitingTable");
+    overlay.props = {
+        {QStringLiteral("title"), QStringLiteral("餐桌：") + QString::fromStdString(table.tableName)}};
+    overlay.barrierDismissible = true;
+    overlay.onAction = [this, table](int id, const QString& action, const QVariant&) {
+        if (action == QLatin1String("close")) {
+            Navigator::instance().close(id);
+        } else if (m_busy) {
+            return;
+        } else if (action == QLatin1String("off")) {
+            ErrorHelper::spawn(offTable(table, id), "close waiting table");
+        } else if (action == QLatin1String("add")) {
+            ErrorHelper::spawn(addDishes(table, id), "add dishes to waiting table");
+        }
+    };
+    return Navigator::instance().showOverlay(std::move(overlay));
+}
+
+int DineinLogic::showResetDialog(const TableStatus& table) {
+    auto dialogId = std::make_shared<int>(0);
+    const int64_t tableInd = table.tableInd;
+    *dialogId = BrnDialog::show(
+        QString::fromStdString(table.tableName), QStringLiteral("切换为空闲状态"),
+        {QStringLiteral("取消"), QStringLiteral("确定")}, [this, dialogId, tableInd](int index) {
+            if (index == 0) {
+                Navigator::instance().close(*dialogId);
+            } else if (!m_busy) {
+                ErrorHelper::spawn(changeTableStatusApi(tableInd, TableStatuses::kEmpty, *dialogId, false),
+                                   "reset table");
+            }
+        });
+    return *dialogId;
+}
+
+// ---- the flows ----
+
+QCoro::Task<bool> DineinLogic::openTableApi(int64_t tableInd, int personNum) {
+    OrderInf order;
+    order.orderDesc = "";
+    order.orderSumAmt = Num::ofReal(0.0);
+    order.discountAmt = Num::ofReal(0.0);
+    order.orderAmt = Num::ofReal(0.0);
+    order.payType = "TX4558";
+    order.erid = "";
+    order.ext2 = std::to_string(personNum);
+    order.ext5 = "cashier";
+    order.orderWindDesc = std::to_string(tableInd);
+    order.orderDetailList = std::vector<OrderDetail>{};
+    QByteArray requestId = HttpApi::newRequestId();
+    const ApiResult<CreatedOrder> created = co_await OrderApi::create(std::move(order), std::move(requestId));
+    if (!created) {
+        ToastUtil::showFailToast(created.message);
+        co_return false;
+    }
+    Log::d(QStringLiteral("开台后的订单号:") + QString::fromStdString(created.data->numberText));
+    if (!created.data->merOrderNo) {
+        throw RecordError("order: merOrderNo is not a text");
+    }
+    const QString number = *created.data->merOrderNo;
+    CartState& cartState = cart().state();
+    cartState.setMerOrderNo(number);
+    cartState.setOrderAmt(created.data->orderAmt);
+    // The new order, not awaited; an answer for an order no longer served is dropped.
+    QPointer<DineinLogic> self(this);
+    auto fetch = [](QPointer<DineinLogic> self, QString number) -> QCoro::Task<void> {
+        ApiResult<OrderInf> found = co_await OrderApi::get(number);
+        if (self && found && found.data && self->cart().state().merOrderNo() == number) {
+            self->layout().setCurrentOrder(std::move(*found.data));
+        }
+    };
+    ErrorHelper::spawn(fetch(self, number), "opened order");
+    co_return true;
+}
+
+QCoro::Task<void> DineinLogic::openTable(TableStatus table, int dialogId) {
+    BusyScope busy([this](bool on) { setBusy(on); });
+    Navigator::instance().close(dialogId);
+    const int guests = state().personNum();
+    table.userNum = guests;
+    QPointer<DineinLogic> self(this);
+    const bool opened = co_await openTableApi(table.tableInd, guests);
+    if (!self || !opened) {
+        co_return;  // nothing changes without the new order
+    }
+    CartState& cartState = cart().state();
+    table.tableStatus = TableStatuses::kWaitOrder.toStdString();
+    // The table's first dishes go to the new order: the lines go, its number stays.
+    cart().emptyLines();
+    cartState.setPageMode(QStringLiteral("first_add"));
+    cartState.setAddBatchNo(0);
+    table.merOrderNo = cartState.merOrderNo().toStdString();
+    layout().editTable(table.tableInd, [&table](TableStatus& held) {
+        held.tableStatus = table.tableStatus;
+        held.userNum = table.userNum;
+        held.merOrderNo = table.merOrderNo;
+    });
+    co_await TableSwitch::changeTable(table, cart(), layout().switchTarget());
+    if (!self) {
+        co_return;
+    }
+    if (!switchedTo(table, true)) {
+        ToastUtil::showFailToast(QStringLiteral("订单加载失败"));
+        co_return;
+    }
+    if (floorOnTop()) {
+        Navigator::instance().push(QStringLiteral("/snake"), QVariant::fromValue(table));
+    }
+}
+
+QCoro::Task<void> DineinLogic::changeTableStatusApi(int64_t tableInd, QString status, int dialogId,
+                                                    bool keepOverlay) {
+    BusyScope busy([this](bool on) { setBusy(on); });
+    const int loadingId = ToastUtil::showLoading(QStringLiteral("切换中"));
+    QString sent = status;
+    auto pending = TableApi::updateStatus(tableInd, std::move(sent));
+    if (!keepOverlay) {
+        ToastUtil::hideLoading(loadingId);
+    }
+    QPointer<DineinLogic> self(this);
+    const ApiResult<Done> changed = co_await std::move(pending);
+    ToastUtil::hideLoading(loadingId);
+    if (!self) {
+        co_return;
+    }
+    if (!changed) {
+        ToastUtil::showFailToast(changed.message);
+        co_return;
+    }
+    Navigator::instance().close(dialogId);
+    const std::string code = status.toStdString();
+    layout().editTable(tableInd, [&code](TableStatus& held) { held.tableStatus = code; });
+}
+
+QCoro::Task<void> DineinLogic::offTable(TableStatus table, int dialogId) {
+    BusyScope busy([this](bool on) { setBusy(on); });
+    QPointer<DineinLogic> self(this);
+    TableStatus sent = table;
+    const ApiResult<Done> closed = co_await TableApi::off(std::move(sent));
+    if (!self) {
+        co_return;
+    }
+    if (!closed) {
+        ToastUtil::showFailToast(closed.message);
+        co_return;
+    }
+    ToastUtil::showToast(QStringLiteral("关单成功"));
+    Navigator::instance().close(dialogId);
+    layout().editTable(table.tableInd, [](TableStatus& held) {
+        held.tableStatus = TableStatuses::kEmpty.toStdString();
+        held.merOrderNo.reset();
+        held.orderCreateTime.reset();
+    });
+}
+
+QCoro::Task<void> DineinLogic::addDishes(TableStatus table, int dialogId) {
+    BusyScope busy([this](bool on) { setBusy(on); });
+    Navigator::instance().close(dialogId);
+    QPointer<DineinLogic> self(this);
+    co_await TableSwitch::changeTable(table, cart(), layout().switchTarget());
+    if (!self) {
+        co_return;
+    }
+    if (!switchedTo(table, true)) {
+        ToastUtil::showFailToast(QStringLiteral("订单加载失败"));
+        co_return;
+    }
+    // The table has no dishes yet: its first placement.
+    cart().state().setPageMode(QStringLiteral("first_add"));
+    cart().state().setAddBatchNo(0);
+    if (floorOnTop()) {
+        Navigator::instance().push(QStringLiteral("/snake"), QVariant::fromValue(table));
+    }
+}
+
+QCoro::Task<void> DineinLogic::showOrder(TableStatus table) {
+    BusyScope busy([this](bool on) { setBusy(on); });
+    QPointer<DineinLogic> self(this);
+    co_await TableSwitch::changeTable(table, cart(), layout().switchTarget());
+    if (!self) {
+        co_return;
+    }
+    if (!switchedTo(table, true)) {
+        ToastUtil::showFailToast(QStringLiteral("订单加载失败"));
+        co_return;
+    }
+    if (floorOnTop()) {
+        Navigator::instance().push(QStringLiteral("/dineinOrder"), QVariant::fromValue(table));
+    }
+}
+
+// ---- what a tile shows ----
+
+QString DineinLogic::calDiffTime(std::optional<int64_t> orderCreateTime) {
+    return calDiffTime(orderCreateTime, Clock::now());
+}
+
+QString DineinLogic::calDiffTime(std::optional<int64_t> orderCreateTime, const QDateTime& now) {
+    if (!orderCreateTime) {
+        return QString();
+    }
+    const QString digits = QString::number(*orderCreateTime);
+    if (digits.size() != 14) {
+        return QString();
+    }
+    const QDateTime created = QDateTime::fromString(digits, QStringLiteral("yyyyMMddHHmmss"));
+    if (!created.isValid()) {
+        return QString();
+    }
+    const qint64 micros = created.msecsTo(now) * 1000;
+    const qint64 minutes = micros / 60000000;
+    if (minutes > 59) {
+        return QString::number(micros / 3600000000LL) + QStringLiteral("小时");
+    }
+    return QString::number(minutes) + QStringLiteral("分钟");
+}
+
+QVariantMap DineinLogic::gridShape(double windowWidth, bool smallScreen) {
+    if (smallScreen) {
+        return {{QStringLiteral("columns"), 3}, {QStringLiteral("ratio"), 0.8}};
+    }
+    return {{QStringLiteral("columns"), windowWidth >= 800 ? 5 : 4},
+            {QStringLiteral("ratio"), windowWidth / 980.0}};
+}
+
+std::vector<RecordList<TableStatus>::Role> DineinLogic::tileRoles() {
+    using T = const TableStatus&;
+    return {
+        {"tableName", [](T t) { return QVariant(QString::fromStdString(t.tableName)); }},
+        {"statusText",
+         [](T t) {
+             const TableStatusInfo* status = statusOf(t);
+             return QVariant(status ? status->tileText : text(t.tableStatus));
+         }},
+        {"background",
+         [](T t) {
+             const TableStatusInfo* status = statusOf(t);
+             return QVariant(status ? status->background : TableStatuses::kUnknownBackground);
+         }},
+        {"shadow",
+         [](T t) {
+             const TableStatusInfo* status = statusOf(t);
+             QColor shadow = status ? status->background : TableStatuses::kUnknownBackground;
+             shadow.setAlpha(50);
+             return QVariant(shadow);
+         }},
+        {"textColor",
+         [](T t) {
+             const TableStatusInfo* status = statusOf(t);
+             return QVariant(status ? status->textColor : QColor(Qt::black));
+         }},
+        {"cleaning",
+         [](T t) {
+             const TableStatusInfo* status = statusOf(t);
+             return QVariant(status && status->cleaningIcon);
+         }},
+        {"tappable", [](T t) { return QVariant(statusOf(t) != nullptr); }},
+        {"guestsText",
+         [](T t) {
+             return QVariant(t.userNum ? QString::number(*t.userNum) + QStringLiteral("人") : QString());
+         }},
+        {"elapsedText", [](T t) { return QVariant(calDiffTime(t.orderCreateTime)); }},
+        {"unpaid", [](T t) { return QVariant(t.payStatus == std::optional<std::string>("0003")); }},
+        {"paid", [](T t) { return QVariant(t.payStatus == std::optional<std::string>("0000")); }},
+    };
 }

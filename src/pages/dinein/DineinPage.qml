@@ -1,7 +1,131 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
 import Plattix
 
-PageFrame {
+// The table floor: areas on the left (wide screens), the status tabs and the tables' grid.
+Rectangle {
+    id: page
     objectName: "dineinPage"
-    title: "餐桌"
+    property int routeId: 0
+    property var argument
+    readonly property real u: Shell.screen.r
+    readonly property bool small: Shell.screen.smallScreen
+    readonly property var shape: DineinLogic.gridShape(Window.width, small)
+    color: Shell.theme.background
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Areas
+        ListView {
+            id: areas
+            objectName: "dineinAreas"
+            visible: !page.small
+            Layout.preferredWidth: Math.max(72, 56 * page.u)
+            Layout.fillHeight: true
+            clip: true
+            model: LayoutState.areaList
+            delegate: Rectangle {
+                required property int index
+                required property string areaName
+                readonly property bool selected: index === DineinLogic.areaRow
+                objectName: "dineinArea_" + index
+                width: ListView.view.width
+                height: Math.max(40, 24 * page.u)
+                color: selected ? Shell.theme.card : Shell.theme.background
+                Accessible.role: Accessible.Button
+                Accessible.name: areaName
+                Accessible.onPressAction: DineinLogic.changeTableAreaAt(index)
+
+                Rectangle {
+                    visible: parent.selected
+                    width: 3
+                    height: parent.height
+                    color: Shell.theme.primary
+                }
+
+                Text {
+                    anchors.fill: parent
+                    anchors.margins: 4
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: parent.areaName
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    font.pixelSize: Math.max(13, 7 * page.u)
+                    font.bold: parent.selected
+                    color: parent.selected ? Shell.theme.primary : Shell.theme.text
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: DineinLogic.changeTableAreaAt(parent.index)
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            TabBar {
+                id: tabs
+                objectName: "dineinTabs"
+                Layout.fillWidth: true
+                currentIndex: DineinLogic.statusRow
+                palette.dark: Shell.theme.chip
+                palette.mid: Shell.theme.divider
+                palette.window: Shell.theme.card
+                palette.windowText: Shell.theme.primary
+                palette.brightText: Shell.theme.text
+                Repeater {
+                    model: DineinLogic.tableStatusTabList
+                    TabButton {
+                        required property int index
+                        required property string modelData
+                        objectName: "dineinTab_" + index
+                        text: modelData
+                        font.pixelSize: Math.max(13, 7 * page.u)
+                        onClicked: DineinLogic.changeTableStatusAt(index)
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                GridView {
+                    id: grid
+                    objectName: "dineinGrid"
+                    anchors.fill: parent
+                    anchors.margins: 5
+                    clip: true
+                    readonly property int columns: page.shape.columns
+                    // Spacing 5 between columns and 4 between rows, inside each cell.
+                    cellWidth: width / columns
+                    cellHeight: (cellWidth - 5) / page.shape.ratio + 4
+                    model: DineinLogic.tiles
+                    delegate: TableItem {
+                        width: grid.cellWidth - 5
+                        height: grid.cellHeight - 4
+                        small: page.small
+                        u: page.u
+                    }
+                }
+
+                EmptyItem {
+                    objectName: "dineinEmpty"
+                    anchors.centerIn: parent
+                    visible: grid.count === 0
+                    text: "本区域无餐桌"
+                }
+            }
+        }
+    }
 }

@@ -255,7 +255,7 @@ QCoro::Task<void> SnakeLogic::addGoods() {
     if (sent) {
         leavePushedCashier();
         // The table order view, when there is one, reloads on this; without one nothing else happens.
-        Q_EMIT goodsAdded(number);
+        Q_EMIT cart().goodsAdded(number);
     }
 }
 

@@ -149,8 +149,6 @@ Q_SIGNALS:
     void cartChanged();
     void totalsChanged();
     void dialogChanged();
-    // A batch of dishes was added to a table's order: the table order view reloads it.
-    void goodsAdded(const QString& merOrderNo);
     void chosenMemberChanged();
 
 private:

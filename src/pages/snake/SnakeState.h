@@ -15,11 +15,9 @@
 class SnakeState : public CartState {
     Q_OBJECT
     Q_PROPERTY(QString currentCategoryId READ currentCategoryId NOTIFY currentCategoryIdChanged)
-    Q_PROPERTY(QString pageMode READ pageMode NOTIFY pageModeChanged)
     Q_PROPERTY(ListModel* productList READ productListModel CONSTANT)
 
     PLATTIX_STATE_FIELD(QString, currentCategoryId, setCurrentCategoryId) = QStringLiteral("all");
-    PLATTIX_STATE_FIELD(QString, pageMode, setPageMode) = QStringLiteral("snake");
 
 public:
     explicit SnakeState(QObject* parent = nullptr);
@@ -30,7 +28,6 @@ public:
 
 Q_SIGNALS:
     void currentCategoryIdChanged();
-    void pageModeChanged();
 
 private:
     RecordList<Product> m_productList;

@@ -1,0 +1,67 @@
+#pragma once
+
+// Reading the cashier's numbers and working out an order's money, shared by the order and table routes.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QString>
+
+#include <cmath>
+#include <optional>
+
+namespace values {
+
+// A money text or number of a line; nullopt when it is neither.
+inline std::optional<double> money(const QJsonValue& value) {
+    if (value.isDouble()) {
+        return value.toDouble();
+    }
+    bool ok = false;
+    const double number = value.toString().toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
+inline double cents(double value) {
+    return std::round(value * 100.0) / 100.0;
+}
+
+// A price as the cashier writes it: "12", "17.5", "8.43".
+inline QString moneyText(double value) {
+    return QString::number(cents(value), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+// An id as a JSON number or a text of digits.
+inline std::optional<qint64> integer(const QJsonValue& value) {
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return number == std::trunc(number) && std::abs(number) < 9e15 ? std::optional<qint64>(qint64(number))
+                                                                       : std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+// A count of guests or a table number as the cashier writes it: digits only.
+inline std::optional<qint64> digits(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^\\d{1,15}$"));
+    return pattern.match(text).hasMatch() ? std::optional<qint64>(text.toLongLong()) : std::nullopt;
+}
+
+// The order's totals from its stored lines, whatever a request said.
+inline void putTotals(QJsonObject& order) {
+    qint64 sumCents = 0;
+    qint64 payableCents = 0;
+    for (const QJsonValue& value : order.value(QStringLiteral("orderDetailList")).toArray()) {
+        const QJsonObject line = value.toObject();
+        const double quantity = money(line.value(QStringLiteral("goodsSum"))).value_or(0);
+        sumCents += qRound64(money(line.value(QStringLiteral("goodsOrgPrice"))).value_or(0) * quantity * 100);
+        payableCents += qRound64(money(line.value(QStringLiteral("goodsAmt"))).value_or(0) * quantity * 100);
+    }
+    order.insert(QStringLiteral("orderSumAmt"), sumCents / 100.0);
+    order.insert(QStringLiteral("discountAmt"), (sumCents - payableCents) / 100.0);
+    order.insert(QStringLiteral("orderAmt"), payableCents / 100.0);
+}
+
+}  // namespace values

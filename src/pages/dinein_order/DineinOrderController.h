@@ -1,0 +1,100 @@
+#pragma once
+
+#include "components/shell/RegistrySingleton.h"
+
+#include "core/base/Registry.h"
+#include "core/base/StateField.h"
+#include "models/OrderInf.h"
+#include "models/TableStatus.h"
+
+#include <QCoroTask>
+#include <QVariantList>
+#include <QVariantMap>
+
+class Cart;
+class LayoutState;
+
+// The order of one table in use: its lines by placement, taking dishes back, reloading, reprints, adding
+// dishes, the checkout and freeing the table. Registered while "/dineinOrder" is open, fresh each visit.
+// One request that changes the order at a time.
+class DineinOrderController : public Controller {
+    Q_OBJECT
+    Q_PROPERTY(QString tableName READ tableName NOTIFY tableChanged)
+    // Lines, not portions.
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY orderChanged)
+    // Headings and lines as the table shows them.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY orderChanged)
+    Q_PROPERTY(bool hasLines READ hasLines NOTIFY orderChanged)
+    Q_PROPERTY(bool paid READ paid NOTIFY orderChanged)
+    // The panel's texts: orderNo, orderTime, payTag, payColor, tableName, guests, sumAmt, discountAmt,
+    // orderAmt.
+    Q_PROPERTY(QVariantMap panel READ panel NOTIFY panelChanged)
+    Q_PROPERTY(int minusCount READ minusCount NOTIFY minusCountChanged)
+
+    PLATTIX_STATE_FIELD(TableStatus, table, setTable) = TableStatus::empty();
+    PLATTIX_STATE_FIELD(int, minusCount, setMinusCount) = 1;
+
+public:
+    void onInit() override;
+    // Takes the route's table, logs it and shows the order.
+    void onReady() override;
+
+    QString tableName() const { return QString::fromStdString(m_table.tableName); }
+    int lineCount() const;
+    QVariantList rows() const { return m_rows; }
+    bool hasLines() const { return lineCount() > 0; }
+    bool paid() const;
+    QVariantMap panel() const;
+
+    // GET "/order/<number>"; an answer for another order than the one shown is dropped.
+    QCoro::Task<void> refreshOrder();
+    Q_INVOKABLE void refresh();
+    // "加菜": the quick cashier for the order's next batch.
+    Q_INVOKABLE void addGoods();
+    // "结账".
+    Q_INVOKABLE void checkout();
+    // "退菜" on the line at this index of the order's (sorted) lines: the count dialog; returns its entry.
+    Q_INVOKABLE int showMinusDialog(int lineIndex);
+    // The dialog's count, kept within [1, the line's quantity].
+    void changeMinusCount(int value, double goodsSum);
+    // POST "/order/<number>/minus" with the line carrying the count; then its ticket and a reload.
+    QCoro::Task<void> minusOrderDetail(OrderDetail line, int count, int dialogId);
+    // "切换为空闲餐桌": asks first; returns the question's entry.
+    Q_INVOKABLE int closeOrder();
+    QCoro::Task<void> confirmClose(int dialogId);
+    // "前台打印": the settlement ticket at the counter.
+    Q_INVOKABLE void printOrder1();
+    // "后厨补打": POST "/order/reprint/<number>".
+    Q_INVOKABLE void reprint();
+    QCoro::Task<void> reprintCloudOrder();
+    // "订单号": to the clipboard.
+    Q_INVOKABLE void copyOrderNumber();
+
+    // A line's placement: a whole number, as an integer, a real or a text; nothing otherwise.
+    static std::optional<int64_t> placementOf(const Json& ext1);
+    // The batch number of the next dishes: 0 without lines, else one above the highest placement (at least
+    // 1).
+    static int nextBatchNo(const std::optional<std::vector<OrderDetail>>& lines);
+    // Sorts the lines by placement (none last, stable) and gives the rows: a heading per placement, then
+    // its lines.
+    static QVariantList buildOrderListGrouping(std::vector<OrderDetail>& lines);
+    // The count of a dish return: at least 1, at most the line's whole quantity.
+    static int clampMinusCount(int value, double goodsSum);
+
+Q_SIGNALS:
+    void tableChanged();
+    void orderChanged();
+    void panelChanged();
+    void minusCountChanged();
+
+private:
+    LayoutState& layout() const;
+    Cart& cart() const;
+    const OrderInf& order() const;
+    // The shown order changed: its lines sorted by placement, the rows anew.
+    void orderArrived();
+
+    QVariantList m_rows;
+    int m_routeId = 0;
+    bool m_changing = false;  // a dish return or the close is out
+};
