@@ -252,7 +252,7 @@ void Cart::emptyLines() {
     refreshPrice();
 }
 
-void Cart::takeOrderLines(const std::vector<OrderDetail>& lines) {
+void Cart::takeOrderLines(const std::vector<OrderDetail>& lines, bool reprice) {
     std::vector<CartProduct> taken;
     taken.reserve(lines.size());
     for (const OrderDetail& line : lines) {
@@ -262,7 +262,9 @@ void Cart::takeOrderLines(const std::vector<OrderDetail>& lines) {
         taken.push_back({std::move(product), line});
     }
     m_state.cartList().edit() = std::move(taken);
-    refreshPrice();
+    if (reprice) {
+        refreshPrice();
+    }
 }
 
 OrderInf Cart::orderBody(const TableStatus& table, bool update) {

@@ -55,7 +55,8 @@ public:
     // Empties the lines and totals; the cart stays with its order (a table's next dishes).
     void emptyLines();
     // The lines of an order already placed replace the cart's (a table's order taken up again).
-    void takeOrderLines(const std::vector<OrderDetail>& lines);
+    // reprice false: the totals stay as they were.
+    void takeOrderLines(const std::vector<OrderDetail>& lines, bool reprice = true);
 
     // The order body of the cart, its lines filled in place (update and add dishes carry the batch).
     OrderInf orderBody(const TableStatus& table, bool update);

@@ -273,16 +273,14 @@ QByteArray TicketPrinter::generateRefundTicket(const OrderInf& order, const Orde
     header(g, out);
     g.appendHr(out);
     // A line that carries a count to take back prints that count and what it was worth, not the line's
-    // whole quantity.
-    const bool returned = line.minusGoodsSum > 0;
+    // whole quantity; without a readable price, the line's own figures.
     Num unitPrice;
-    const bool priced = parseDecimal(line.goodsAmt, unitPrice);
+    const bool returned = line.minusGoodsSum > 0 && parseDecimal(line.goodsAmt, unitPrice);
     a << std::string_view(line.goodsName);
     b << std::string_view(numberText(returned ? line.minusGoodsSum : line.goodsSum));
     c << std::string_view(line.goodsAmt);
-    d << std::string_view(numberText(returned && priced
-                                         ? twoDecimalRounding(line.minusGoodsSum * unitPrice.toDouble())
-                                         : line.goodsSumAmt));
+    d << std::string_view(numberText(returned ? twoDecimalRounding(line.minusGoodsSum * unitPrice.toDouble())
+                                              : line.goodsSumAmt));
     const PosCell cells[] = {{a.view(), std::nullopt, true, 3, &kBold},
                              {b.view(), std::nullopt, true, 3, &kBoldCentre},
                              {c.view(), std::nullopt, true, 3, &kBoldCentre},

@@ -254,7 +254,7 @@ private Q_SLOTS:
         QTest::newRow("one of two") << 1.0 << "28" << QByteArray("1.0") << QByteArray("28.0");
         QTest::newRow("cents rounded") << 3.0 << "8.456" << QByteArray("3.0") << QByteArray("25.37");
         QTest::newRow("no count") << 0.0 << "28" << QByteArray("2.0") << QByteArray("56.0");
-        QTest::newRow("price unreadable") << 1.0 << "28元" << QByteArray("1.0") << QByteArray("56.0");
+        QTest::newRow("price unreadable") << 1.0 << "28元" << QByteArray("2.0") << QByteArray("56.0");
     }
 
     void dishReturnTicketShowsWhatWasReturned() {

@@ -409,7 +409,9 @@ QCoro::Task<void> DineinLogic::addDishes(TableStatus table, int dialogId) {
         ToastUtil::showFailToast(QStringLiteral("订单加载失败"));
         co_return;
     }
-    // The table has no dishes yet: its first placement.
+    // The table has no dishes yet: its first placement, in an empty cart (an order read without a line list
+    // leaves the cart as it was).
+    cart().emptyLines();
     cart().state().setPageMode(QStringLiteral("first_add"));
     cart().state().setAddBatchNo(0);
     if (floorOnTop()) {

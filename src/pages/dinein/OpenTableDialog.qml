@@ -36,7 +36,6 @@ OverlayBase {
                 columns: 5
                 namePrefix: "openTablePerson_"
                 tileCount: root.props.diners?.tiles ?? 15
-                unit: "人"
                 selected: DineinState.personNum
                 tileHeight: Math.max(30, 19 * root.u)
                 textSize: Math.max(13, 8 * root.u)

@@ -243,11 +243,12 @@ QCoro::Task<void> DineinOrderController::refreshOrder() {
         co_return;
     }
     ToastUtil::showSuccessToast(QStringLiteral("刷新成功"));
-    layout().setCurrentOrder(std::move(*found.data));
-    if (order().orderDetailList) {
-        cart().takeOrderLines(*order().orderDetailList);
+    // The cart takes the lines as received; its totals are left alone.
+    if (found.data->orderDetailList) {
+        cart().takeOrderLines(*found.data->orderDetailList, false);
         cart().state().cartList().refresh();
     }
+    layout().setCurrentOrder(std::move(*found.data));
 }
 
 void DineinOrderController::refresh() {

@@ -149,6 +149,7 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: 8
                     spacing: 0
+                    visible: page.logic ? page.logic.hasLines : false
 
                     RowLayout {
                         Layout.fillWidth: true
