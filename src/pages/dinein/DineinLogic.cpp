@@ -23,18 +23,6 @@ Q_LOGGING_CATEGORY(lcRoute, "route")
 
 namespace {
 
-// Marks the floor busy for as long as it lives (also when the flow ends by an exception).
-class BusyScope {
-public:
-    explicit BusyScope(std::function<void(bool)> set) : m_set(std::move(set)) { m_set(true); }
-    ~BusyScope() { m_set(false); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    std::function<void(bool)> m_set;
-};
-
 QString text(const std::optional<std::string>& value) {
     return value ? QString::fromStdString(*value) : QString();
 }
@@ -318,7 +306,7 @@ QCoro::Task<bool> DineinLogic::openTableApi(int64_t tableInd, int personNum) {
 }
 
 QCoro::Task<void> DineinLogic::openTable(TableStatus table, int dialogId) {
-    BusyScope busy([this](bool on) { setBusy(on); });
+    BusyScope busy = busyScope();
     Navigator::instance().close(dialogId);
     const int guests = state().personNum();
     table.userNum = guests;
@@ -339,12 +327,8 @@ QCoro::Task<void> DineinLogic::openTable(TableStatus table, int dialogId) {
         held.userNum = table.userNum;
         held.merOrderNo = table.merOrderNo;
     });
-    co_await TableSwitch::changeTable(table, cart(), layout().switchTarget());
-    if (!self) {
-        co_return;
-    }
-    if (!switchedTo(table, true)) {
-        ToastUtil::showFailToast(QStringLiteral("订单加载失败"));
+    const bool switched = co_await switchTable(table);
+    if (!switched) {
         co_return;
     }
     if (floorOnTop()) {
@@ -354,7 +338,7 @@ QCoro::Task<void> DineinLogic::openTable(TableStatus table, int dialogId) {
 
 QCoro::Task<void> DineinLogic::changeTableStatusApi(int64_t tableInd, QString status, int dialogId,
                                                     bool keepOverlay) {
-    BusyScope busy([this](bool on) { setBusy(on); });
+    BusyScope busy = busyScope();
     const int loadingId = ToastUtil::showLoading(QStringLiteral("切换中"));
     QString sent = status;
     auto pending = TableApi::updateStatus(tableInd, std::move(sent));
@@ -377,7 +361,7 @@ QCoro::Task<void> DineinLogic::changeTableStatusApi(int64_t tableInd, QString st
 }
 
 QCoro::Task<void> DineinLogic::offTable(TableStatus table, int dialogId) {
-    BusyScope busy([this](bool on) { setBusy(on); });
+    BusyScope busy = busyScope();
     QPointer<DineinLogic> self(this);
     TableStatus sent = table;
     const ApiResult<Done> closed = co_await TableApi::off(std::move(sent));
@@ -398,15 +382,10 @@ QCoro::Task<void> DineinLogic::offTable(TableStatus table, int dialogId) {
 }
 
 QCoro::Task<void> DineinLogic::addDishes(TableStatus table, int dialogId) {
-    BusyScope busy([this](bool on) { setBusy(on); });
+    BusyScope busy = busyScope();
     Navigator::instance().close(dialogId);
-    QPointer<DineinLogic> self(this);
-    co_await TableSwitch::changeTable(table, cart(), layout().switchTarget());
-    if (!self) {
-        co_return;
-    }
-    if (!switchedTo(table, true)) {
-        ToastUtil::showFailToast(QStringLiteral("订单加载失败"));
+    const bool switched = co_await switchTable(table);
+    if (!switched) {
         co_return;
     }
     // The table has no dishes yet: its first placement, in an empty cart (an order read without a line list
@@ -420,19 +399,35 @@ QCoro::Task<void> DineinLogic::addDishes(TableStatus table, int dialogId) {
 }
 
 QCoro::Task<void> DineinLogic::showOrder(TableStatus table) {
-    BusyScope busy([this](bool on) { setBusy(on); });
-    QPointer<DineinLogic> self(this);
-    co_await TableSwitch::changeTable(table, cart(), layout().switchTarget());
-    if (!self) {
-        co_return;
-    }
-    if (!switchedTo(table, true)) {
-        ToastUtil::showFailToast(QStringLiteral("订单加载失败"));
+    BusyScope busy = busyScope();
+    const bool switched = co_await switchTable(table);
+    if (!switched) {
         co_return;
     }
     if (floorOnTop()) {
         Navigator::instance().push(QStringLiteral("/dineinOrder"), QVariant::fromValue(table));
     }
+}
+
+QCoro::Task<bool> DineinLogic::switchTable(TableStatus table) {
+    QPointer<DineinLogic> self(this);
+    co_await TableSwitch::changeTable(table, cart(), layout().switchTarget());
+    if (!self) {
+        co_return false;
+    }
+    if (!switchedTo(table, true)) {
+        ToastUtil::showFailToast(QStringLiteral("订单加载失败"));
+        co_return false;
+    }
+    co_return true;
+}
+
+BusyScope DineinLogic::busyScope() {
+    return BusyScope([self = QPointer<DineinLogic>(this)](bool on) {
+        if (self) {
+            self->setBusy(on);
+        }
+    });
 }
 
 // ---- what a tile shows ----

@@ -53,7 +53,7 @@ QString heading(const std::optional<int64_t>& placement) {
 }
 
 // "V,A,B": the variant, then each chosen value.
-QString specText(const OrderDetail& line) {
+QString variantText(const OrderDetail& line) {
     QStringList parts;
     if (line.goodsSuk) {
         parts.append(QString::fromStdString(line.goodsSuk->skuName));
@@ -128,7 +128,7 @@ QVariantList DineinOrderController::buildOrderListGrouping(std::vector<OrderDeta
             {QStringLiteral("heading"), false},
             {QStringLiteral("line"), int(i)},
             {QStringLiteral("name"), QString::fromStdString(line.goodsName)},
-            {QStringLiteral("spec"), specText(line)},
+            {QStringLiteral("variant"), variantText(line)},
             {QStringLiteral("price"), QStringLiteral("￥") + QString::fromStdString(line.goodsAmt)},
             {QStringLiteral("quantity"), QString::fromStdString(numberText(line.goodsSum))},
             {QStringLiteral("subtotal"),

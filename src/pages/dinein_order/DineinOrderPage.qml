@@ -213,9 +213,9 @@ Rectangle {
                                         elide: Text.ElideRight
                                     }
                                     Text {
-                                        objectName: "orderLineSpec_" + row.index
+                                        objectName: "orderLineVariant_" + row.index
                                         width: parent.width
-                                        text: row.modelData.spec ?? ""
+                                        text: row.modelData.variant ?? ""
                                         font.pixelSize: page.textSize - 2
                                         color: Shell.theme.secondaryText
                                         elide: Text.ElideRight
