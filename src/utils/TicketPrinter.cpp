@@ -13,6 +13,7 @@
 #include <QThreadPool>
 #include <QVarLengthArray>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
 
 #include <mutex>
 
@@ -238,7 +239,12 @@ QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& n
         a << u"null";
     }
     g.appendText(out, a.view(), {}, true);
-    g.appendText(out, u"优惠：0.00", {}, true);
+    // The order's discount with two decimals; none (or none that reads as money) prints 0.00.
+    const double discount = order.discountAmt ? order.discountAmt->toDouble() : 0.0;
+    const std::string discountText =
+        QString::number(std::isfinite(discount) && discount != 0 ? twoDecimalRounding(discount) : 0.0, 'f', 2)
+            .toStdString();
+    g.appendText(out, (a.clear() << u"优惠：" << std::string_view(discountText)).view(), {}, true);
     g.appendText(out, (a.clear() << u"订单号:" << order.merOrderNo).view(), {}, true);
     if (present(order.tableName)) {
         g.appendText(out, (a.clear() << u"餐桌:" << order.tableName).view(), {}, true);

@@ -245,6 +245,32 @@ private Q_SLOTS:
         QVERIFY(!ticket.contains(QByteArray("\x1d\x56\x30")));
     }
 
+    // The settlement ticket shows the order's discount with two decimals.
+    void settlementShowsTheDiscount_data() {
+        QTest::addColumn<QString>("discount");  // JSON, "" for absent
+        QTest::addColumn<QByteArray>("printed");
+        QTest::newRow("absent") << "" << QByteArray("0.00");
+        QTest::newRow("null") << "null" << QByteArray("0.00");
+        QTest::newRow("zero") << "0" << QByteArray("0.00");
+        QTest::newRow("integer") << "20" << QByteArray("20.00");
+        QTest::newRow("real") << "19.9" << QByteArray("19.90");
+        QTest::newRow("cents rounded") << "14.505" << QByteArray("14.51");
+    }
+
+    void settlementShowsTheDiscount() {
+        QFETCH(QString, discount);
+        QFETCH(QByteArray, printed);
+        OrderInf order = fixture();
+        order.discountAmt = std::nullopt;
+        if (!discount.isEmpty() && discount != "null") {
+            Num value;
+            QVERIFY(parseDecimal(discount.toStdString(), value));
+            order.discountAmt = value;
+        }
+        const QByteArray ticket = TicketPrinter::generateTicket(order, "收银员小王");
+        QVERIFY(inOrder(ticket, {gbk("优惠："), printed + "\n", gbk("订单号")}));
+    }
+
     // A line carrying a count to take back prints what was taken back; without one, the line as it is.
     void dishReturnTicketShowsWhatWasReturned_data() {
         QTest::addColumn<double>("count");
