@@ -464,8 +464,11 @@ private Q_SLOTS:
         QVERIFY(body == expected.toJson());
         QCOMPARE(body["minusGoodsSum"].dump(), std::string("1.0"));
         if (m_printer) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_printer->received().contains(gbk("退菜单")), 20000);
+            // The job arrives in pieces: wait for its end (the order number, then the feed).
+            const QByteArray end = QByteArray::fromStdString(line.merOrderNo) + "\n\x1b\x64\x03";
+            QTRY_VERIFY_WITH_TIMEOUT(m_printer->received().contains(end), 20000);
             const QByteArray ticket = m_printer->received();
+            QVERIFY(ticket.contains(gbk("退菜单")));
             QVERIFY(ticket.contains(gbk("餐桌:A2")));
             QVERIFY(ticket.contains("1.0"));
             QVERIFY(!ticket.contains(QByteArray("\x1d\x56\x30")));
