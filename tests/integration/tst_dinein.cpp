@@ -467,9 +467,13 @@ private Q_SLOTS:
             // The job arrives in pieces: wait for its end (the order number, then the feed).
             const QByteArray end = QByteArray::fromStdString(line.merOrderNo) + "\n\x1b\x64\x03";
             QTRY_VERIFY_WITH_TIMEOUT(m_printer->received().contains(end), 20000);
-            const QByteArray ticket = m_printer->received();
-            QVERIFY(ticket.contains(gbk("退菜单")));
-            QVERIFY(ticket.contains(gbk("餐桌:A2")));
+            const QByteArray received = m_printer->received();
+            QVERIFY(received.contains(gbk("退菜单")));
+            // The dish-return job: the table's line (its Chinese and its name may go out as separate runs).
+            const QByteArray ticket = received.mid(received.lastIndexOf(gbk("退菜单")));
+            const qsizetype tableLine = ticket.indexOf(gbk("餐桌"));
+            QVERIFY2(tableLine >= 0 && ticket.indexOf("A2", tableLine) > tableLine,
+                     ticket.toHex().constData());
             QVERIFY(ticket.contains("1.0"));
             QVERIFY(!ticket.contains(QByteArray("\x1d\x56\x30")));
             m_printer->received().clear();
