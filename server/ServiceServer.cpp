@@ -171,6 +171,7 @@ void ServiceServer::addRoutes() {
     addStoreRoutes();
     addOrderRoutes();
     addPaymentRoutes();
+    addDiscountRoutes();
     addTableRoutes();  // last: "/prod-api/order/{number}/minus" is matched by prefix
 
     // Fault injection, only when the service was started for tests.

@@ -87,6 +87,7 @@ private:
     void addStoreRoutes();
     void addOrderRoutes();
     void addPaymentRoutes();
+    void addDiscountRoutes();
     void addTableRoutes();
     // A request whose JSON object body names an order of the caller's store by "merOrderNo".
     struct OrderCall {

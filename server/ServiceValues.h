@@ -49,19 +49,33 @@ inline std::optional<qint64> digits(const QString& text) {
     return pattern.match(text).hasMatch() ? std::optional<qint64>(text.toLongLong()) : std::nullopt;
 }
 
-// The order's totals from its stored lines, whatever a request said.
-inline void putTotals(QJsonObject& order) {
+// An order's list total (sell prices) and what its stored lines sell for, in cents.
+struct LineTotals {
     qint64 sumCents = 0;
     qint64 payableCents = 0;
+};
+
+inline LineTotals lineTotals(const QJsonObject& order) {
+    LineTotals totals;
     for (const QJsonValue& value : order.value(QStringLiteral("orderDetailList")).toArray()) {
         const QJsonObject line = value.toObject();
         const double quantity = money(line.value(QStringLiteral("goodsSum"))).value_or(0);
-        sumCents += qRound64(money(line.value(QStringLiteral("goodsOrgPrice"))).value_or(0) * quantity * 100);
-        payableCents += qRound64(money(line.value(QStringLiteral("goodsAmt"))).value_or(0) * quantity * 100);
+        totals.sumCents +=
+            qRound64(money(line.value(QStringLiteral("goodsOrgPrice"))).value_or(0) * quantity * 100);
+        totals.payableCents +=
+            qRound64(money(line.value(QStringLiteral("goodsAmt"))).value_or(0) * quantity * 100);
     }
-    order.insert(QStringLiteral("orderSumAmt"), sumCents / 100.0);
-    order.insert(QStringLiteral("discountAmt"), (sumCents - payableCents) / 100.0);
-    order.insert(QStringLiteral("orderAmt"), payableCents / 100.0);
+    return totals;
+}
+
+// The order's totals from its stored lines, whatever a request said. A manual discount was given on the
+// lines as they were, so it lapses.
+inline void putTotals(QJsonObject& order) {
+    const LineTotals totals = lineTotals(order);
+    order.insert(QStringLiteral("orderSumAmt"), totals.sumCents / 100.0);
+    order.insert(QStringLiteral("discountAmt"), (totals.sumCents - totals.payableCents) / 100.0);
+    order.insert(QStringLiteral("orderAmt"), totals.payableCents / 100.0);
+    order.insert(QStringLiteral("discountInfo"), QJsonValue::Null);
 }
 
 }  // namespace values

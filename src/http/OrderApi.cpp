@@ -74,6 +74,12 @@ QCoro::Task<ApiResult<OrderInf>> OrderApi::get(QString merOrderNo) {
     co_return result;
 }
 
+QCoro::Task<ApiResult<Done>> OrderApi::discount(OrderInf order) {
+    QString path = QStringLiteral("/order/discount");
+    std::optional<Json> body = order.toJson();
+    co_return done(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
+}
+
 QCoro::Task<ApiResult<Done>> OrderApi::minus(QString merOrderNo, OrderDetail line) {
     QString path = orderPath(merOrderNo) + QStringLiteral("/minus");
     std::optional<Json> body = line.toJson();

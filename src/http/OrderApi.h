@@ -26,6 +26,8 @@ public:
     static QCoro::Task<ApiResult<Done>> addGoods(OrderInf order);
     // GET "/order/<number>"; data is empty when the service has no order to give.
     static QCoro::Task<ApiResult<OrderInf>> get(QString merOrderNo);
+    // POST "/order/discount": the order with its manual discount (the whole record, lines included).
+    static QCoro::Task<ApiResult<Done>> discount(OrderInf order);
     // POST "/order/<number>/minus": portions of one line taken back (the line carries the count).
     static QCoro::Task<ApiResult<Done>> minus(QString merOrderNo, OrderDetail line);
     // POST "/order/reprint/<number>": the kitchen prints the order again.

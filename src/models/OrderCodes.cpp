@@ -104,26 +104,35 @@ std::string OrderCodes::amountText(const Num& amount) {
     return "￥" + numberText(amount);
 }
 
-double OrderCodes::parseDiscountInfo(const std::optional<std::string>& discountInfo,
+Num OrderCodes::parseDiscountInfoNum(const std::optional<std::string>& discountInfo,
                                      const std::string& member) {
     const std::string text = discountInfo.value_or("{}");
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parser.parse(text).get(root) != simdjson::SUCCESS || !root.is_object()) {
-        return 0.0;
+        return Num::ofReal(0.0);
     }
     simdjson::dom::element value;
     if (root.at_key(member).get(value) != simdjson::SUCCESS) {
-        return 0.0;
+        return Num::ofReal(0.0);
     }
     double number = 0;
     if (value.is_int64()) {
-        return double(value.get_int64().value_unsafe());
+        return Num::ofInt(value.get_int64().value_unsafe());
     }
-    return value.get_double().get(number) == simdjson::SUCCESS ? number : 0.0;
+    return Num::ofReal(value.get_double().get(number) == simdjson::SUCCESS ? number : 0.0);
+}
+
+Num OrderCodes::manualAmtNum(const std::optional<std::string>& discountInfo) {
+    return parseDiscountInfoNum(discountInfo ? discountInfo : std::optional<std::string>("{\"manualAmt\":0}"),
+                                "manualAmt");
+}
+
+double OrderCodes::parseDiscountInfo(const std::optional<std::string>& discountInfo,
+                                     const std::string& member) {
+    return parseDiscountInfoNum(discountInfo, member).toDouble();
 }
 
 double OrderCodes::manualAmt(const std::optional<std::string>& discountInfo) {
-    return parseDiscountInfo(discountInfo ? discountInfo : std::optional<std::string>("{\"manualAmt\":0}"),
-                             "manualAmt");
+    return manualAmtNum(discountInfo).toDouble();
 }

@@ -37,6 +37,10 @@ public:
     // One member of the discount breakdown text ("{}" when null); any failure gives 0.0.
     static double parseDiscountInfo(const std::optional<std::string>& discountInfo,
                                     const std::string& member);
+    // The same as the number was written: an integer stays an integer (the checkout shows "￥0", "￥0.0").
+    static Num parseDiscountInfoNum(const std::optional<std::string>& discountInfo,
+                                    const std::string& member);
+    static Num manualAmtNum(const std::optional<std::string>& discountInfo);
     // The manual amount: read from {"manualAmt":0} when the breakdown is null; 0 when the member is missing.
     static double manualAmt(const std::optional<std::string>& discountInfo);
 };

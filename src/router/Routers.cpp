@@ -2,6 +2,8 @@
 
 #include "WelcomeBinding.h"
 #include "core/base/Registry.h"
+#include "pages/checkout/CheckoutController.h"
+#include "pages/checkout/CheckoutState.h"
 #include "pages/choose_table/ChooseTableLogic.h"
 #include "pages/dinein_order/DineinOrderController.h"
 #include "pages/layout/LayoutState.h"
@@ -40,7 +42,16 @@ QHash<QString, RouteSpec> Routers::routePages() {
          {view("pages/dinein_order/DineinOrderPage.qml"),
           [] { Registry::instance().create<DineinOrderController>(); },
           [] { Registry::instance().remove<DineinOrderController>(); }}},
-        {QStringLiteral("/checkout"), {view("pages/checkout/CheckoutPage.qml"), {}, {}}},
+        {QStringLiteral("/checkout"),
+         {view("pages/checkout/CheckoutPage.qml"),
+          [] {
+              Registry::instance().create<CheckoutState>();
+              Registry::instance().create<CheckoutController>();
+          },
+          [] {
+              Registry::instance().remove<CheckoutController>();
+              Registry::instance().remove<CheckoutState>();
+          }}},
     };
 }
 
@@ -55,6 +66,7 @@ QHash<QString, Navigator::OverlaySpec> Routers::overlays() {
         {QStringLiteral("productDialog"), {view("pages/snake/ProductDialog.qml"), {}}},
         {QStringLiteral("personNumber"), {view("pages/snake/PersonNumberDialog.qml"), {}}},
         {QStringLiteral("payPopup"), {view("pages/snake/PayPopup.qml"), {}}},
+        {QStringLiteral("discountRate"), {view("pages/checkout/DiscountRateDialog.qml"), {}}},
         {QStringLiteral("openTable"), {view("pages/dinein/OpenTableDialog.qml"), {}}},
         {QStringLiteral("waitingTable"), {view("pages/dinein/WaitingTableDialog.qml"), {}}},
         {QStringLiteral("memberDialog"), {view("pages/snake/MemberDialog.qml"), {}}},

@@ -3,6 +3,7 @@
 #include "ViewFixture.h"
 #include "flows/Cart.h"
 #include "pages/dinein/DineinLogic.h"
+#include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/login/LoginLogic.h"
@@ -125,7 +126,9 @@ private Q_SLOTS:
         // Open C1 for three.
         tapTile("C1");
         QTRY_COMPARE(nav.overlayKinds(), QStringList{"openTable"});
+        QTest::qWait(200);  // the dialog has settled where it is drawn
         tap("openTablePerson_3");
+        QTRY_COMPARE(Registry::instance().get<DineinState>().personNum(), 3);
         tap("openTableConfirm");
         QTRY_COMPARE(nav.currentRoute(), QString("/snake"));
         QTRY_VERIFY(showing("placeOrderButton"));

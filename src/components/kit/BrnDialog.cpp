@@ -43,6 +43,29 @@ void BrnDialog::setStepperValue(int dialogId, int value) {
     Navigator::instance().updateProps(dialogId, {{QStringLiteral("stepperValue"), value}});
 }
 
+int BrnDialog::showInput(const QString& title, const QString& hint, const QStringList& actionTexts,
+                         std::function<void(int index, const QString& text)> onAction) {
+    Navigator::Overlay overlay;
+    overlay.kind = QStringLiteral("dialog");
+    overlay.props = {{QStringLiteral("title"), title},
+                     {QStringLiteral("actions"), actionTexts},
+                     {QStringLiteral("input"), true},
+                     {QStringLiteral("inputHint"), hint},
+                     {QStringLiteral("inputText"), QString()}};
+    overlay.barrierDismissible = true;
+    overlay.onAction = [onAction = std::move(onAction)](int id, const QString& action,
+                                                        const QVariant& given) {
+        Navigator& navigator = Navigator::instance();
+        if (action == QLatin1String("input")) {
+            // Kept with the entry, so the buttons read what was typed.
+            navigator.updateProps(id, {{QStringLiteral("inputText"), given.toString()}});
+        } else if (action == QLatin1String("action") && onAction) {
+            onAction(given.toInt(), navigator.propsOf(id).value(QStringLiteral("inputText")).toString());
+        }
+    };
+    return Navigator::instance().showOverlay(std::move(overlay));
+}
+
 int BrnDialogManager::showConfirmDialog(const QString& content, std::function<void()> onCancel,
                                         std::function<void()> onConfirm, const QString& title) {
     return BrnDialog::show(title, content, {QStringLiteral("取消"), QStringLiteral("确定")},

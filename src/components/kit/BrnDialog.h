@@ -19,6 +19,9 @@ public:
                            const QStringList& actionTexts, ActionCallback onAction,
                            std::function<void(int value)> onValue);
     static void setStepperValue(int dialogId, int value);
+    // The same with a focused number input under the title; onAction also gets the input's text.
+    static int showInput(const QString& title, const QString& hint, const QStringList& actionTexts,
+                         std::function<void(int index, const QString& text)> onAction);
     // A message with one button that closes it.
     static int showNotice(const QString& title, const QString& message, const QString& button);
 };

@@ -58,6 +58,19 @@ OverlayBase {
                 wrapMode: Text.Wrap
             }
 
+            TextField {
+                objectName: "dialogInput"
+                x: 20
+                width: parent.width - 40
+                visible: root.props.input === true
+                focus: visible
+                placeholderText: root.props.inputHint || ""
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                Accessible.name: root.props.inputHint || ""
+                Component.onCompleted: if (visible) forceActiveFocus()
+                onTextEdited: Shell.navigator.act(root.entryId, "input", text)
+            }
+
             SpinBox {
                 objectName: "dialogStepper"
                 x: (parent.width - width) / 2

@@ -1,0 +1,348 @@
+#include "CheckoutController.h"
+
+#include "CheckoutState.h"
+#include "ManualDiscount.h"
+#include "components/kit/BrnDialog.h"
+#include "core/base/Navigator.h"
+#include "core/error/ErrorHelper.h"
+#include "core/support/Log.h"
+#include "http/OrderApi.h"
+#include "http/PaymentApi.h"
+#include "models/OrderCodes.h"
+#include "pages/layout/LayoutState.h"
+#include "utils/ToastUtil.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kCash = QStringLiteral("cash");
+const QString kCode = QStringLiteral("qrcode");
+const QString kBalance = QStringLiteral("balance");
+
+QString text(const std::optional<std::string>& value) {
+    return value ? QString::fromStdString(*value) : QString();
+}
+
+QString amount(const std::optional<Num>& value) {
+    return value ? QString::fromStdString(OrderCodes::amountText(*value)) : QString();
+}
+
+QString amount(const Num& value) {
+    return QString::fromStdString(OrderCodes::amountText(value));
+}
+
+QString tagColor(TagRole role) {
+    switch (role) {
+        case TagRole::success:
+            return QStringLiteral("#43A047");
+        case TagRole::warning:
+            return QStringLiteral("#FB8C00");
+        case TagRole::danger:
+            return QStringLiteral("#E53935");
+        case TagRole::plain:
+            break;
+    }
+    return QString();
+}
+
+QString numberOrDash(const std::optional<Num>& value) {
+    return value ? QString::fromStdString(numberText(*value)) : QStringLiteral("--");
+}
+
+QVariantMap pair(const QString& key, const QString& value) {
+    return {{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
+}
+
+// Still the registered controller: the page was not left while a request was out.
+bool current(const QPointer<CheckoutController>& self) {
+    return self && Registry::instance().find<CheckoutController>() == self.data();
+}
+
+}  // namespace
+
+void CheckoutController::onInit() {
+    connect(&layout(), &LayoutState::currentOrderChanged, this, &CheckoutController::orderChanged);
+    connect(&layout(), &LayoutState::currentOrderChanged, this, &CheckoutController::payWaysChanged);
+    connect(&layout().payChannelList(), &ListModel::refreshed, this, &CheckoutController::payWaysChanged);
+    connect(&state(), &CheckoutState::payWayChanged, this, &CheckoutController::payWayChanged);
+    connect(&state(), &CheckoutState::payWayChanged, this, &CheckoutController::payWaysChanged);
+    connect(&m_member, &MemberLookup::chosenMemberChanged, this, &CheckoutController::payWaysChanged);
+}
+
+LayoutState& CheckoutController::layout() const {
+    return Registry::instance().get<LayoutState>();
+}
+
+CheckoutState& CheckoutController::state() const {
+    return Registry::instance().get<CheckoutState>();
+}
+
+const OrderInf& CheckoutController::order() const {
+    return layout().currentOrder();
+}
+
+bool CheckoutController::paid() const {
+    return order().payStatus == std::optional<std::string>("0000");
+}
+
+QString CheckoutController::payWay() const {
+    return state().payWay();
+}
+
+// ---- what the page shows ----
+
+QVariantMap CheckoutController::panel() const {
+    const OrderInf& o = order();
+    const StatusTag tag = OrderCodes::buildPayStatusWidget(o.payStatus.value_or(""), o.payType.value_or(""));
+    const QString place = o.tableName ? text(o.tableName) : text(o.ext3);
+    return {
+        {QStringLiteral("orderNo"), QStringLiteral("订单号：") + text(o.merOrderNo)},
+        {QStringLiteral("serial"), QStringLiteral("订单流水：") + text(o.ext3)},
+        {QStringLiteral("created"),
+         QStringLiteral("创建时间：") + QString::fromStdString(OrderCodes::formatt(o.createdTime))},
+        {QStringLiteral("place"), QStringLiteral("餐桌/流水号：") + place},
+        {QStringLiteral("sumAmt"), amount(o.orderSumAmt)},
+        {QStringLiteral("discountAmt"), amount(o.discountAmt)},
+        {QStringLiteral("manualAmt"), amount(OrderCodes::manualAmtNum(o.discountInfo))},
+        {QStringLiteral("memberPriceAmt"),
+         amount(OrderCodes::parseDiscountInfoNum(o.discountInfo, "memberPrice"))},
+        {QStringLiteral("couponAmt"), amount(OrderCodes::parseDiscountInfoNum(o.discountInfo, "couponAmt"))},
+        {QStringLiteral("campaignAmt"),
+         amount(OrderCodes::parseDiscountInfoNum(o.discountInfo, "campaignAmt"))},
+        {QStringLiteral("orderAmt"), amount(o.orderAmt)},
+        {QStringLiteral("payTag"), QString::fromStdString(tag.text + tag.secondText)},
+        {QStringLiteral("payColor"), tagColor(tag.role)},
+    };
+}
+
+QVariantList CheckoutController::payWays() const {
+    const auto& channels = layout().payChannelList().items();
+    const PaymentTypeChannel* first = channels.empty() ? nullptr : &channels.front();
+    const QString channelLabel = first && first->channelNameShort && !first->channelNameShort->empty()
+                                     ? text(first->channelNameShort)
+                                     : QStringLiteral("扫码支付");
+    const QString channelIcon = first && first->channelIconUrl ? text(first->channelIconUrl) : QString();
+    const bool withMember = m_member.chosenMember().isMember();
+    const auto way = [this](const QString& label, const QString& icon, const QString& iconUrl,
+                            const QString& code, bool enabled) {
+        return QVariantMap{{QStringLiteral("label"), label},
+                           {QStringLiteral("icon"), icon},
+                           {QStringLiteral("iconUrl"), iconUrl},
+                           {QStringLiteral("way"), code},
+                           {QStringLiteral("chosen"), state().payWay() == code},
+                           {QStringLiteral("enabled"), enabled}};
+    };
+    return {way(QStringLiteral("现金支付"), QStringLiteral("payments"), QString(), kCash, true),
+            way(channelLabel, QStringLiteral("qr_code_2"), channelIcon, kCode, true),
+            way(QStringLiteral("会员余额"), QStringLiteral("diamond"), QString(), kBalance, withMember)};
+}
+
+QString CheckoutController::payButtonText() const {
+    const QString shown =
+        order().orderAmt ? QString::fromStdString(numberText(*order().orderAmt)) : QString();
+    if (paid()) {
+        return QStringLiteral("已支付 ￥") + shown;
+    }
+    const QString& way = state().payWay();
+    const QString label = way == kCash      ? QStringLiteral("现金支付")
+                          : way == kBalance ? QStringLiteral("会员余额")
+                                            : QStringLiteral("扫码支付");
+    return label + QStringLiteral("   ￥") + shown;
+}
+
+QVariantList CheckoutController::memberRows() const {
+    const MemberInfo& m = m_member.chosenMember();
+    if (!m.isMember()) {
+        return {};
+    }
+    return {pair(QStringLiteral("会员号："), text(m.memberCd)),
+            pair(QStringLiteral("手机号："), text(m.phone)),
+            pair(QStringLiteral("会员等级："), text(m.memberLevelName)),
+            pair(QStringLiteral("姓名："), text(m.memberName)),
+            pair(QStringLiteral("储值余额（元）："), numberOrDash(m.moneyBalance)),
+            pair(QStringLiteral("积分余额："), numberOrDash(m.integralBalance))};
+}
+
+// ---- pay way and member ----
+
+void CheckoutController::changePayWay(const QString& way) {
+    if (way == kBalance && !m_member.chosenMember().isMember()) {
+        return;  // drawn faint and inert without a member
+    }
+    if (way == kCash || way == kCode || way == kBalance) {
+        state().setPayWay(way);
+    }
+}
+
+void CheckoutController::clearMember() {
+    if (state().payWay() == kBalance) {
+        state().setPayWay(kCode);
+    }
+    m_member.clearChosen();
+}
+
+int CheckoutController::showInputMemberDialog() {
+    // The order is the one shown when the dialog opens.
+    const QString number = text(order().merOrderNo);
+    QPointer<CheckoutController> self(this);
+    return m_member.openDialog(QStringLiteral("选择"), [self, number] {
+        if (!current(self) || !self->m_member.chooseSearched()) {
+            return;
+        }
+        self->m_member.dismissDialog();
+        self->state().setPayWay(kBalance);
+        PaymentApi::attachMember(
+            self, number, self->m_member.chosenMember(), [] {},
+            [](int, const QString& message) { ToastUtil::showFailToast(message); });
+    });
+}
+
+// ---- manual discounts ----
+
+void CheckoutController::setSending(bool sending) {
+    if (m_sending != sending) {
+        m_sending = sending;
+        Q_EMIT sendingChanged();
+    }
+}
+
+bool CheckoutController::discountable() const {
+    if (paid()) {
+        ToastUtil::showToast(QStringLiteral("该订单已支付"));
+        return false;
+    }
+    return !m_sending;
+}
+
+void CheckoutController::applyDiscount(OrderInf changed) {
+    layout().setCurrentOrder(std::move(changed));
+    auto send = [](QPointer<CheckoutController> self) -> QCoro::Task<void> {
+        if (self) {
+            co_await self->update2Server();
+        }
+    };
+    ErrorHelper::spawn(send(this), "send discount");
+}
+
+int CheckoutController::showFixedAmountDialog() {
+    if (!discountable()) {
+        return 0;
+    }
+    QPointer<CheckoutController> self(this);
+    auto dialogId = std::make_shared<int>(0);
+    *dialogId = BrnDialog::showInput(
+        QStringLiteral("请输入订单金额"), QStringLiteral("请输入订单金额"),
+        {QStringLiteral("取消"), QStringLiteral("确定")}, [self, dialogId](int index, const QString& typed) {
+            if (index == 0 || !current(self)) {
+                Navigator::instance().close(*dialogId);
+                return;
+            }
+            if (!self->discountable()) {
+                return;
+            }
+            Log::d(typed);
+            const std::optional<Num> entered = ManualDiscount::parseAmount(typed);
+            std::optional<OrderInf> changed =
+                entered ? ManualDiscount::fixedAmount(self->order(), *entered) : std::nullopt;
+            if (!changed) {
+                ToastUtil::showFailToast(QStringLiteral("金额无效"));
+                return;
+            }
+            self->applyDiscount(std::move(*changed));
+            Navigator::instance().close(*dialogId);
+        });
+    return *dialogId;
+}
+
+int CheckoutController::showDiscountAmountDialog() {
+    if (!discountable()) {
+        return 0;
+    }
+    QPointer<CheckoutController> self(this);
+    auto dialogId = std::make_shared<int>(0);
+    *dialogId = BrnDialog::showInput(
+        QStringLiteral("请输入优惠金额"), QStringLiteral("请输入优惠金额"),
+        {QStringLiteral("取消"), QStringLiteral("确定")}, [self, dialogId](int index, const QString& typed) {
+            if (index == 0 || !current(self)) {
+                Navigator::instance().close(*dialogId);
+                return;
+            }
+            if (!self->discountable()) {
+                return;
+            }
+            const std::optional<Num> entered = ManualDiscount::parseAmount(typed);
+            if (!entered) {
+                ToastUtil::showFailToast(QStringLiteral("金额无效"));
+                return;
+            }
+            self->applyDiscount(ManualDiscount::discountAmount(self->order(), *entered));
+            Navigator::instance().close(*dialogId);
+        });
+    return *dialogId;
+}
+
+int CheckoutController::showRateDialog() {
+    if (!discountable()) {
+        return 0;
+    }
+    const auto& rates = ManualDiscount::rates();
+    QStringList titles;
+    for (size_t i = 1; i < rates.size(); ++i) {
+        titles.append(rates[i].title);
+    }
+    Navigator::Overlay overlay;
+    overlay.kind = QStringLiteral("discountRate");
+    overlay.props = {{QStringLiteral("title"), QStringLiteral("选择折扣")},
+                     {QStringLiteral("rows"), ManualDiscount::rateRows(order(), rates.front())},
+                     {QStringLiteral("rates"), titles}};
+    overlay.barrierDismissible = true;
+    QPointer<CheckoutController> self(this);
+    overlay.onAction = [self](int id, const QString& action, const QVariant& value) {
+        if (action == QLatin1String("close") || !current(self)) {
+            Navigator::instance().close(id);
+        } else if (action == QLatin1String("rate")) {
+            self->changeDiscount(value.toInt() + 1, id);
+        }
+    };
+    return Navigator::instance().showOverlay(std::move(overlay));
+}
+
+void CheckoutController::changeDiscount(int choice, int dialogId) {
+    const auto& rates = ManualDiscount::rates();
+    if (choice < 0 || choice >= int(rates.size()) || !discountable()) {
+        return;
+    }
+    QStringList lines;
+    OrderInf changed = ManualDiscount::rate(order(), rates[size_t(choice)].rate, &lines);
+    for (const QString& line : std::as_const(lines)) {
+        Log::d(line);
+    }
+    applyDiscount(std::move(changed));
+    Navigator::instance().close(dialogId);
+}
+
+QCoro::Task<bool> CheckoutController::update2Server() {
+    setSending(true);
+    QPointer<CheckoutController> self(this);
+    OrderInf sent = order();
+    const std::optional<std::string> number = sent.merOrderNo;
+    const ApiResult<Done> stored = co_await OrderApi::discount(std::move(sent));
+    if (!current(self)) {
+        co_return stored.ok;
+    }
+    if (stored) {
+        setSending(false);
+        co_return true;
+    }
+    ToastUtil::showFailToast(stored.message);
+    // What the service keeps is shown again: no discount it refused stays on the screen.
+    ApiResult<OrderInf> found = co_await OrderApi::get(text(number));
+    if (current(self)) {
+        if (found && found.data && order().merOrderNo == number) {
+            layout().setCurrentOrder(std::move(*found.data));
+        }
+        setSending(false);
+    }
+    co_return false;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/base/Registry.h"
+#include "flows/MemberLookup.h"
+#include "models/OrderInf.h"
+
+#include <QCoroTask>
+#include <QVariantList>
+#include <QVariantMap>
+
+class CheckoutState;
+class LayoutState;
+
+// Settling a table's order: manual discounts written to the service one at a time, the member, the pay
+// way and the payment. Registered while "/checkout" is open, so each visit starts fresh; it works on the
+// layout's current order.
+class CheckoutController : public Controller {
+    Q_OBJECT
+    // The order panel's texts (header, totals, breakdown, pay tag) and the pay button.
+    Q_PROPERTY(QVariantMap panel READ panel NOTIFY orderChanged)
+    Q_PROPERTY(bool paid READ paid NOTIFY orderChanged)
+    Q_PROPERTY(QString payWay READ payWay NOTIFY payWayChanged)
+    // The pay-way buttons: label, icon, way, chosen, enabled.
+    Q_PROPERTY(QVariantList payWays READ payWays NOTIFY payWaysChanged)
+    Q_PROPERTY(QString payButtonText READ payButtonText NOTIFY payWaysChanged)
+    Q_PROPERTY(MemberLookup* member READ member CONSTANT)
+    // The chosen member's panel: label and value pairs; empty without a member.
+    Q_PROPERTY(QVariantList memberRows READ memberRows NOTIFY payWaysChanged)
+    // A discount is on its way to the service.
+    Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
+
+public:
+    void onInit() override;
+
+    QVariantMap panel() const;
+    bool paid() const;
+    QString payWay() const;
+    QVariantList payWays() const;
+    QString payButtonText() const;
+    MemberLookup* member() { return &m_member; }
+    QVariantList memberRows() const;
+    bool sending() const { return m_sending; }
+
+    Q_INVOKABLE void changePayWay(const QString& way);
+    // "不选择会员".
+    Q_INVOKABLE void clearMember();
+    // The member area: the lookup dialog whose "选择" attaches the member to this order.
+    Q_INVOKABLE int showInputMemberDialog();
+    Q_INVOKABLE void searchMemberInfo(const QString& text) { m_member.search(text); }
+
+    // The three manual discounts; each returns its dialog (0 when refused at once).
+    Q_INVOKABLE int showFixedAmountDialog();
+    Q_INVOKABLE int showDiscountAmountDialog();
+    Q_INVOKABLE int showRateDialog();
+    // A rate of the rate dialog (an index of ManualDiscount::rates()).
+    void changeDiscount(int choice, int dialogId);
+    // POST "/order/discount" with the current order; a refusal is shown and the order read again.
+    QCoro::Task<bool> update2Server();
+
+Q_SIGNALS:
+    void orderChanged();
+    void payWayChanged();
+    void payWaysChanged();
+    void sendingChanged();
+
+private:
+    LayoutState& layout() const;
+    CheckoutState& state() const;
+    const OrderInf& order() const;
+    // False (with "该订单已支付") for a paid order, or while a discount is on its way.
+    bool discountable() const;
+    // A new discount for the order: shown at once, then sent.
+    void applyDiscount(OrderInf changed);
+    void setSending(bool sending);
+
+    MemberLookup m_member;
+    bool m_sending = false;
+};

@@ -1,0 +1,274 @@
+#include "CashierFixture.h"
+#include "core/base/Navigator.h"
+#include "core/base/Registry.h"
+#include "flows/Cart.h"
+#include "http/OrderApi.h"
+#include "pages/checkout/CheckoutController.h"
+#include "pages/checkout/ManualDiscount.h"
+#include "pages/dinein/DineinLogic.h"
+#include "pages/layout/LayoutState.h"
+#include "pages/snake/SnakeLogic.h"
+#include "utils/ToastUtil.h"
+
+#include <QCoroTask>
+
+namespace {
+
+// A dish at 50 (member price 45): two of them make an order of 100.
+Product dish() {
+    Product p;
+    p.ind = 801;
+    p.goodsName = "红烧肉";
+    p.category = "c1";
+    p.defaultSku = Sku{8010, "标准", 99, Num::ofInt(50), Num::ofInt(45), true};
+    p.skuList = std::vector<Sku>{*p.defaultSku};
+    return p;
+}
+
+}  // namespace
+
+// The checkout's manual discounts and member against the stand-in service.
+class CheckoutTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<testing::CashierFixture> m_cashier;
+    testing::ServiceFixture* m_service = nullptr;
+    Navigator& nav = Navigator::instance();
+    OrderInf m_order;  // the order of 100 as the service gave it
+
+    LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
+    CheckoutController& checkout() { return Registry::instance().get<CheckoutController>(); }
+    ServiceServer& server() { return *m_service->server; }
+    QString toast() const { return nav.toast().value("text").toString(); }
+    void run(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
+    int discountSends() const { return m_service->server->requests().count("POST /prod-api/order/discount"); }
+    Json lastDiscount() const {
+        const QStringList& requests = m_service->server->requests();
+        return Json::parse(
+            m_service->server->requestBodies()[requests.lastIndexOf("POST /prod-api/order/discount")]
+                .toStdString());
+    }
+    // One step of the cashier: "fixed:80", "amount:150" or "rate:9折".
+    void step(const QString& what) {
+        const QString kind = what.section(':', 0, 0);
+        const QString value = what.section(':', 1);
+        if (kind == "rate") {
+            const int dialog = checkout().showRateDialog();
+            const QStringList titles = nav.propsOf(dialog).value("rates").toStringList();
+            QVERIFY(titles.contains(value));
+            nav.act(dialog, "rate", titles.indexOf(value));
+            QVERIFY(!nav.isOpen(dialog));
+        } else {
+            const int dialog =
+                kind == "fixed" ? checkout().showFixedAmountDialog() : checkout().showDiscountAmountDialog();
+            nav.act(dialog, "input", value);
+            nav.act(dialog, "action", 1);
+        }
+        QTRY_VERIFY(!checkout().sending());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_cashier = std::make_unique<testing::CashierFixture>(m_dir, "PlattixCheckoutTest");
+        m_service = &m_cashier->service();
+        testing::CashierFixture::registerAll();
+        const QByteArray json = QByteArray::fromStdString(dish().toJson().dump());
+        QVERIFY(server().store().putProduct("S1002", QJsonDocument::fromJson(json).object()));
+        m_cashier->signInAndLoad("table");
+        // A table opened and ordered: two dishes of 50.
+        DineinLogic& floor = Registry::instance().get<DineinLogic>();
+        TableStatus a1;
+        for (const TableStatus& t : layout().tableList().items()) {
+            if (t.tableName == "A1") {
+                a1 = t;
+            }
+        }
+        run(floor.openTable(a1, 0));
+        SnakeLogic& snake = Registry::instance().get<SnakeLogic>();
+        snake.addProduct(dish());
+        snake.addProduct(dish());
+        run(snake.createOrUpdateMerOrder());
+        const QString number = Registry::instance().get<Cart>().state().merOrderNo();
+        const ApiResult<OrderInf> found = QCoro::waitFor(OrderApi::get(number));
+        QVERIFY(found.ok);
+        m_order = *found.data;
+        QCOMPARE(numberText(*m_order.orderSumAmt), std::string("100"));
+    }
+
+    void init() {
+        nav.replaceAll("/layout");
+        m_service->clearFaults();
+        layout().setCurrentOrder(m_order);
+        nav.push("/checkout");
+        QVERIFY(Registry::instance().find<CheckoutController>());
+        server().clearRequests();
+    }
+
+    void cleanupTestCase() { Registry::instance().clear(); }
+
+    void discounts_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("orderAmt");  // as sent; "" for nothing sent
+        QTest::addColumn<QString>("discountAmt");
+        QTest::addColumn<QString>("manualAmt");
+        QTest::addColumn<bool>("otherDiscount");  // 5 off by member price before the steps
+        QTest::newRow("fixed 80") << QStringList{"fixed:80"} << "80"
+                                  << "20"
+                                  << "20" << false;
+        QTest::newRow("fixed 0") << QStringList{"fixed:0"} << "0.01"
+                                 << "99.99"
+                                 << "99.99" << false;
+        QTest::newRow("fixed 100") << QStringList{"fixed:100"} << "100"
+                                   << "0"
+                                   << "0" << false;
+        QTest::newRow("fixed 120") << QStringList{"fixed:120"} << ""
+                                   << ""
+                                   << "" << false;
+        QTest::newRow("fixed abc") << QStringList{"fixed:abc"} << ""
+                                   << ""
+                                   << "" << false;
+        QTest::newRow("fixed -5") << QStringList{"fixed:-5"} << ""
+                                  << ""
+                                  << "" << false;
+        QTest::newRow("fixed 1e3") << QStringList{"fixed:1e3"} << ""
+                                   << ""
+                                   << "" << false;
+        QTest::newRow("amount 150") << QStringList{"amount:150"} << "0.01"
+                                    << "100"
+                                    << "100" << false;
+        QTest::newRow("9折 then 8折") << QStringList{"rate:9折", "rate:8折"} << "80.0"
+                                      << "20.0"
+                                      << "20.0" << false;
+        QTest::newRow("9折 then fixed 85") << QStringList{"rate:9折", "fixed:85"} << "85"
+                                           << "15"
+                                           << "15" << false;
+        QTest::newRow("9折 on 95") << QStringList{"rate:9折"} << "85.5"
+                                   << "14.5"
+                                   << "9.5" << true;
+        QTest::newRow("fixed 80.1") << QStringList{"fixed:80.1"} << "80.1"
+                                    << "19.9"
+                                    << "19.9" << false;
+        QTest::newRow("fixed 80.123") << QStringList{"fixed:80.123"} << "80.12"
+                                      << "19.88"
+                                      << "19.88" << false;
+    }
+
+    void discounts() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, orderAmt);
+        QFETCH(QString, discountAmt);
+        QFETCH(QString, manualAmt);
+        QFETCH(bool, otherDiscount);
+        if (otherDiscount) {
+            OrderInf order = m_order;
+            order.discountAmt = Num::ofInt(5);
+            order.orderAmt = Num::ofInt(95);
+            order.discountInfo = R"({"memberPrice":5})";
+            layout().setCurrentOrder(order);
+        }
+        for (const QString& what : steps) {
+            step(what);
+        }
+        if (orderAmt.isEmpty()) {
+            QCOMPARE(discountSends(), 0);
+            QCOMPARE(toast(), QString("金额无效"));
+            QCOMPARE(nav.overlayKinds(), QStringList{"dialog"});  // the dialog stays
+            QVERIFY(layout().currentOrder() == m_order);
+            return;
+        }
+        QCOMPARE(discountSends(), steps.size());
+        const Json sent = lastDiscount();
+        QCOMPARE(QString::fromStdString(sent["orderAmt"].dump()), orderAmt);
+        QCOMPARE(QString::fromStdString(sent["discountAmt"].dump()), discountAmt);
+        const Json info = Json::parse(sent["discountInfo"].get<std::string>());
+        QCOMPARE(QString::fromStdString(info["manualAmt"].dump()), manualAmt);
+        if (otherDiscount) {
+            QVERIFY(info["memberPrice"] == Json(5));
+        }
+        QVERIFY(sent["orderDetailList"].size() == 2);
+        // The service took it as it was shown.
+        const QJsonObject stored =
+            *server().store().order("S1002", QString::fromStdString(*m_order.merOrderNo));
+        QCOMPARE(stored.value("orderAmt").toDouble(), orderAmt.toDouble());
+        QCOMPARE(numberText(*layout().currentOrder().orderAmt), orderAmt.toStdString());
+        QVERIFY(nav.overlayKinds().isEmpty());
+    }
+
+    void theRateDialogStartsUnchosen() {
+        const int dialog = checkout().showRateDialog();
+        const QVariantList rows = nav.propsOf(dialog).value("rows").toList();
+        QStringList shown;
+        for (const QVariant& row : rows) {
+            shown.append(row.toMap().value("label").toString() + " " + row.toMap().value("value").toString());
+        }
+        QCOMPARE(shown,
+                 (QStringList{"订单金额 ￥100", "当前折扣 未选择折扣", "优惠 ￥0.00", "折后金额 ￥100.00"}));
+        QCOMPARE(nav.propsOf(dialog).value("rates").toStringList(),
+                 (QStringList{"95折", "9折", "85折", "8折", "75折", "7折"}));
+    }
+
+    void aPaidOrderTakesNoDiscount() {
+        OrderInf order = m_order;
+        order.payStatus = "0000";
+        layout().setCurrentOrder(order);
+        QCOMPARE(checkout().showFixedAmountDialog(), 0);
+        QCOMPARE(toast(), QString("该订单已支付"));
+        QCOMPARE(checkout().showRateDialog(), 0);
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(discountSends(), 0);
+    }
+
+    void aRefusedDiscountShowsWhatTheServiceKeeps() {
+        m_service->fault("/prod-api/order/discount", "body", 200,
+                         R"({"code":500,"message":"优惠金额有误","data":null})");
+        step("fixed:80");
+        QCOMPARE(toast(), QString("优惠金额有误"));
+        QTRY_VERIFY(server().requests().contains("GET /prod-api/order/" +
+                                                 QString::fromStdString(*m_order.merOrderNo)));
+        // What the service keeps (the last accepted discount), not the refused 80.
+        const double kept = server()
+                                .store()
+                                .order("S1002", QString::fromStdString(*m_order.merOrderNo))
+                                ->value("orderAmt")
+                                .toDouble();
+        QVERIFY(kept != 80);
+        QTRY_COMPARE(layout().currentOrder().orderAmt->toDouble(), kept);
+        QVERIFY(!checkout().sending());
+    }
+
+    void choosingAMember() {
+        QVERIFY(!checkout().payWays()[2].toMap().value("enabled").toBool());
+        checkout().changePayWay("balance");
+        QCOMPARE(checkout().payWay(), QString("qrcode"));
+        QCOMPARE(checkout().payWays()[1].toMap().value("label").toString(), QString("微信"));
+        const int dialog = checkout().showInputMemberDialog();
+        checkout().searchMemberInfo("13900000002");
+        QTRY_VERIFY(checkout().member()->memberFound());
+        nav.act(dialog, "pay");
+        QVERIFY(!nav.isOpen(dialog));
+        QCOMPARE(checkout().payWay(), QString("balance"));
+        const QString attach =
+            "POST /prod-api/order/updateMemberCd/" + QString::fromStdString(*m_order.merOrderNo);
+        QTRY_VERIFY(server().requests().contains(attach));
+        const Json body =
+            Json::parse(server().requestBodies()[server().requests().indexOf(attach)].toStdString());
+        QVERIFY(body == checkout().member()->chosenMember().toJson());
+        QCOMPARE(checkout().memberRows()[3].toMap().value("value").toString(), QString("李四"));
+        checkout().clearMember();
+        QCOMPARE(checkout().payWay(), QString("qrcode"));
+        QVERIFY(checkout().memberRows().isEmpty());
+    }
+
+    void thePanelKeepsTheFormsRead() {
+        const QVariantMap panel = checkout().panel();
+        QCOMPARE(panel.value("sumAmt").toString(), QString("￥100"));
+        QCOMPARE(panel.value("manualAmt").toString(), QString("￥0"));  // no breakdown yet
+        QCOMPARE(panel.value("couponAmt").toString(), QString("￥0.0"));
+        QCOMPARE(panel.value("payTag").toString(), QString("待支付"));
+        QCOMPARE(panel.value("place").toString(), QString("餐桌/流水号：A1"));
+        QCOMPARE(checkout().payButtonText(), QString("扫码支付   ￥100"));
+    }
+};
+
+PLATTIX_TEST_MAIN(CheckoutTest)
+#include "tst_checkout.moc"
