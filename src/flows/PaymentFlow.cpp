@@ -93,16 +93,24 @@ int PaymentFlow::showPayPopup() {
         } else if (action == QLatin1String("leave")) {
             leavePayPopup();
         }
-        // "close" does nothing: the popup is left through its bottom button only.
+        if (action == QLatin1String("close") && m_policy.dismissOnTapOutside) {
+            leavePayPopup();
+        }
+        // Otherwise the popup is left through its bottom button only.
     };
     // However the popup goes, what it started ends with it.
     QPointer<PaymentFlow> self(this);
     overlay.onClosed = [self](const QVariant&) {
         if (self) {
             self->m_payCodeTimer.stop();
+            if (self->m_policy.paidOrder) {
+                self->stopChecking();
+            }
             self->stopPolling();
         }
     };
+    // A member number left in the shared input would prefix the code.
+    m_lookup.setInputText(QString());
     m_payPopupId = Navigator::instance().showOverlay(std::move(overlay));
     return m_payPopupId;
 }
@@ -154,14 +162,26 @@ void PaymentFlow::payment(const QString& code) {
     }
     m_payCodeTimer.stop();
     const QString number = merOrderNo();
-    const int paying = ToastUtil::showLoading(QStringLiteral("支付中"), true);
-    Json body = PaymentApi::payBody(number, code, PaymentApi::kPayByCode, orderAmt().toStdString());
+    QPointer<PaymentFlow> self(this);
+    const int paying = m_policy.paidOrder ? ToastUtil::showLoading(QStringLiteral("支付中"), true,
+                                                                   [self] {
+                                                                       if (self) {
+                                                                           self->stopChecking();
+                                                                       }
+                                                                   })
+                                          : ToastUtil::showLoading(QStringLiteral("支付中"), true);
+    Json amount = m_policy.amount ? m_policy.amount() : Json(orderAmt().toStdString());
+    Json body = PaymentApi::payBody(number, code, PaymentApi::kPayByCode, std::move(amount));
     m_lookup.setInputText(QString());
     m_scanSending = true;
     updateBusy();
     PaymentApi::pay(
         this, std::move(body), HttpApi::newRequestId(),
         [this, number, paying](const PayAnswer& answer) {
+            if (m_policy.paidOrder) {
+                checkoutAnswer(answer, number, paying);
+                return;
+            }
             Navigator& navigator = Navigator::instance();
             navigator.close(paying);
             m_scanSending = false;
@@ -180,7 +200,7 @@ void PaymentFlow::payment(const QString& code) {
             // Cancelling the wait closes the overlay only: the order is still asked about while its
             // popup is open, so a customer who confirms late is still seen.
             const int waiting = ToastUtil::showLoading(QStringLiteral("等待用户支付"), true);
-            m_polling.start(number, [this, waiting, message = answer.message()] {
+            m_polling.start(number, [this, waiting, message = answer.message()](const OrderInf&) {
                 Navigator::instance().close(waiting);
                 updateBusy();
                 showSnackBar(QStringLiteral("支付成功"), message, ToastUtil::kSuccessGreen, 1500);
@@ -194,9 +214,69 @@ void PaymentFlow::payment(const QString& code) {
             Navigator::instance().close(paying);
             m_scanSending = false;
             updateBusy();
+            if (m_policy.requestFailed) {
+                Log::d(QStringLiteral("支付失败,") + message);
+                m_policy.requestFailed(message);
+                return;
+            }
             showSnackBar(QStringLiteral("支付失败"), message, QColor(Qt::red), 1500);
             Log::d(QStringLiteral("支付失败,") + message);
         });
+}
+
+void PaymentFlow::stopChecking() {
+    Navigator& navigator = Navigator::instance();
+    navigator.close(m_payingId);
+    navigator.close(m_waitingId);
+    m_payingId = 0;
+    m_waitingId = 0;
+    stopPolling();
+}
+
+void PaymentFlow::checkoutAnswer(const PayAnswer& answer, const QString& number, int paying) {
+    Navigator& navigator = Navigator::instance();
+    m_scanSending = false;
+    const bool waiting = answer.bizMsg == "等待用户支付" || answer.bizMsg == "请求受理成功";
+    if (!answer.accepted() && !waiting) {
+        // Refused: "支付中" goes, the popup stays for another code.
+        navigator.close(paying);
+        updateBusy();
+        showSnackBar(QStringLiteral("支付失败"), answer.message(), QColor(Qt::red), 1500);
+        return;
+    }
+    if (merOrderNo() != number || !navigator.isOpen(m_payPopupId) || !navigator.isOpen(paying)) {
+        // Left (the popup, the order, or the wait by "取消") while the request was out: nothing is asked.
+        navigator.close(paying);
+        updateBusy();
+        if (merOrderNo() != number || !navigator.isOpen(m_payPopupId)) {
+            navigator.showSnackBar(QStringLiteral("支付成功"), QStringLiteral("订单 %1 已支付").arg(number),
+                                   ToastUtil::kSuccessGreen, 3000);
+        }
+        return;
+    }
+    m_payingId = paying;
+    QPointer<PaymentFlow> self(this);
+    m_waitingId = waiting ? ToastUtil::showLoading(QStringLiteral("等待用户支付"), true,
+                                                   [self] {
+                                                       if (self) {
+                                                           self->stopChecking();
+                                                       }
+                                                   })
+                          : 0;
+    m_polling.start(
+        number,
+        [this, waiting](OrderInf order) {
+            Navigator& nav = Navigator::instance();
+            nav.close(m_payingId);
+            nav.close(m_waitingId);
+            m_payingId = 0;
+            m_waitingId = 0;
+            nav.close(m_payPopupId);
+            updateBusy();
+            m_policy.paidOrder(std::move(order), waiting);
+        },
+        true);
+    updateBusy();
 }
 
 void PaymentFlow::finishOfflinePayment(const QString& response, Way way) {

@@ -2,6 +2,7 @@
 
 #include "MemberLookup.h"
 #include "http/PayPolling.h"
+#include "http/PaymentApi.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -47,8 +48,16 @@ public:
         std::function<void()> printTicket;
         // The paid order's consequences (the counter empties its cart).
         std::function<void(Way)> finishSale;
-        // Whether a tap outside the pay popup closes it.
+        // Whether a tap outside the pay popup (or its close mark) closes it.
         bool dismissOnTapOutside = false;
+        // The amount as the payment request carries it; without it, the amount's text.
+        std::function<Json()> amount;
+        // Given, an accepted code goes on the checkout's way: "支付中" stays up while the order is asked
+        // about (at once, then every second), "等待用户支付" only when the customer must confirm, and both
+        // offer "取消", which ends the asking. The order read paid comes here (waited: that overlay was up).
+        std::function<void(OrderInf order, bool waited)> paidOrder;
+        // Given, a payment request that failed ends here instead of in a snack bar.
+        std::function<void(const QString& message)> requestFailed;
     };
 
     PaymentFlow(MemberLookup& lookup, Policy policy, QObject* parent = nullptr);
@@ -97,6 +106,9 @@ private:
     // Says whether busy() changed since the last call.
     void updateBusy();
     void stopPolling();
+    // The checkout's asking ends: its overlays go, the popup stays.
+    void stopChecking();
+    void checkoutAnswer(const PayAnswer& answer, const QString& number, int paying);
 
     // How far a balance payment has come since its dialog opened.
     enum class Balance { none, choosing, attaching, paying };
@@ -107,6 +119,8 @@ private:
     PayPolling m_polling;
     int m_payPopupId = 0;
     int m_loadingId = 0;
+    int m_payingId = 0;
+    int m_waitingId = 0;
     QString m_memberDialogOrderNo;
     QSet<int> m_opened;  // overlays and snack bars this flow opened and has not closed yet
     bool m_creating = false;

@@ -7,13 +7,13 @@
 #include <QPointer>
 #include <QTimer>
 
-void PayPolling::start(const QString& merOrderNo, Paid onPaid) {
+void PayPolling::start(const QString& merOrderNo, Paid onPaid, bool atOnce) {
     stop();
     m_running = true;
     m_merOrderNo = merOrderNo;
     m_onPaid = std::move(onPaid);
     const quint64 generation = m_generation;
-    QTimer::singleShot(kIntervalMs, this, [this, generation] { tick(generation); });
+    QTimer::singleShot(atOnce ? 0 : kIntervalMs, this, [this, generation] { tick(generation); });
 }
 
 void PayPolling::stop() {
@@ -29,7 +29,7 @@ void PayPolling::tick(quint64 generation) {
     QPointer<PayPolling> self(this);
     QString number = m_merOrderNo;
     auto query = [](QPointer<PayPolling> self, QString number, quint64 generation) -> QCoro::Task<void> {
-        const bool paid = co_await PaymentApi::isPaid(std::move(number));
+        std::optional<OrderInf> paid = co_await PaymentApi::paidOrder(std::move(number));
         Log::d(QStringLiteral("查单结果 status:") +
                (paid ? QStringLiteral("true") : QStringLiteral("false")));
         if (!self || generation != self->m_generation) {
@@ -42,7 +42,7 @@ void PayPolling::tick(quint64 generation) {
         Paid onPaid = std::move(self->m_onPaid);
         self->stop();
         if (onPaid) {
-            onPaid();
+            onPaid(std::move(*paid));
         }
     };
     ErrorHelper::spawn(query(std::move(self), std::move(number), generation), "pay polling");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/OrderInf.h"
+
 #include <QObject>
 #include <QString>
 
@@ -13,10 +15,12 @@ class PayPolling : public QObject {
 
 public:
     static constexpr int kIntervalMs = 1000;
-    using Paid = std::function<void()>;
+    // Gets the order as the service read it paid.
+    using Paid = std::function<void(OrderInf)>;
 
     using QObject::QObject;
-    void start(const QString& merOrderNo, Paid onPaid);
+    // atOnce: the first query goes out now, not a second later.
+    void start(const QString& merOrderNo, Paid onPaid, bool atOnce = false);
     void stop();
     bool running() const { return m_running; }
     const QString& merOrderNo() const { return m_merOrderNo; }

@@ -52,22 +52,23 @@ void PaymentApi::pay(const QObject* context, Json body, QByteArray requestId,
         std::move(onFail), std::move(requestId));
 }
 
-QCoro::Task<bool> PaymentApi::isPaid(QString merOrderNo) {
+QCoro::Task<std::optional<OrderInf>> PaymentApi::paidOrder(QString merOrderNo) {
     QString path = OrderApi::orderPath(merOrderNo);
-    ApiReply reply;
     try {
-        reply = co_await HttpApi::call(Method::get, std::move(path));
+        const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+        // A failed query counts as not paid.
+        if (!reply.ok || !reply.data || !reply.data->is_object()) {
+            co_return std::nullopt;
+        }
+        OrderInf order = OrderInf::fromJson(*reply.data);
+        co_return order.payStatus == std::optional<std::string>("0000")
+            ? std::optional<OrderInf>(std::move(order))
+            : std::nullopt;
     } catch (const std::exception& error) {
-        // A gateway's error page or a body that is no answer: not paid yet, ask again.
+        // A gateway's error page, a body that is no answer or no order: not paid yet, ask again.
         Log::d(QStringLiteral("查单失败: ") + QString::fromUtf8(error.what()));
-        co_return false;
+        co_return std::nullopt;
     }
-    JsonElement status;
-    std::string_view text;
-    // A failed query counts as not paid.
-    co_return reply.ok&& reply.data&& reply.data->is_object() &&
-        reply.data->at_key("payStatus").get(status) == simdjson::SUCCESS&& status.get_string().get(text) ==
-            simdjson::SUCCESS&& text == "0000";
 }
 
 QCoro::Task<ApiResult<QString>> PaymentApi::payOutLine(QString merOrderNo) {

@@ -2,6 +2,7 @@
 
 #include "HttpApi.h"
 #include "models/MemberInfo.h"
+#include "models/OrderInf.h"
 
 #include <QString>
 
@@ -35,8 +36,8 @@ public:
     // requestId: one per payment the cashier makes; a repeat is charged once.
     static void pay(const QObject* context, Json body, QByteArray requestId,
                     std::function<void(const PayAnswer&)> onAnswer, HttpApi::Fail onFail);
-    // One status query: true when the order is paid ("0000"); a failed query counts as not paid.
-    static QCoro::Task<bool> isPaid(QString merOrderNo);
+    // One status query: the order when it is paid ("0000"); a failed query counts as not paid.
+    static QCoro::Task<std::optional<OrderInf>> paidOrder(QString merOrderNo);
     // POST "/order/payOutLine": the order was paid in cash. data: the answer's text form, for the log.
     static QCoro::Task<ApiResult<QString>> payOutLine(QString merOrderNo);
 

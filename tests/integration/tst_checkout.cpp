@@ -1,4 +1,5 @@
 #include "CashierFixture.h"
+#include "PrinterFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "flows/Cart.h"
@@ -11,8 +12,14 @@
 #include "utils/ToastUtil.h"
 
 #include <QCoroTask>
+#include <QStringEncoder>
 
 namespace {
+
+QByteArray gbk(const char* text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(QString::fromUtf8(text));
+}
 
 // A dish at 50 (member price 45): two of them make an order of 100.
 Product dish() {
@@ -33,6 +40,7 @@ class CheckoutTest : public QObject {
     QTemporaryDir m_dir;
     std::unique_ptr<testing::CashierFixture> m_cashier;
     testing::ServiceFixture* m_service = nullptr;
+    std::unique_ptr<testing::TestPrinter> m_printer;
     Navigator& nav = Navigator::instance();
     OrderInf m_order;  // the order of 100 as the service gave it
 
@@ -47,6 +55,32 @@ class CheckoutTest : public QObject {
         return Json::parse(
             m_service->server->requestBodies()[requests.lastIndexOf("POST /prod-api/order/discount")]
                 .toStdString());
+    }
+    // A new order of 100 at the counter, shown in the checkout over a table's order view.
+    void freshCheckout() {
+        nav.replaceAll("/layout");
+        Cart& cart = Registry::instance().get<Cart>();
+        cart.emptyLines();
+        cart.state().setMerOrderNo("");
+        layout().setCurrentTable(TableStatus::empty());
+        SnakeLogic& snake = Registry::instance().get<SnakeLogic>();
+        snake.addProduct(dish());
+        snake.addProduct(dish());
+        run(snake.createOrUpdateMerOrder());
+        nav.closeSnackBar();
+        const ApiResult<OrderInf> found = QCoro::waitFor(OrderApi::get(cart.state().merOrderNo()));
+        QVERIFY(found.ok);
+        layout().setCurrentOrder(*found.data);
+        nav.push("/dineinOrder");
+        nav.push("/checkout");
+        server().clearRequests();
+    }
+    bool servicePaid() {
+        return server()
+                   .store()
+                   .order("S1002", QString::fromStdString(*layout().currentOrder().merOrderNo))
+                   ->value("payStatus")
+                   .toString() == "0000";
     }
     // One step of the cashier: "fixed:80", "amount:150" or "rate:9折".
     void step(const QString& what) {
@@ -93,6 +127,10 @@ private Q_SLOTS:
         QVERIFY(found.ok);
         m_order = *found.data;
         QCOMPARE(numberText(*m_order.orderSumAmt), std::string("100"));
+        server().setPayDelayMs(600);
+        if (testing::cupsRunning()) {
+            m_printer = std::make_unique<testing::TestPrinter>();
+        }
     }
 
     void init() {
@@ -104,7 +142,10 @@ private Q_SLOTS:
         server().clearRequests();
     }
 
-    void cleanupTestCase() { Registry::instance().clear(); }
+    void cleanupTestCase() {
+        m_printer.reset();
+        Registry::instance().clear();
+    }
 
     void discounts_data() {
         QTest::addColumn<QStringList>("steps");
@@ -267,6 +308,116 @@ private Q_SLOTS:
         QCOMPARE(panel.value("payTag").toString(), QString("待支付"));
         QCOMPARE(panel.value("place").toString(), QString("餐桌/流水号：A1"));
         QCOMPARE(checkout().payButtonText(), QString("扫码支付   ￥100"));
+    }
+
+    // ---- paying ----
+
+    void cashLeavesThePagePaid() {
+        freshCheckout();
+        step("fixed:80");
+        checkout().changePayWay("cash");
+        checkout().doPay();
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"dialog"});
+        const int dialog = nav.topOverlay();
+        QCOMPARE(nav.propsOf(dialog).value("title").toString(), QString("确认已现金收款"));
+        nav.act(dialog, "action", 1);
+        QTRY_VERIFY(checkout().paid());
+        QCOMPARE(toast(), QString("付款成功"));
+        QCOMPARE(nav.currentRoute(), QString("/checkout"));
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(checkout().payButtonText(), QString("已支付 ￥80"));
+        QVERIFY(servicePaid());
+        if (m_printer) {
+            // The discount line: its Chinese and its figure go out as separate runs.
+            const auto discountLine = [this] {
+                const QByteArray& ticket = m_printer->received();
+                const qsizetype at = ticket.indexOf(gbk("优惠："));
+                return at >= 0 && ticket.indexOf("20.00\n", at) > at;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(discountLine(), 20000);
+            m_printer->received().clear();
+        }
+        checkout().doPay();
+        QCOMPARE(toast(), QString("订单已支付"));
+    }
+
+    void theBalanceMustCoverTheOrder() {
+        freshCheckout();
+        const int dialog = checkout().showInputMemberDialog();
+        checkout().searchMemberInfo("13900000002");  // 李四, 10.00 on the card
+        QTRY_VERIFY(checkout().member()->memberFound());
+        nav.act(dialog, "pay");
+        QTRY_VERIFY(server().requests().join(',').contains("updateMemberCd"));
+        step("fixed:10.01");
+        checkout().doPay();
+        QCOMPARE(toast(), QString("余额不足"));
+        step("fixed:10");
+        server().clearRequests();
+        checkout().doPay();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/layout"});
+        QCOMPARE(toast(), QString("付款成功"));
+        const Json body = Json::parse(
+            server().requestBodies()[server().requests().indexOf("POST /prod-api/payment")].toStdString());
+        QVERIFY(body["amount"] == Json(10));
+        QVERIFY(body["payType"] == Json("TX7700"));
+        QTRY_VERIFY(layout().currentOrder().payStatus == std::optional<std::string>("0000"));
+    }
+
+    void paymentCodes_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("failRequest");
+        QTest::addColumn<QStringList>("stackAfter");
+        QTest::addColumn<QString>("snack");
+        QTest::addColumn<bool>("paidAfter");
+        QTest::newRow("paid at once")
+            << "1012345678" << false << QStringList{"/layout", "/dineinOrder"} << "支付成功" << true;
+        QTest::newRow("customer confirms")
+            << "1312345678" << false << QStringList{"/layout", "/dineinOrder", "/checkout"} << "支付成功"
+            << true;
+        QTest::newRow("refused") << "9912345678" << false
+                                 << QStringList{"/layout", "/dineinOrder", "/checkout", "overlay:payPopup"}
+                                 << "支付失败" << false;
+        QTest::newRow("request fails")
+            << "1012345678" << true << QStringList{"/layout", "/dineinOrder"} << "支付失败" << false;
+    }
+
+    void paymentCodes() {
+        QFETCH(QString, code);
+        QFETCH(bool, failRequest);
+        QFETCH(QStringList, stackAfter);
+        QFETCH(QString, snack);
+        QFETCH(bool, paidAfter);
+        freshCheckout();
+        if (failRequest) {
+            m_service->fault("/prod-api/payment", "status", 500);
+        }
+        checkout().doPay();
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        checkout().payment(code);
+        QTRY_COMPARE(nav.snackBar().value("title").toString(), snack);
+        QTRY_COMPARE(nav.stackNames(), stackAfter);
+        QTRY_COMPARE(layout().currentOrder().payStatus == std::optional<std::string>("0000"), paidAfter);
+        QCOMPARE(server().requests().count("POST /prod-api/payment"), 1);
+        const Json body = Json::parse(
+            server().requestBodies()[server().requests().indexOf("POST /prod-api/payment")].toStdString());
+        QVERIFY(body["amount"] == Json(100));
+        nav.closeSnackBar();
+    }
+
+    void aCancelledWaitLeavesTheOrderAlone() {
+        freshCheckout();
+        checkout().doPay();
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        checkout().payment("1312345678");
+        QTRY_COMPARE(nav.overlayKinds(), (QStringList{"payPopup", "loading", "loading"}));
+        nav.act(nav.topOverlay(), "cancel");
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        QVERIFY(!checkout().paying());
+        QTest::qWait(1200);  // the customer confirms meanwhile
+        QVERIFY(servicePaid());
+        QVERIFY(!checkout().paid());
+        QVERIFY(nav.snackBar().isEmpty());
+        QCOMPARE(nav.currentRoute(), QString("/checkout"));
     }
 };
 

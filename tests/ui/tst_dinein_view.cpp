@@ -2,6 +2,7 @@
 #include "ServiceFixture.h"
 #include "ViewFixture.h"
 #include "flows/Cart.h"
+#include "flows/MemberLookup.h"
 #include "pages/dinein/DineinLogic.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
@@ -105,6 +106,63 @@ private Q_SLOTS:
         shot("dinein-waiting-table");
     }
 
+    // The checkout from a table's order view: a rate, a fixed amount, a member, cash.
+    void checkoutFromTheOrderView() {
+        signIn("table");
+        tapTile("A2");
+        QTRY_COMPARE(nav.currentRoute(), QString("/dineinOrder"));
+        QTRY_VERIFY(enabled("dineinCheckout"));
+        tap("dineinCheckout");
+        QTRY_COMPARE(nav.currentRoute(), QString("/checkout"));
+        QTRY_VERIFY(showing("checkoutPay"));
+        shot("checkout");
+
+        tap("discountRate");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"discountRate"});
+        QTest::qWait(200);
+        allInside({"discountRateDialog", "rate_0", "rate_5", "discountRateClose"});
+        shot("checkout-rate");
+        tap("rate_1");  // 9折
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{});
+        QObject* logic = Shell().registered("CheckoutController");
+        QTRY_VERIFY(!logic->property("sending").toBool());
+
+        tap("fixedAmount");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"dialog"});
+        QTRY_VERIFY(showing("dialogInput"));
+        QQuickItem* input = item("dialogInput");
+        m_window->requestActivate();
+        QTRY_VERIFY(input->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_1);
+        QTest::keyClick(m_window, Qt::Key_0);
+        QTRY_COMPARE(input->property("text").toString(), QString("10"));
+        allInside({"dialogInput", "dialogAction_0", "dialogAction_1"});
+        shot("checkout-fixed-amount");
+        tap("dialogAction_1");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{});
+        QTRY_COMPARE(item("checkoutOrderAmt")->property("text").toString(), QString("￥10"));
+        QTRY_VERIFY(!logic->property("sending").toBool());
+
+        tap("checkoutMember");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"memberDialog"});
+        QMetaObject::invokeMethod(logic, "searchMemberInfo", Q_ARG(QString, "13900000001"));
+        QTRY_VERIFY(layout().currentOrder().merOrderNo.has_value());
+        QTRY_VERIFY(logic->property("member").value<MemberLookup*>()->memberFound());
+        nav.act(nav.topOverlay(), "pay");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{});
+        QTRY_VERIFY(showing("clearMember"));
+        shot("checkout-member");
+
+        tap("payWay_cash");
+        tap("checkoutPay");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"dialog"});
+        tap("dialogAction_1");
+        QTRY_COMPARE(toast(), QString("付款成功"));
+        QTRY_VERIFY(!enabled("checkoutPay"));
+        QCOMPARE(item("checkoutPay")->property("text").toString(), QString("已支付 ￥10"));
+        shot("checkout-paid");
+    }
+
     // From a free table to its order, a dish taken back, and the table free again.
     void aTableFromOpeningToFree() {
         signIn("table");
@@ -154,7 +212,8 @@ private Q_SLOTS:
         QTRY_VERIFY(showing("dineinOrderLines"));
         QTRY_VERIFY(showing("orderHeading_0"));
         QCOMPARE(item("orderHeading_0")->property("text").toString(), QString("首次落单"));
-        QCOMPARE(item("panelGuests")->property("text").toString(), QString("3"));
+        QTRY_COMPARE(item("panelGuests")->property("text").toString(),
+                     QString("3"));  // once the route is read
         QVERIFY(enabled("dineinCheckout"));
         shot("dinein-order");
 

@@ -63,10 +63,12 @@ OverlayBase {
                 x: 20
                 width: parent.width - 40
                 visible: root.props.input === true
-                focus: visible
+                focus: root.props.input === true
                 placeholderText: root.props.inputHint || ""
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 Accessible.name: root.props.inputHint || ""
+                // The properties may arrive after the item is made.
+                onVisibleChanged: if (visible) forceActiveFocus()
                 Component.onCompleted: if (visible) forceActiveFocus()
                 onTextEdited: Shell.navigator.act(root.entryId, "input", text)
             }

@@ -68,6 +68,9 @@ void CheckoutController::onInit() {
     connect(&state(), &CheckoutState::payWayChanged, this, &CheckoutController::payWayChanged);
     connect(&state(), &CheckoutState::payWayChanged, this, &CheckoutController::payWaysChanged);
     connect(&m_member, &MemberLookup::chosenMemberChanged, this, &CheckoutController::payWaysChanged);
+    // Another order shown: a status loop of the old one ends.
+    connect(&layout(), &LayoutState::currentOrderChanged, &m_payment, &PaymentFlow::orderNumberChanged);
+    connect(&m_payment, &PaymentFlow::busyChanged, this, &CheckoutController::payingChanged);
 }
 
 LayoutState& CheckoutController::layout() const {

@@ -2,6 +2,7 @@
 
 #include "core/base/Registry.h"
 #include "flows/MemberLookup.h"
+#include "flows/PaymentFlow.h"
 #include "models/OrderInf.h"
 
 #include <QCoroTask>
@@ -28,8 +29,13 @@ class CheckoutController : public Controller {
     Q_PROPERTY(QVariantList memberRows READ memberRows NOTIFY payWaysChanged)
     // A discount is on its way to the service.
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
+    // The scan popup's payment.
+    Q_PROPERTY(PaymentFlow* pay READ pay CONSTANT)
+    // A payment is under way: the pay button does nothing.
+    Q_PROPERTY(bool paying READ paying NOTIFY payingChanged)
 
 public:
+    CheckoutController();
     void onInit() override;
 
     QVariantMap panel() const;
@@ -40,6 +46,8 @@ public:
     MemberLookup* member() { return &m_member; }
     QVariantList memberRows() const;
     bool sending() const { return m_sending; }
+    PaymentFlow* pay() { return &m_payment; }
+    bool paying() const { return m_paying || m_payment.busy(); }
 
     Q_INVOKABLE void changePayWay(const QString& way);
     // "不选择会员".
@@ -57,11 +65,23 @@ public:
     // POST "/order/discount" with the current order; a refusal is shown and the order read again.
     QCoro::Task<bool> update2Server();
 
+    // The pay button: the chosen way, once a discount on its way has been stored.
+    Q_INVOKABLE void doPay();
+    QCoro::Task<void> payNow();
+    // "确认已现金收款", then the cash payment.
+    int showCashDialog();
+    QCoro::Task<void> payCash(int dialogId);
+    // From the chosen member's balance.
+    QCoro::Task<void> payBalance();
+    // A code from the popup (or the camera) pays the order.
+    void payment(const QString& code) { m_payment.payment(code); }
+
 Q_SIGNALS:
     void orderChanged();
     void payWayChanged();
     void payWaysChanged();
     void sendingChanged();
+    void payingChanged();
 
 private:
     LayoutState& layout() const;
@@ -72,7 +92,15 @@ private:
     // A new discount for the order: shown at once, then sent.
     void applyDiscount(OrderInf changed);
     void setSending(bool sending);
+    void setPaying(bool paying);
+    PaymentFlow::Policy checkoutPolicy();
+    // The order's amount as paid: its text, "" when there is none or it is 0.
+    QString payAmountText() const;
+    // The amount as the payment request carries it: a number.
+    Json amountJson() const;
 
     MemberLookup m_member;
+    PaymentFlow m_payment;
     bool m_sending = false;
+    bool m_paying = false;
 };
