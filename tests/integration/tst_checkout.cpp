@@ -404,6 +404,49 @@ private Q_SLOTS:
         nav.closeSnackBar();
     }
 
+    void aFailedQueryThenPaidCompletes() {
+        freshCheckout();
+        const QString number = QString::fromStdString(*layout().currentOrder().merOrderNo);
+        m_service->fault("/prod-api/order/" + number, "status", 500);
+        checkout().doPay();
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        checkout().payment("1312345678");
+        QTRY_VERIFY(server().requests().contains("GET /prod-api/order/" + number));  // refused, asked again
+        QTest::qWait(1000);
+        QVERIFY(!checkout().paid());
+        m_service->clearFaults();
+        QTRY_VERIFY(checkout().paid());
+        QCOMPARE(nav.overlayKinds(), QStringList{});  // the waiting page stays, its overlays gone
+        QCOMPARE(nav.currentRoute(), QString("/checkout"));
+    }
+
+    void anAcceptedRequestIsCheckedAndCanBeCancelled() {
+        freshCheckout();
+        m_service->fault(
+            "/prod-api/payment", "body", 200,
+            R"({"code":0,"message":"操作成功","data":{"bizCode":"300300","bizMsg":"请求受理成功"}})");
+        checkout().doPay();
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        checkout().payment("1012345678");
+        QTRY_COMPARE(nav.overlayKinds(), (QStringList{"payPopup", "loading", "loading"}));
+        const QString query =
+            "GET /prod-api/order/" + QString::fromStdString(*layout().currentOrder().merOrderNo);
+        QTRY_VERIFY(server().requests().count(query) >= 2);
+        nav.act(nav.topOverlay(), "cancel");
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        server().clearRequests();
+        QTest::qWait(1200);
+        QVERIFY(!server().requests().contains(query));
+    }
+
+    void withoutPayChannelsTheCodeWayIsNamedPlainly() {
+        const std::vector<PaymentTypeChannel> channels = layout().payChannelList().items();
+        layout().payChannelList().assign({});
+        QCOMPARE(checkout().payWays()[1].toMap().value("label").toString(), QString("扫码支付"));
+        layout().payChannelList().assign(channels);
+        QCOMPARE(checkout().payWays()[1].toMap().value("label").toString(), QString("微信"));
+    }
+
     void aCancelledWaitLeavesTheOrderAlone() {
         freshCheckout();
         checkout().doPay();

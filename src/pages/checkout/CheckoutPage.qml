@@ -318,10 +318,39 @@ Rectangle {
                             highlighted: modelData.chosen
                             text: modelData.label
                             Accessible.name: modelData.label
-                            icon.source: modelData.iconUrl
-                            icon.width: 29
-                            icon.height: 29
                             onClicked: page.logic.changePayWay(modelData.way)
+                            // The channel's own picture when it has one, else the way's icon.
+                            contentItem: Item {
+                                Row {
+                                    anchors.centerIn: parent
+                                    spacing: 6
+                                    Item {
+                                        width: 29
+                                        height: 29
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        Image {
+                                            anchors.fill: parent
+                                            visible: modelData.iconUrl !== ""
+                                            source: modelData.iconUrl
+                                            fillMode: Image.PreserveAspectFit
+                                        }
+                                        Text {
+                                            anchors.centerIn: parent
+                                            visible: modelData.iconUrl === ""
+                                            text: modelData.icon
+                                            font.family: Shell.iconFontFamily
+                                            font.pixelSize: 24
+                                            color: modelData.chosen ? "white" : Shell.theme.text
+                                        }
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: modelData.label
+                                        font.pixelSize: page.textSize + 1
+                                        color: modelData.chosen ? "white" : Shell.theme.text
+                                    }
+                                }
+                            }
                         }
                     }
                 }

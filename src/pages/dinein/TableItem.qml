@@ -126,7 +126,7 @@ Item {
                     Text {
                         visible: tile.cleaning
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "delete_sweep"
+                        text: "cleaning_services"
                         font.family: Shell.iconFontFamily
                         font.pixelSize: tile.textSize + 2
                         color: tile.textColor
