@@ -2,6 +2,7 @@
 
 #include "CheckoutState.h"
 #include "ManualDiscount.h"
+#include "components/StatusTagColor.h"
 #include "components/kit/BrnDialog.h"
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
@@ -30,20 +31,6 @@ QString amount(const std::optional<Num>& value) {
 
 QString amount(const Num& value) {
     return QString::fromStdString(OrderCodes::amountText(value));
-}
-
-QString tagColor(TagRole role) {
-    switch (role) {
-        case TagRole::success:
-            return QStringLiteral("#43A047");
-        case TagRole::warning:
-            return QStringLiteral("#FB8C00");
-        case TagRole::danger:
-            return QStringLiteral("#E53935");
-        case TagRole::plain:
-            break;
-    }
-    return QString();
 }
 
 QString numberOrDash(const std::optional<Num>& value) {
@@ -115,7 +102,7 @@ QVariantMap CheckoutController::panel() const {
          amount(OrderCodes::parseDiscountInfoNum(o.discountInfo, "campaignAmt"))},
         {QStringLiteral("orderAmt"), amount(o.orderAmt)},
         {QStringLiteral("payTag"), QString::fromStdString(tag.text + tag.secondText)},
-        {QStringLiteral("payColor"), tagColor(tag.role)},
+        {QStringLiteral("payColor"), statusTagColor(tag.role)},
     };
 }
 

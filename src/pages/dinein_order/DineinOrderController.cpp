@@ -1,5 +1,6 @@
 #include "DineinOrderController.h"
 
+#include "components/StatusTagColor.h"
 #include "components/kit/BrnDialog.h"
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
@@ -30,21 +31,6 @@ QString text(const std::optional<std::string>& value) {
 
 QString amount(const std::optional<Num>& value) {
     return value ? QString::fromStdString(OrderCodes::amountText(*value)) : QString();
-}
-
-// The tag's colour; "" for plain text.
-QString roleColor(TagRole role) {
-    switch (role) {
-        case TagRole::success:
-            return QStringLiteral("#43A047");
-        case TagRole::warning:
-            return QStringLiteral("#FB8C00");
-        case TagRole::danger:
-            return QStringLiteral("#E53935");
-        case TagRole::plain:
-            break;
-    }
-    return QString();
 }
 
 QString heading(const std::optional<int64_t>& placement) {
@@ -218,7 +204,7 @@ QVariantMap DineinOrderController::panel() const {
         {QStringLiteral("orderNo"), text(m_table.merOrderNo)},
         {QStringLiteral("orderTime"), QString::fromStdString(OrderCodes::formatt(created))},
         {QStringLiteral("payTag"), QString::fromStdString(tag.text + tag.secondText)},
-        {QStringLiteral("payColor"), roleColor(tag.role)},
+        {QStringLiteral("payColor"), statusTagColor(tag.role)},
         {QStringLiteral("tableName"), tableName()},
         {QStringLiteral("guests"), m_table.userNum ? QString::number(*m_table.userNum) : QString()},
         {QStringLiteral("sumAmt"), amount(shown.orderSumAmt)},
