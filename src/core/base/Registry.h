@@ -57,6 +57,13 @@ public:
         return *object;
     }
 
+    // Whether this very object is the one registered for its type (a page's controller that was not
+    // removed while a request was out).
+    template <class T>
+    bool holds(const T* object) const {
+        return object && find<T>() == object;
+    }
+
     // By the class name of its meta-object (the views look page controllers up this way).
     QObject* findByClassName(const QByteArray& className) const;
 

@@ -41,11 +41,6 @@ QVariantMap pair(const QString& key, const QString& value) {
     return {{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
 }
 
-// Still the registered controller: the page was not left while a request was out.
-bool current(const QPointer<CheckoutController>& self) {
-    return self && Registry::instance().find<CheckoutController>() == self.data();
-}
-
 }  // namespace
 
 void CheckoutController::onInit() {
@@ -177,7 +172,7 @@ int CheckoutController::showInputMemberDialog() {
     const QString number = text(order().merOrderNo);
     QPointer<CheckoutController> self(this);
     return m_member.openDialog(QStringLiteral("选择"), [self, number] {
-        if (!current(self) || !self->m_member.chooseSearched()) {
+        if (!Registry::instance().holds(self.data()) || !self->m_member.chooseSearched()) {
             return;
         }
         self->m_member.dismissDialog();
@@ -215,26 +210,27 @@ void CheckoutController::applyDiscount(OrderInf changed) {
     ErrorHelper::spawn(send(this), "send discount");
 }
 
-int CheckoutController::showFixedAmountDialog() {
+int CheckoutController::showAmountDialog(const QString& title, bool logInput, AmountChange change) {
     if (!discountable()) {
         return 0;
     }
     QPointer<CheckoutController> self(this);
     auto dialogId = std::make_shared<int>(0);
     *dialogId = BrnDialog::showInput(
-        QStringLiteral("请输入订单金额"), QStringLiteral("请输入订单金额"),
-        {QStringLiteral("取消"), QStringLiteral("确定")}, [self, dialogId](int index, const QString& typed) {
-            if (index == 0 || !current(self)) {
+        title, title, {QStringLiteral("取消"), QStringLiteral("确定")},
+        [self, dialogId, logInput, change = std::move(change)](int index, const QString& typed) {
+            if (index == 0 || !Registry::instance().holds(self.data())) {
                 Navigator::instance().close(*dialogId);
                 return;
             }
             if (!self->discountable()) {
                 return;
             }
-            Log::d(typed);
+            if (logInput) {
+                Log::d(typed);
+            }
             const std::optional<Num> entered = ManualDiscount::parseAmount(typed);
-            std::optional<OrderInf> changed =
-                entered ? ManualDiscount::fixedAmount(self->order(), *entered) : std::nullopt;
+            std::optional<OrderInf> changed = entered ? change(self->order(), *entered) : std::nullopt;
             if (!changed) {
                 ToastUtil::showFailToast(QStringLiteral("金额无效"));
                 return;
@@ -245,31 +241,17 @@ int CheckoutController::showFixedAmountDialog() {
     return *dialogId;
 }
 
+int CheckoutController::showFixedAmountDialog() {
+    return showAmountDialog(
+        QStringLiteral("请输入订单金额"), true,
+        [](const OrderInf& order, const Num& amount) { return ManualDiscount::fixedAmount(order, amount); });
+}
+
 int CheckoutController::showDiscountAmountDialog() {
-    if (!discountable()) {
-        return 0;
-    }
-    QPointer<CheckoutController> self(this);
-    auto dialogId = std::make_shared<int>(0);
-    *dialogId = BrnDialog::showInput(
-        QStringLiteral("请输入优惠金额"), QStringLiteral("请输入优惠金额"),
-        {QStringLiteral("取消"), QStringLiteral("确定")}, [self, dialogId](int index, const QString& typed) {
-            if (index == 0 || !current(self)) {
-                Navigator::instance().close(*dialogId);
-                return;
-            }
-            if (!self->discountable()) {
-                return;
-            }
-            const std::optional<Num> entered = ManualDiscount::parseAmount(typed);
-            if (!entered) {
-                ToastUtil::showFailToast(QStringLiteral("金额无效"));
-                return;
-            }
-            self->applyDiscount(ManualDiscount::discountAmount(self->order(), *entered));
-            Navigator::instance().close(*dialogId);
-        });
-    return *dialogId;
+    return showAmountDialog(QStringLiteral("请输入优惠金额"), false,
+                            [](const OrderInf& order, const Num& amount) {
+                                return std::optional<OrderInf>(ManualDiscount::discountAmount(order, amount));
+                            });
 }
 
 int CheckoutController::showRateDialog() {
@@ -289,7 +271,7 @@ int CheckoutController::showRateDialog() {
     overlay.barrierDismissible = true;
     QPointer<CheckoutController> self(this);
     overlay.onAction = [self](int id, const QString& action, const QVariant& value) {
-        if (action == QLatin1String("close") || !current(self)) {
+        if (action == QLatin1String("close") || !Registry::instance().holds(self.data())) {
             Navigator::instance().close(id);
         } else if (action == QLatin1String("rate")) {
             self->changeDiscount(value.toInt() + 1, id);
@@ -318,7 +300,7 @@ QCoro::Task<bool> CheckoutController::update2Server() {
     OrderInf sent = order();
     const std::optional<std::string> number = sent.merOrderNo;
     const ApiResult<Done> stored = co_await OrderApi::discount(std::move(sent));
-    if (!current(self)) {
+    if (!Registry::instance().holds(self.data())) {
         co_return stored.ok;
     }
     if (stored) {
@@ -328,7 +310,7 @@ QCoro::Task<bool> CheckoutController::update2Server() {
     ToastUtil::showFailToast(stored.message);
     // What the service keeps is shown again: no discount it refused stays on the screen.
     ApiResult<OrderInf> found = co_await OrderApi::get(text(number));
-    if (current(self)) {
+    if (Registry::instance().holds(self.data())) {
         if (found && found.data && order().merOrderNo == number) {
             layout().setCurrentOrder(std::move(*found.data));
         }

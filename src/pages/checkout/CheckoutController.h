@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class CheckoutState;
 class LayoutState;
 
@@ -89,6 +91,9 @@ private:
     const OrderInf& order() const;
     // False (with "该订单已支付") for a paid order, or while a discount is on its way.
     bool discountable() const;
+    // The two amount dialogs: the typed amount read, the change made (nothing: refused), then sent.
+    using AmountChange = std::function<std::optional<OrderInf>(const OrderInf&, const Num&)>;
+    int showAmountDialog(const QString& title, bool logInput, AmountChange change);
     // A new discount for the order: shown at once, then sent.
     void applyDiscount(OrderInf changed);
     void setSending(bool sending);

@@ -20,10 +20,6 @@ namespace {
 const QString kCheckoutRoute = QStringLiteral("/checkout");
 const QString kOrderViewRoute = QStringLiteral("/dineinOrder");
 
-bool current(const QPointer<CheckoutController>& self) {
-    return self && Registry::instance().find<CheckoutController>() == self.data();
-}
-
 // The paid order becomes the current one and is printed; the page that paid may be gone by then.
 void takePaidOrder(OrderInf order) {
     LayoutState& layout = Registry::instance().get<LayoutState>();
@@ -115,7 +111,7 @@ QCoro::Task<void> CheckoutController::payNow() {
     // A discount on its way is stored first: the payment is for the amount the service keeps.
     while (m_sending) {
         co_await qCoro(this, &CheckoutController::sendingChanged);
-        if (!current(self)) {
+        if (!Registry::instance().holds(self.data())) {
             co_return;
         }
     }
@@ -138,7 +134,7 @@ int CheckoutController::showCashDialog() {
     *dialogId =
         BrnDialog::show(QStringLiteral("确认已现金收款"), QString(),
                         {QStringLiteral("取消"), QStringLiteral("确定")}, [self, dialogId](int index) {
-                            if (index == 0 || !current(self)) {
+                            if (index == 0 || !Registry::instance().holds(self.data())) {
                                 Navigator::instance().close(*dialogId);
                             } else if (!self->paying()) {
                                 ErrorHelper::spawn(self->payCash(*dialogId), "cash at checkout");
@@ -159,7 +155,7 @@ QCoro::Task<void> CheckoutController::payCash(int dialogId) {
     const QString paidNumber = number;
     const ApiResult<QString> paid = co_await PaymentApi::payOutLine(std::move(number));
     ToastUtil::hideLoading(loading);
-    if (current(self)) {
+    if (Registry::instance().holds(self.data())) {
         setPaying(false);
     }
     if (!paid) {
@@ -194,7 +190,7 @@ QCoro::Task<void> CheckoutController::payBalance() {
         this, PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance, amountJson()),
         HttpApi::newRequestId(),
         [self, number, page, orderView](const PayAnswer& answer) {
-            if (current(self)) {
+            if (Registry::instance().holds(self.data())) {
                 self->setPaying(false);
             }
             if (answer.bizCode != "000000") {
@@ -207,7 +203,7 @@ QCoro::Task<void> CheckoutController::payBalance() {
             ErrorHelper::spawn(reloadPaidOrder(number), "order paid from balance");
         },
         [self](int, const QString& message) {
-            if (current(self)) {
+            if (Registry::instance().holds(self.data())) {
                 self->setPaying(false);
             }
             ToastUtil::showFailToast(message);

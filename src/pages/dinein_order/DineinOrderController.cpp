@@ -50,11 +50,6 @@ QString variantText(const OrderDetail& line) {
     return parts.join(QLatin1Char(','));
 }
 
-// Still the registered controller: it was not removed (its page closed) while a request was out.
-bool current(const QPointer<DineinOrderController>& self) {
-    return self && Registry::instance().find<DineinOrderController>() == self.data();
-}
-
 }  // namespace
 
 // ---- pure rules ----
@@ -221,7 +216,7 @@ QCoro::Task<void> DineinOrderController::refreshOrder() {
     Log::d(QStringLiteral("refreshOrder") + number);
     QPointer<DineinOrderController> self(this);
     ApiResult<OrderInf> found = co_await OrderApi::get(number);
-    if (!current(self) || order().merOrderNo != shown) {
+    if (!Registry::instance().holds(self.data()) || order().merOrderNo != shown) {
         co_return;  // the view closed, or it shows another order now
     }
     if (!found || !found.data) {
@@ -291,7 +286,7 @@ int DineinOrderController::showMinusDialog(int lineIndex) {
         QString::fromStdString(line.goodsName), QStringLiteral("退菜份数"), m_minusCount, 1, highest,
         {QStringLiteral("取消"), QStringLiteral("确定")},
         [self, dialogId, line](int index) {
-            if (!current(self)) {
+            if (!Registry::instance().holds(self.data())) {
                 return;
             }
             if (index == 0) {
@@ -303,7 +298,7 @@ int DineinOrderController::showMinusDialog(int lineIndex) {
             }
         },
         [self, dialogId, goodsSum = line.goodsSum](int value) {
-            if (current(self)) {
+            if (Registry::instance().holds(self.data())) {
                 self->changeMinusCount(value, goodsSum);
                 BrnDialog::setStepperValue(*dialogId, self->m_minusCount);
             }
@@ -328,7 +323,7 @@ QCoro::Task<void> DineinOrderController::minusOrderDetail(OrderDetail line, int 
     QString path = number;
     OrderDetail sent = line;
     const ApiResult<Done> taken = co_await OrderApi::minus(std::move(path), std::move(sent));
-    if (!current(self)) {
+    if (!Registry::instance().holds(self.data())) {
         co_return;
     }
     m_changing = false;
@@ -350,7 +345,7 @@ int DineinOrderController::closeOrder() {
                         {QStringLiteral("取消"), QStringLiteral("确定")}, [self, dialogId](int index) {
                             if (index == 0) {
                                 Navigator::instance().close(*dialogId);
-                            } else if (current(self) && !self->m_changing) {
+                            } else if (Registry::instance().holds(self.data()) && !self->m_changing) {
                                 ErrorHelper::spawn(self->confirmClose(*dialogId), "close table order");
                             }
                         });
@@ -372,7 +367,7 @@ QCoro::Task<void> DineinOrderController::confirmClose(int dialogId) {
     ToastUtil::hideLoading(loadingId);
     if (!freed) {
         ToastUtil::showFailToast(freed.message);
-        if (current(self)) {
+        if (Registry::instance().holds(self.data())) {
             m_changing = false;
         }
         co_return;
