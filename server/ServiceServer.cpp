@@ -90,6 +90,11 @@ bool ServiceServer::start(QString* error) {
         *error = QStringLiteral("the large store could not be written");
         return false;
     }
+    if (m_options.historyEnd &&
+        !m_store.seedDemoHistory(*m_options.historyEnd, QDateTime::currentDateTime())) {
+        *error = QStringLiteral("the order history could not be written");
+        return false;
+    }
     return true;
 }
 

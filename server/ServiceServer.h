@@ -23,6 +23,8 @@ struct ServiceOptions {
     bool largeStore = false;                  // adds the store of the load benchmark (user "large")
     QString update = QStringLiteral("none");  // what the update check finds: "none", "optional", "forced"
     int payDelayMs = 3000;                    // how long a "13…" payment code waits for the customer
+    // The last day of the demo stores' order history (none after the start); without it, no history.
+    std::optional<QDate> historyEnd;
 };
 
 // A fault the tests switch on for one request path.

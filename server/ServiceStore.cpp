@@ -42,6 +42,7 @@ ServiceStore::ServiceStore(const QString& databaseFile)
       m_file(databaseFile) {}
 
 ServiceStore::~ServiceStore() {
+    m_prepared.clear();  // before the connection goes
     {
         QSqlDatabase database = QSqlDatabase::database(m_connection, false);
         if (database.isValid()) {
@@ -53,6 +54,17 @@ ServiceStore::~ServiceStore() {
 
 QSqlDatabase ServiceStore::db() const {
     return QSqlDatabase::database(m_connection);
+}
+
+QSqlQuery& ServiceStore::prepared(const QString& sql) {
+    auto found = m_prepared.find(sql);
+    // One that failed is prepared again (a table may have been missing then).
+    if (found == m_prepared.end() || found->lastError().isValid()) {
+        QSqlQuery q(db());
+        q.prepare(sql);
+        found = m_prepared.insert(sql, q);
+    }
+    return *found;
 }
 
 bool ServiceStore::open(QString* error) {
@@ -88,8 +100,8 @@ bool ServiceStore::open(QString* error) {
         "CREATE INDEX IF NOT EXISTS dining_tables_store ON dining_tables (store_cd, table_ind)",
         "CREATE TABLE IF NOT EXISTS orders (mer_order_no TEXT PRIMARY KEY, store_cd TEXT NOT NULL,"
         " pro_id TEXT NOT NULL, created_at TEXT NOT NULL, body TEXT NOT NULL,"
-        " last_line INTEGER NOT NULL DEFAULT 0)",
-        "CREATE INDEX IF NOT EXISTS orders_store_time ON orders (store_cd, pro_id, created_at)",
+        " last_line INTEGER NOT NULL DEFAULT 0, pay_status TEXT NOT NULL DEFAULT '',"
+        " pay_type TEXT NOT NULL DEFAULT '', refund_sta TEXT NOT NULL DEFAULT '')",
         "CREATE TABLE IF NOT EXISTS members (member_cd TEXT NOT NULL, mer_cd TEXT NOT NULL, phone TEXT,"
         " balance_cents INTEGER, body TEXT NOT NULL, PRIMARY KEY (mer_cd, member_cd))",
         "CREATE INDEX IF NOT EXISTS members_phone ON members (mer_cd, phone)",
@@ -127,17 +139,33 @@ bool ServiceStore::open(QString* error) {
         }
     }
     // Version 1 had no store data, version 2 no members, version 3 no payments, order serials, kept
-    // answers or line counter, version 4 no dish returns or reprints and table statuses "0"/"1"; their
-    // tables are created above, so the steps add the orders' line counter, bring older orders and tables
-    // up to date and record the version (the demo data follows when it is seeded).
-    bool hasLastLine = false;
+    // answers or line counter, version 4 no dish returns or reprints and table statuses "0"/"1", version 5
+    // no pay columns on the orders; their tables are created above, so the steps add the orders' missing
+    // columns, bring older orders and tables up to date and record the version (the demo data follows when
+    // it is seeded).
+    QStringList columns;
     if (q.exec(QStringLiteral("PRAGMA table_info(orders)"))) {
         while (q.next()) {
-            hasLastLine = hasLastLine || q.value(1).toString() == QLatin1String("last_line");
+            columns.append(q.value(1).toString());
         }
     }
-    if (!hasLastLine &&
-        !q.exec(QStringLiteral("ALTER TABLE orders ADD COLUMN last_line INTEGER NOT NULL DEFAULT 0"))) {
+    const std::pair<const char*, const char*> added[] = {
+        {"last_line", "ALTER TABLE orders ADD COLUMN last_line INTEGER NOT NULL DEFAULT 0"},
+        {"pay_status", "ALTER TABLE orders ADD COLUMN pay_status TEXT NOT NULL DEFAULT ''"},
+        {"pay_type", "ALTER TABLE orders ADD COLUMN pay_type TEXT NOT NULL DEFAULT ''"},
+        {"refund_sta", "ALTER TABLE orders ADD COLUMN refund_sta TEXT NOT NULL DEFAULT ''"}};
+    for (const auto& [column, statement] : added) {
+        if (!columns.contains(QLatin1String(column)) && !q.exec(QString::fromLatin1(statement))) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    // The order list filters by pay columns within a store's time range, newest first: the index covers
+    // all of that, so only the page's bodies are read.
+    if (!q.exec(QStringLiteral("DROP INDEX IF EXISTS orders_store_time")) ||
+        !q.exec(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS orders_list ON orders (store_cd, pro_id, created_at,"
+                           " mer_order_no, pay_type, pay_status, refund_sta)"))) {
         *error = q.lastError().text();
         return false;
     }
@@ -147,6 +175,10 @@ bool ServiceStore::open(QString* error) {
     }
     if (schemaVersion() < 5 && !upgradeTables()) {
         *error = QStringLiteral("the tables could not be brought up to date");
+        return false;
+    }
+    if (schemaVersion() < 6 && !upgradePayColumns()) {
+        *error = QStringLiteral("the orders' pay columns could not be filled");
         return false;
     }
     if (schemaVersion() < kSchemaVersion) {

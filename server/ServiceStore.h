@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +29,7 @@ struct ServiceUser {
 // The service's data: one SQLite file, schema created and migrated on start, parameterised SQL only.
 class ServiceStore {
 public:
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
     // Answers kept for repeated request ids: at most this many, for at most this long.
     static constexpr int kKeptAnswers = 1000;
     static constexpr qint64 kAnswerTtlSeconds = 24 * 3600;
@@ -56,6 +57,18 @@ public:
 
     // The store of the load benchmark (user "large"), added once when asked for.
     bool seedLargeStore(const QString& demoPassword, const QString& safePassword);
+
+    // A past of paid, open, cancelled and refunded orders for the order list, the same for the same day.
+    static constexpr int kHistoryDays = 60;
+    static constexpr int kCounterHistory = 3000;  // the counter store S1001
+    static constexpr int kTableHistory = 1800;    // the table store S1002
+    static constexpr int kLargeHistory = 10000;   // the large store S9001, when it is there
+    // The demo stores' histories over the kHistoryDays days up to lastDay, none created after `until` when
+    // that is given. A store that has its history keeps it.
+    bool seedDemoHistory(const QDate& lastDay, const QDateTime& until = QDateTime());
+    // One store's history: about `count` orders from its catalogue, at its tables in table mode.
+    bool seedOrderHistory(const QString& storeCd, int count, const QDate& lastDay,
+                          const QDateTime& until = QDateTime());
 
     // Store data as the service sends it: the catalogue, categories, areas and payment channels are kept
     // as JSON documents; tables and orders as rows.
@@ -139,9 +152,18 @@ public:
         qint64 total = 0;
         QJsonArray list;
     };
+    // Which orders a list shows: of these pay types (none: any), of this pay status (empty: any), or only
+    // the refunded ones not paid in cash.
+    struct OrderFilter {
+        QStringList payTypes;
+        QString payStatus;
+        bool refunds = false;
+    };
     // Orders of one store and product, created within [start, end] (texts yyyyMMddHHmmss), newest first.
     OrderPage orders(const QString& storeCd, const QString& proId, const QString& start, const QString& end,
                      int pageNum, int pageSize);
+    OrderPage orders(const QString& storeCd, const QString& proId, const QString& start, const QString& end,
+                     int pageNum, int pageSize, const OrderFilter& filter);
 
     // The first answer to a request id of a user on a path (the cashier's retries of one action).
     struct Answer {
@@ -160,8 +182,12 @@ private:
     // The table store's orders at its tables: waiting for dishes, eating, paid and not yet cleared.
     bool seedFloor(const QString& storeCd, const QString& merCd, const QDateTime& now);
     QSqlDatabase db() const;
+    // A statement prepared once: the order and payment writes, which the seeding repeats thousands of times.
+    QSqlQuery& prepared(const QString& sql);
     bool upgradeOrders();
     bool upgradeTables();
+    // Fills the orders' pay columns from their bodies.
+    bool upgradePayColumns();
     bool writeTable(const QString& storeCd, const DiningTable& table);
     // The order as stored, without settling payments (inside transactions).
     std::optional<QJsonObject> storedOrder(const QString& storeCd, const QString& merOrderNo);
@@ -172,4 +198,5 @@ private:
     QString m_connection;
     QString m_file;
     QHash<QString, QHash<qint64, QJsonObject>> m_catalogues;  // parsed catalogues by store
+    QHash<QString, QSqlQuery> m_prepared;
 };

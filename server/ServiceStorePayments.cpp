@@ -76,8 +76,7 @@ QJsonObject ServiceStore::markedPaid(QJsonObject order, const QString& payType, 
 QString ServiceStore::insertPayment(const QString& storeCd, const QString& merOrderNo, const QString& payType,
                                     qint64 amountCents, const QDateTime& at) {
     const QString paidAt = at.toString(QStringLiteral("yyyyMMddHHmmss"));
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral(
+    QSqlQuery& q = prepared(QStringLiteral(
         "INSERT INTO payments (store_cd, mer_order_no, pay_type, amount_cents, status, paid_at)"
         " VALUES (?, ?, ?, ?, 'paid', ?)"));
     q.addBindValue(storeCd);
@@ -91,10 +90,10 @@ QString ServiceStore::insertPayment(const QString& storeCd, const QString& merOr
     }
     const qint64 id = q.lastInsertId().toLongLong();
     const QString number = paymentNumber(paidAt, id);
-    q.prepare(QStringLiteral("UPDATE payments SET pay_order_no = ? WHERE id = ?"));
-    q.addBindValue(number);
-    q.addBindValue(id);
-    return q.exec() ? number : QString();
+    QSqlQuery& numbered = prepared(QStringLiteral("UPDATE payments SET pay_order_no = ? WHERE id = ?"));
+    numbered.addBindValue(number);
+    numbered.addBindValue(id);
+    return numbered.exec() ? number : QString();
 }
 
 QString ServiceStore::pay(const QString& storeCd, const QString& merOrderNo, const QString& payType,

@@ -44,23 +44,50 @@ void ServiceServer::addStoreRoutes() {
 
     on("GET", QStringLiteral("/prod-api/order/list"), true, [this, ok](Call& call) {
         const QUrlQuery query(call.request.url());
-        bool sizeOk = false;
-        bool numOk = false;
-        const int pageSize = query.queryItemValue(QStringLiteral("pageSize")).toInt(&sizeOk);
-        const int pageNum = query.queryItemValue(QStringLiteral("pageNum")).toInt(&numOk);
+        const auto number = [&query](const char* key) {
+            static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
+            const QString text = query.queryItemValue(QString::fromLatin1(key));
+            return digits.match(text).hasMatch() ? text.toInt() : 0;
+        };
+        const int pageSize = number("pageSize");
+        const int pageNum = number("pageNum");
         QString proId = query.queryItemValue(QStringLiteral("proId"), QUrl::FullyDecoded);
         if (proId.size() >= 2 && proId.startsWith(QLatin1Char('\'')) && proId.endsWith(QLatin1Char('\''))) {
             proId = proId.mid(1, proId.size() - 2);
         }
         const QString start = query.queryItemValue(QStringLiteral("startTime"));
         const QString end = query.queryItemValue(QStringLiteral("endTime"));
-        static const QRegularExpression stamp(QStringLiteral("^\\d{14}$"));
-        if (!sizeOk || !numOk || pageSize < 1 || pageSize > 1000 || pageNum < 1 ||
-            !stamp.match(start).hasMatch() || !stamp.match(end).hasMatch()) {
+        // Absent or "all" lets every value through.
+        const auto choice = [&query](const char* key) {
+            return query.hasQueryItem(QString::fromLatin1(key))
+                       ? query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded)
+                       : QStringLiteral("all");
+        };
+        const QString payType = choice("payType");
+        const QString payStatus = choice("payStatus");
+        ServiceStore::OrderFilter filter;
+        bool known = true;
+        if (payType == QLatin1String("miniapp")) {
+            filter.payTypes = {QStringLiteral("TX4513"), QStringLiteral("TX4514")};
+        } else if (payType == QLatin1String("TX4558") || payType == QLatin1String("TX6666") ||
+                   payType == QLatin1String("TX7700")) {
+            filter.payTypes = {payType};
+        } else {
+            known = payType == QLatin1String("all");
+        }
+        if (payStatus == QLatin1String("refund")) {
+            filter.refunds = true;
+        } else if (payStatus == QLatin1String("0000") || payStatus == QLatin1String("0003")) {
+            filter.payStatus = payStatus;
+        } else {
+            known = known && payStatus == QLatin1String("all");
+        }
+        if (!known || pageSize < 1 || pageSize > 1000 || pageNum < 1 || !values::stamp(start) ||
+            !values::stamp(end)) {
             return envelope(500, QStringLiteral("参数错误"));
         }
         const ServiceStore::OrderPage page =
-            m_store.orders(storeOf(*call.user), proId, start, end, pageNum, pageSize);
+            m_store.orders(storeOf(*call.user), proId, start, end, pageNum, pageSize, filter);
         const qint64 pages = std::max<qint64>(1, (page.total + pageSize - 1) / pageSize);
         return envelope(0, ok,
                         QJsonObject{{QStringLiteral("total"), page.total},

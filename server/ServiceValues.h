@@ -1,11 +1,13 @@
 #pragma once
 
 // Reading the cashier's numbers and working out an order's money, shared by the order and table routes.
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QString>
+#include <QTime>
 
 #include <cmath>
 #include <optional>
@@ -47,6 +49,14 @@ inline std::optional<qint64> integer(const QJsonValue& value) {
 inline std::optional<qint64> digits(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral("^\\d{1,15}$"));
     return pattern.match(text).hasMatch() ? std::optional<qint64>(text.toLongLong()) : std::nullopt;
+}
+
+// A time as the service writes it, yyyyMMddHHmmss, and one that exists.
+inline bool stamp(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^\\d{14}$"));
+    return pattern.match(text).hasMatch() &&
+           QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd")).isValid() &&
+           QTime::fromString(text.mid(8), QStringLiteral("HHmmss")).isValid();
 }
 
 // An order's list total (sell prices) and what its stored lines sell for, in cents.

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -33,8 +34,12 @@ int main(int argc, char** argv) {
                                     "kind", "none");
     const QCommandLineOption payDelay(
         "pay-delay", "Milliseconds until a payment code starting \"13\" is confirmed.", "ms", "3000");
-    parser.addOptions(
-        {address, port, database, demoPassword, demoSafePassword, tokenTtl, faults, large, update, payDelay});
+    const QCommandLineOption historyEnd(
+        "history-end", "Last day of the demo stores' 60-day order history, seeded once (default: today).",
+        "yyyyMMdd", QDate::currentDate().toString("yyyyMMdd"));
+    const QCommandLineOption noHistory("no-history", "Seed no order history.");
+    parser.addOptions({address, port, database, demoPassword, demoSafePassword, tokenTtl, faults, large,
+                       update, payDelay, historyEnd, noHistory});
     parser.process(app);
 
     ServiceOptions options;
@@ -46,6 +51,13 @@ int main(int argc, char** argv) {
     options.largeStore = parser.isSet(large);
     options.update = parser.value(update);
     options.payDelayMs = parser.value(payDelay).toInt();
+    if (!parser.isSet(noHistory)) {
+        options.historyEnd = QDate::fromString(parser.value(historyEnd), "yyyyMMdd");
+        if (!options.historyEnd->isValid()) {
+            std::fprintf(stderr, "plattix-service: --history-end takes a day as yyyyMMdd\n");
+            return 1;
+        }
+    }
     ServiceServer server(options);
     QString error;
     if (!server.start(&error)) {

@@ -1,6 +1,9 @@
 #include "OrderApi.h"
 
+#include "core/support/Log.h"
+
 #include <QElapsedTimer>
+#include <QUrl>
 
 namespace {
 
@@ -11,17 +14,33 @@ ApiResult<Done> done(const ApiReply& reply) {
 }  // namespace
 
 QString OrderApi::orderPath(const QString& merOrderNo) {
-    return QStringLiteral("/order/") + merOrderNo;
+    // A number is data: a "/" or "?" in it must not reach another path.
+    return QStringLiteral("/order/") + QString::fromLatin1(QUrl::toPercentEncoding(merOrderNo));
 }
 
 QString OrderApi::zeroPadding(int n) {
     return n > 9 ? QString::number(n) : QStringLiteral("0") + QString::number(n);
 }
 
+namespace {
+
+QString dayText(const QDate& date) {
+    return QString::number(date.year()) + OrderApi::zeroPadding(date.month()) +
+           OrderApi::zeroPadding(date.day());
+}
+
+}  // namespace
+
+QString OrderApi::listQuery(const OrderListQuery& query) {
+    return QStringLiteral("/order/list?payType=") + query.payType + QStringLiteral("&pageSize=") +
+           QString::number(query.pageSize) + QStringLiteral("&pageNum=") + QString::number(query.pageNum) +
+           QStringLiteral("&proId='HY1003'&startTime=") + dayText(query.start) + QStringLiteral("000000") +
+           QStringLiteral("&endTime=") + dayText(query.end) + QStringLiteral("235959&payStatus=") +
+           query.payStatus;
+}
+
 QString OrderApi::recentQuery(int pageSize, const QDateTime& now) {
-    const auto day = [](const QDate& date) {
-        return QString::number(date.year()) + zeroPadding(date.month()) + zeroPadding(date.day());
-    };
+    const auto day = dayText;
     const QDate start = now.addSecs(-604800).date();
     return QStringLiteral("/order/list?pageSize=") + QString::number(pageSize) +
            QStringLiteral("&pageNum=1&proId='HY1003'&startTime=") + day(start) + QStringLiteral("000000") +
@@ -87,7 +106,8 @@ QCoro::Task<ApiResult<Done>> OrderApi::minus(QString merOrderNo, OrderDetail lin
 }
 
 QCoro::Task<ApiResult<Done>> OrderApi::reprint(QString merOrderNo) {
-    QString path = QStringLiteral("/order/reprint/") + merOrderNo;
+    QString path =
+        QStringLiteral("/order/reprint/") + QString::fromLatin1(QUrl::toPercentEncoding(merOrderNo));
     co_return done(co_await HttpApi::call(Method::post, std::move(path)));
 }
 
@@ -109,6 +129,44 @@ QCoro::Task<ApiResult<OrderPaging>> OrderApi::recent(int pageSize, QDateTime now
         timer.start();
         result.data = OrderPaging::fromJson(*reply.data);
         result.decodeNs = timer.nsecsElapsed();
+    }
+    co_return result;
+}
+
+QCoro::Task<ApiResult<OrderPaging>> OrderApi::list(OrderListQuery query) {
+    QString path = listQuery(query);
+    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+    ApiResult<OrderPaging> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
+    if (!reply.ok) {
+        co_return result;
+    }
+    try {
+        if (!reply.data) {
+            throw RecordError("order page: no data");
+        }
+        QElapsedTimer timer;
+        timer.start();
+        result.data = OrderPaging::fromJson(*reply.data);
+        result.decodeNs = timer.nsecsElapsed();
+    } catch (const RecordError& error) {
+        Log::d(QStringLiteral("订单数据有误: ") + QString::fromUtf8(error.what()));
+        result = {false, 0, QStringLiteral("订单数据有误"), std::nullopt, 0};
+    }
+    co_return result;
+}
+
+QCoro::Task<ApiResult<OrderInfFull>> OrderApi::detail(QString merOrderNo) {
+    QString path = orderPath(merOrderNo);
+    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+    ApiResult<OrderInfFull> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
+    if (!reply.ok) {
+        co_return result;
+    }
+    try {
+        result.data = reply.data ? OrderInfFull::fromJson(*reply.data) : OrderInfFull{};
+    } catch (const RecordError& error) {
+        Log::d(QStringLiteral("订单数据有误: ") + QString::fromUtf8(error.what()));
+        result = {false, 0, QStringLiteral("订单数据有误"), std::nullopt, 0};
     }
     co_return result;
 }

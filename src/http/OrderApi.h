@@ -2,6 +2,7 @@
 
 #include "HttpApi.h"
 #include "models/OrderInf.h"
+#include "models/OrderInfFull.h"
 #include "models/OrderPaging.h"
 
 #include <QDateTime>
@@ -14,6 +15,16 @@ struct CreatedOrder {
 };
 
 struct Done {};
+
+// One page of the order history: filters as the service reads them, days as calendar dates.
+struct OrderListQuery {
+    QString payType = QStringLiteral("all");
+    int pageSize = 10;
+    int pageNum = 1;
+    QDate start;
+    QDate end;
+    QString payStatus = QStringLiteral("all");
+};
 
 // The service's order calls: one function each, the path, its query and its body side by side.
 class OrderApi {
@@ -36,8 +47,14 @@ public:
     static void setUserNum(const QString& merOrderNo, int guests);
     // GET "/order/list?…": the recent orders from seven days back up to the end of today.
     static QCoro::Task<ApiResult<OrderPaging>> recent(int pageSize, QDateTime now);
+    // GET "/order/list?…": one page of the history; an unreadable page fails with "订单数据有误".
+    static QCoro::Task<ApiResult<OrderPaging>> list(OrderListQuery query);
+    // GET "/order/<number>" in the full shape the history's detail reads.
+    static QCoro::Task<ApiResult<OrderInfFull>> detail(QString merOrderNo);
 
+    // "/order/" + the number as one path segment.
     static QString orderPath(const QString& merOrderNo);
+    static QString listQuery(const OrderListQuery& query);
     static QString zeroPadding(int n);
     static QString recentQuery(int pageSize, const QDateTime& now);
 };

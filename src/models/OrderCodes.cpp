@@ -86,7 +86,9 @@ std::string OrderCodes::orderKind(const std::optional<std::string>& orderWindDes
     return orderWindDesc && orderWindDesc->empty() ? "快餐" : "桌餐";
 }
 
-std::string OrderCodes::formatt(const std::optional<std::string>& text) {
+namespace {
+
+std::string timeText(const std::optional<std::string>& text, char16_t dateSeparator) {
     if (!text) {
         return "";
     }
@@ -95,9 +97,19 @@ std::string OrderCodes::formatt(const std::optional<std::string>& text) {
     if (t.size() != 14) {
         return "";
     }
-    return (t.mid(0, 4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2) + u' ' + t.mid(8, 2) + u':' + t.mid(10, 2) +
-            u':' + t.mid(12, 2))
+    return (t.mid(0, 4) + dateSeparator + t.mid(4, 2) + dateSeparator + t.mid(6, 2) + u' ' + t.mid(8, 2) +
+            u':' + t.mid(10, 2) + u':' + t.mid(12, 2))
         .toStdString();
+}
+
+}  // namespace
+
+std::string OrderCodes::formatt(const std::optional<std::string>& text) {
+    return timeText(text, u'/');
+}
+
+std::string OrderCodes::listTime(const std::optional<std::string>& text) {
+    return timeText(text, u'-');
 }
 
 std::string OrderCodes::amountText(const Num& amount) {

@@ -31,6 +31,8 @@ public:
     static std::string orderKind(const std::optional<std::string>& orderWindDesc);
     // 14 characters yyyyMMddHHmmss → yyyy/MM/dd HH:mm:ss; anything else → "".
     static std::string formatt(const std::optional<std::string>& text);
+    // The same as yyyy-MM-dd HH:mm:ss (the order list).
+    static std::string listTime(const std::optional<std::string>& text);
     // "￥" + the value's number text.
     static std::string amountText(const Num& amount);
     static std::string amountText(const std::string& text) { return "￥" + text; }

@@ -70,6 +70,7 @@ QHash<QString, Navigator::OverlaySpec> Routers::overlays() {
         {QStringLiteral("openTable"), {view("pages/dinein/OpenTableDialog.qml"), {}}},
         {QStringLiteral("waitingTable"), {view("pages/dinein/WaitingTableDialog.qml"), {}}},
         {QStringLiteral("memberDialog"), {view("pages/snake/MemberDialog.qml"), {}}},
+        {QStringLiteral("orderDate"), {view("pages/order/OrderDateDialog.qml"), {}}},
         {QStringLiteral("chooseTable"),
          {view("pages/choose_table/ChooseTablePage.qml"),
           [] { return Registry::instance().get<ChooseTableLogic>().open(); }}},

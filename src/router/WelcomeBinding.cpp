@@ -68,5 +68,15 @@ void WelcomeBinding::dependencies() {
                          });
     }
     registry.create<ChooseTableLogic>();
-    registry.create<OrderLogic>();
+    const bool ordersNew = registry.find<OrderLogic>() == nullptr;
+    OrderLogic* orders = registry.create<OrderLogic>();
+    if (ordersNew) {
+        // The history lives in the layout's route too, and takes part in its lifecycle once built.
+        QObject::connect(registry.find<LayoutLogic>(), &LayoutLogic::pageFirstShown, orders,
+                         [orders](PageKind::Kind kind) {
+                             if (kind == PageKind::orderList) {
+                                 orders->rebind(Navigator::instance().topPage());
+                             }
+                         });
+    }
 }

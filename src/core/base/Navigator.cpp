@@ -180,6 +180,14 @@ bool Navigator::back(const QVariant& result) {
     return true;
 }
 
+bool Navigator::maybePopOverlay() {
+    if (m_entries.empty() || m_entries.back().page || m_entries.back().overlay.holdsBack) {
+        return false;
+    }
+    removeAt(qsizetype(m_entries.size()) - 1, {}, true);
+    return true;
+}
+
 bool Navigator::escape() {
     if (!m_snackBars.empty()) {
         closeSnackBar();

@@ -92,6 +92,8 @@ public:
     int showOverlay(Overlay overlay);
     // Closes one entry (or snack bar) wherever it is; false when it is no longer open.
     Q_INVOKABLE bool close(int entryId, const QVariant& result = {});
+    // Closes the top-most entry when it is an overlay that going back may close; a page stays.
+    bool maybePopOverlay();
     // Closes every open overlay of a kind; returns how many.
     int closeKind(const QString& kind);
     // Closes everything above the top-most page of that name; false (and nothing closed) without one.

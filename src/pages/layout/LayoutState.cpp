@@ -1,5 +1,7 @@
 #include "LayoutState.h"
 
+#include "components/StatusTagColor.h"
+#include "models/OrderCodes.h"
 #include "utils/AppConfig.h"
 
 namespace {
@@ -67,7 +69,35 @@ std::vector<OrderList::Role> order() {
          [](const OrderInf& o) { return o.orderAmt ? QVariant(text(numberText(*o.orderAmt))) : QVariant(); }},
         {"payStatus", [](const OrderInf& o) { return text(o.payStatus); }},
         {"tableName", [](const OrderInf& o) { return text(o.tableName); }},
-        {"createdTime", [](const OrderInf& o) { return text(o.createdTime); }}};
+        {"createdTime", [](const OrderInf& o) { return text(o.createdTime); }},
+        // The history's cells, worked out for the rows in sight only.
+        {"kindText", [](const OrderInf& o) { return text(OrderCodes::orderKind(o.orderWindDesc)); }},
+        {"tableText", [](const OrderInf& o) { return text(o.tableName ? o.tableName : o.ext3); }},
+        {"createdText", [](const OrderInf& o) { return text(OrderCodes::listTime(o.createdTime)); }},
+        {"paidText",
+         [](const OrderInf& o) {
+             if (o.payStatus != "0000") {
+                 return QString();
+             }
+             return text(OrderCodes::listTime(o.payDate.value_or("") + o.payTime.value_or("")));
+         }},
+        {"tagText",
+         [](const OrderInf& o) {
+             return text(OrderCodes::orderListTag(o.payStatus, o.payType, o.refundSta).text);
+         }},
+        {"tagSecond",
+         [](const OrderInf& o) {
+             return text(OrderCodes::orderListTag(o.payStatus, o.payType, o.refundSta).secondText);
+         }},
+        {"tagColor",
+         [](const OrderInf& o) {
+             return QVariant(
+                 statusTagColor(OrderCodes::orderListTag(o.payStatus, o.payType, o.refundSta).role));
+         }},
+        {"payTypeText", [](const OrderInf& o) { return text(OrderCodes::payTypeLabel(o.payType)); }},
+        {"amountText", [](const OrderInf& o) {
+             return o.orderAmt ? text(OrderCodes::amountText(*o.orderAmt)) : QStringLiteral("-");
+         }}};
 }
 
 std::vector<PayChannelList::Role> payChannel() {

@@ -19,6 +19,8 @@
 #include <QObject>
 #include <QVariantList>
 
+#include <algorithm>
+
 using ProductList = RecordList<Product>;
 using CategoryList = RecordList<ProductCategory>;
 using AreaList = RecordList<TableArea>;
@@ -92,6 +94,14 @@ public:
     ListModel* payChannelListModel() { return &m_payChannelList; }
 
     QVariantList pageList() const;
+    // Whether the layout's page view shows that page now (it follows the menu's index).
+    bool shows(PageKind::Kind kind) const {
+        if (m_pages.empty()) {
+            return false;
+        }
+        const int last = int(m_pages.size()) - 1;
+        return m_pages[size_t(std::max(0, std::min(m_menuIndex, last)))] == kind;
+    }
     QString userName() const { return QString::fromStdString(m_userInfo.userName); }
     QString nickName() const { return QString::fromStdString(m_userInfo.nickName); }
     QString storeCd() const { return QString::fromStdString(m_userInfo.storeCd); }

@@ -1,0 +1,168 @@
+#include "PreferencesFixture.h"
+#include "ServiceFixture.h"
+#include "ViewFixture.h"
+#include "components/kit/BrnCalendar.h"
+#include "pages/layout/LayoutState.h"
+#include "pages/loading/LoadingLogic.h"
+#include "pages/login/LoginLogic.h"
+#include "pages/order/OrderLogic.h"
+#include "pages/order/OrderState.h"
+#include "utils/SpUtil.h"
+
+#include <QAccessible>
+
+// The order history through its real view, against the stand-in service.
+class OrderViewTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<testing::ServiceFixture> m_service;
+    testing::ViewFixture m_view;
+    QQuickWindow* m_window = nullptr;
+    Navigator& nav = Navigator::instance();
+
+    QQuickItem* item(const QString& name) { return m_view.item(name); }
+    bool showing(const QString& name) { return m_view.showing(name); }
+    void tap(const QString& name) { QVERIFY2(m_view.tap(name), qPrintable(name)); }
+    QString shot(const QString& name) {
+        nav.dismissToast(nav.toast().value("id").toInt());
+        return testing::saveScreenshot(m_window, name);
+    }
+    static QString accessibleName(QQuickItem* control) {
+        QAccessibleInterface* face = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+        return face ? face->text(QAccessible::Name) : QString();
+    }
+    // The visible item whose text is exactly this (the entries of an open menu have no names).
+    static QQuickItem* withText(QQuickItem* root, const QString& text) {
+        if (root->isVisible() && root->property("text").toString() == text && root->width() > 0) {
+            return root;
+        }
+        for (QQuickItem* child : root->childItems()) {
+            if (QQuickItem* found = withText(child, text)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    static QDate fixtureDay() { return QDate::currentDate().addDays(-100); }
+    void allInside(const QStringList& names) {
+        const QRectF window(0, 0, m_window->width(), m_window->height());
+        for (const QString& name : names) {
+            QQuickItem* control = item(name);
+            QVERIFY2(control, qPrintable(name));
+            const QRectF place = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+            QVERIFY2(window.contains(place) && place.width() > 0 && place.height() > 0, qPrintable(name));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        testing::ViewFixture::prepare(m_dir, "PlattixOrderViewTest");
+        m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
+        // Orders of the counter store on a day of their own, 100 days back: 15 waiting for payment, 5 paid.
+        const QString today = fixtureDay().toString("yyyyMMdd");
+        for (int i = 1; i <= 20; ++i) {
+            const QString number = QString("V%1").arg(i, 3, 10, QChar('0'));
+            const QString created = today + QString("%1").arg(80000 + i * 100, 6, 10, QChar('0'));
+            const bool paid = i > 15;
+            const QJsonObject order{{"merOrderNo", number},
+                                    {"storeCd", "S1001"},
+                                    {"proId", "HY1003"},
+                                    {"orderWindDesc", ""},
+                                    {"ext3", QString("%1").arg(i, 4, 10, QChar('0'))},
+                                    {"createdTime", created},
+                                    {"payStatus", paid ? "0000" : "0003"},
+                                    {"payType", paid ? "TX4558" : ""},
+                                    {"payDate", paid ? today : ""},
+                                    {"payTime", paid ? created.mid(8) : ""},
+                                    {"orderAmt", 20 + i},
+                                    {"orderDetailList", QJsonArray{}}};
+            QVERIFY(m_service->server->store().addOrder("S1001", number, created, order));
+        }
+    }
+
+    void init() {
+        m_window = m_view.start();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
+        QTRY_VERIFY(testing::ViewFixture::loadsSettled());
+    }
+
+    void cleanup() {
+        SpUtil::removeToken();
+        testing::settle(Registry::instance().get<PreferenceStore>());
+        m_view.stop();
+        m_window = nullptr;
+    }
+
+    // From the quick cashier to the history: a filter, the next page, two days, an order.
+    void walkThroughTheHistory() {
+        LoginLogic& login = Registry::instance().get<LoginLogic>();
+        login.setUserName("snake");
+        login.setPassword(testing::kDemoPassword);
+        login.login();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/layout"});
+        QTRY_COMPARE(Registry::instance().get<LoadingLogic>().loadsRunning(), 0);
+        QTRY_VERIFY(showing("snakePage"));
+
+        tap("menuItem_订单");
+        QTRY_VERIFY(showing("orderPage"));
+        QTRY_VERIFY(showing("orderRow_0"));  // the demo store's last seven days
+        QVERIFY(showing("orderDetailEmpty"));
+        QVERIFY(accessibleName(item("orderDateBar")).contains("条记录"));
+        shot("order-list");
+
+        // The fixture's day, picked on the calendar.
+        tap("orderDateBar");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"orderDate"});
+        QTest::qWait(200);
+        auto* calendar = qobject_cast<BrnCalendar*>(nav.topProps().value("calendar").value<QObject*>());
+        QVERIFY2(calendar, qPrintable(QVariant(nav.topProps()).toString() + nav.topProps().keys().join(",")));
+        allInside({"orderDateDialog", "orderCalendar", "calendarPrev", "calendarNext", "calendarTitle",
+                   "calendarDay_0", "calendarDay_41", "orderDateCancel", "orderDateConfirm"});
+        while (calendar->indexOf(fixtureDay()) < 0 ||
+               calendar->currentDate().month() != fixtureDay().month()) {
+            tap("calendarPrev");
+            QTest::qWait(50);
+        }
+        tap(QString("calendarDay_%1").arg(calendar->indexOf(fixtureDay())));
+        tap(QString("calendarDay_%1").arg(calendar->indexOf(fixtureDay())));
+        QTRY_COMPARE(Registry::instance().get<OrderState>().pickedEnd(), std::optional<QDate>(fixtureDay()));
+        QVERIFY(accessibleName(item(QString("calendarDay_%1").arg(calendar->indexOf(fixtureDay()))))
+                    .contains(OrderLogic::dayText(fixtureDay())));
+        shot("order-date-dialog");
+        tap("orderDateConfirm");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{});
+        const QString day = OrderLogic::dayText(fixtureDay());
+        QTRY_COMPARE(item("orderDateText")->property("text").toString(), day + " - " + day);
+        QTRY_COMPARE(item("orderCountText")->property("text").toString(), QString("共20条记录"));
+        QTRY_VERIFY(accessibleName(item("orderRow_0")).startsWith("V020 快餐 0020"));
+
+        tap("payStatusMenu");
+        QTest::qWait(300);
+        QObject* menu = item("payStatusMenu")->property("popup").value<QObject*>();
+        QVERIFY(menu && menu->property("opened").toBool());
+        QQuickItem* waiting = withText(menu->property("contentItem").value<QQuickItem*>(), "待支付");
+        QVERIFY(waiting);
+        shot("order-filter-menu");
+        testing::tap(m_window, waiting);
+        QTRY_COMPARE(Registry::instance().get<OrderLogic>().payStatus(), QString("0003"));
+        QTRY_COMPARE(item("orderCountText")->property("text").toString(), QString("共15条记录"));
+
+        tap("orderPagePlus");
+        QTRY_COMPARE(Registry::instance().get<OrderState>().pageNum(), 2);
+        QTRY_COMPARE(item("orderRows")->property("count").toInt(), 5);
+        QCOMPARE(item("orderPageNum")->property("text").toString(), QString("2"));
+        tap("orderPagePlus");  // no third page: the stepper stays
+        QCOMPARE(testing::ViewFixture::toast(), QString("没有更多订单了~"));
+        QCOMPARE(item("orderPageNum")->property("text").toString(), QString("2"));
+
+        tap("orderRow_0");
+        QTRY_VERIFY(showing("orderDetailNumber"));
+        QCOMPARE(Registry::instance().get<OrderState>().selectedOrderNo(), QString("V005"));
+        QCOMPARE(item("orderDetailNumber")->property("text").toString(), QString("订单号：V005"));
+        QVERIFY(!showing("orderDetailEmpty"));
+        shot("order-detail");
+    }
+};
+
+QTEST_MAIN(OrderViewTest)
+#include "tst_order_view.moc"
