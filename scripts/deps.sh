@@ -10,8 +10,8 @@ PLATTIX_PACKAGES=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qt-labs-lottieqt qml6-module-qtmultimedia qml6-module-qttest gstreamer1.0-plugins-base
-  fonts-wqy-microhei fonts-material-design-icons-iconfont gnome-keyring dbus-daemon dbus-bin libsecret-tools
-  clang-format
+  fonts-wqy-microhei fonts-material-design-icons-iconfont fonts-katex
+  gnome-keyring dbus-daemon dbus-bin libsecret-tools clang-format
 )
 
 plattix_install_deps() {

@@ -95,6 +95,11 @@ bool ServiceServer::start(QString* error) {
         *error = QStringLiteral("the order history could not be written");
         return false;
     }
+    // With the program's demo only: the tests' demo stores keep the orders they count.
+    if (m_options.historyEnd && !m_store.seedRefundDemo(QDateTime::currentDateTime())) {
+        *error = QStringLiteral("the refund demo orders could not be written");
+        return false;
+    }
     return true;
 }
 
@@ -177,6 +182,7 @@ void ServiceServer::addRoutes() {
     addOrderRoutes();
     addPaymentRoutes();
     addDiscountRoutes();
+    addRefundRoutes();
     addTableRoutes();  // last: "/prod-api/order/{number}/minus" is matched by prefix
 
     // Fault injection, only when the service was started for tests.

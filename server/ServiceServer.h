@@ -90,6 +90,7 @@ private:
     void addOrderRoutes();
     void addPaymentRoutes();
     void addDiscountRoutes();
+    void addRefundRoutes();
     void addTableRoutes();
     // A request whose JSON object body names an order of the caller's store by "merOrderNo".
     struct OrderCall {

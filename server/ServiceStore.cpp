@@ -123,6 +123,11 @@ bool ServiceStore::open(QString* error) {
         "CREATE TABLE IF NOT EXISTS reprints (id INTEGER PRIMARY KEY AUTOINCREMENT, store_cd TEXT NOT NULL,"
         " mer_order_no TEXT NOT NULL, at TEXT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS reprints_order ON reprints (store_cd, mer_order_no)",
+        // Refunds came without a version of their own: the table is all they need.
+        "CREATE TABLE IF NOT EXISTS refunds (id INTEGER PRIMARY KEY AUTOINCREMENT, store_cd TEXT NOT NULL,"
+        " mer_order_no TEXT NOT NULL, pay_order_no TEXT NOT NULL, refund_date TEXT NOT NULL,"
+        " refund_time TEXT NOT NULL, amount_cents INTEGER NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS refunds_payment ON refunds (store_cd, pay_order_no, id)",
     };
     for (const char* statement : schema) {
         if (!q.exec(QString::fromLatin1(statement))) {

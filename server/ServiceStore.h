@@ -148,6 +148,29 @@ public:
     static QJsonObject markedPaid(QJsonObject order, const QString& payType, const QString& payOrderNo,
                                   const QDateTime& at);
 
+    // Refunds of paid orders: the whole order or one dish (its line id; none when the cashier named none
+    // that reads), for the amount he worked out (none when it does not read). In one transaction; empty
+    // when done, else why not (nothing stored then).
+    struct RefundAsk {
+        QString merOrderNo;
+        QString payOrderNo;
+        bool dish = false;
+        std::optional<qint64> lineInd;
+        std::optional<qint64> askedCents;
+    };
+    QString refund(const QString& storeCd, const RefundAsk& ask);
+    struct RefundRecord {
+        QString date;  // yyyyMMdd
+        QString time;  // HHmmss
+        qint64 amountCents = 0;
+    };
+    // A payment's refunds in the store, oldest first.
+    QList<RefundRecord> refunds(const QString& storeCd, const QString& payOrderNo);
+    // Orders of the demo stores to try refunds on, created at `now`; once.
+    bool seedRefundDemo(const QDateTime& now);
+    // Their numbers: five per store (paid, partly refunded, refunded in cash, paid from a balance, unpaid).
+    static QString refundDemoNumber(const QString& storeCd, int which);
+
     struct OrderPage {
         qint64 total = 0;
         QJsonArray list;
@@ -192,6 +215,8 @@ private:
     // The order as stored, without settling payments (inside transactions).
     std::optional<QJsonObject> storedOrder(const QString& storeCd, const QString& merOrderNo);
     bool writeOrderBody(const QString& storeCd, const QString& merOrderNo, const QJsonObject& order);
+    // The refund inside a transaction the caller holds, made at "at".
+    QString applyRefund(const QString& storeCd, const RefundAsk& ask, const QDateTime& at);
     // Records a payment made at "at"; its number, or empty when it could not be written.
     QString insertPayment(const QString& storeCd, const QString& merOrderNo, const QString& payType,
                           qint64 amountCents, const QDateTime& at);

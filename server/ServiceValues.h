@@ -28,6 +28,47 @@ inline double cents(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
+// The value rounded to two decimals, in cents: the exact value of the double, not of its product with 100
+// (which may round up to a half), halves away from zero.
+inline qint64 twoDecimalCents(double value) {
+    if (!std::isfinite(value) || std::abs(value) >= 1e15) {
+        return 0;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(std::abs(value), &exponent);
+    // |value| = mantissa * 2^(exponent - 53) exactly; 100 * mantissa stays below 2^60.
+    const quint64 scaled = quint64(std::ldexp(fraction, 53)) * 100;
+    const int shift = 53 - exponent;
+    qint64 rounded = 0;
+    if (shift <= 0) {
+        rounded = qint64(scaled << -shift);
+    } else if (shift < 64) {
+        const quint64 half = quint64(1) << (shift - 1);
+        const quint64 rest = scaled & ((half << 1) - 1);
+        rounded = qint64(scaled >> shift) + (rest >= half ? 1 : 0);
+    }
+    return value < 0 ? -rounded : rounded;
+}
+
+inline double twoDecimalRounding(double value) {
+    return double(twoDecimalCents(value)) / 100.0;
+}
+
+// A decimal text ("11.25", "10.0") in cents, exactly; nullopt when it is no amount or finer than a cent.
+inline std::optional<qint64> decimalCents(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,12})(?:\\.(\\d{1,12}))?$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const QString decimals = match.captured(2);
+    if (decimals.size() > 2 && decimals.mid(2).count(QLatin1Char('0')) != decimals.size() - 2) {
+        return std::nullopt;
+    }
+    return match.captured(1).toLongLong() * 100 +
+           decimals.left(2).leftJustified(2, QLatin1Char('0')).toLongLong();
+}
+
 // A price as the cashier writes it: "12", "17.5", "8.43".
 inline QString moneyText(double value) {
     return QString::number(cents(value), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));

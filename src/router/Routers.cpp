@@ -71,6 +71,7 @@ QHash<QString, Navigator::OverlaySpec> Routers::overlays() {
         {QStringLiteral("waitingTable"), {view("pages/dinein/WaitingTableDialog.qml"), {}}},
         {QStringLiteral("memberDialog"), {view("pages/snake/MemberDialog.qml"), {}}},
         {QStringLiteral("orderDate"), {view("pages/order/OrderDateDialog.qml"), {}}},
+        {QStringLiteral("refundDish"), {view("pages/order/RefundDishDialog.qml"), {}}},
         {QStringLiteral("chooseTable"),
          {view("pages/choose_table/ChooseTablePage.qml"),
           [] { return Registry::instance().get<ChooseTableLogic>().open(); }}},

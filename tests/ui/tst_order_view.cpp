@@ -54,6 +54,23 @@ class OrderViewTest : public QObject {
         }
     }
 
+    void signIn() {
+        LoginLogic& login = Registry::instance().get<LoginLogic>();
+        login.setUserName("snake");
+        login.setPassword(testing::kDemoPassword);
+        login.login();
+        QTRY_COMPARE(nav.stackNames(), QStringList{"/layout"});
+        QTRY_COMPARE(Registry::instance().get<LoadingLogic>().loadsRunning(), 0);
+        QTRY_VERIFY(showing("snakePage"));
+    }
+
+    void typePassword() {
+        QTRY_VERIFY(nav.overlayKinds().contains("safePassword"));
+        for (const QChar digit : QString("123456")) {
+            nav.act(nav.topOverlay(), "key", QString(digit));
+        }
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         testing::ViewFixture::prepare(m_dir, "PlattixOrderViewTest");
@@ -78,10 +95,45 @@ private Q_SLOTS:
                                     {"orderDetailList", QJsonArray{}}};
             QVERIFY(m_service->server->store().addOrder("S1001", number, created, order));
         }
+        // A paid order with two dishes, to give back.
+        const auto dish = [](int ind, const QString& name, double price) {
+            return QJsonObject{{"ind", ind},
+                               {"goodsInd", 10 + ind},
+                               {"goodsName", name},
+                               {"goodsAmt", QString::number(price)},
+                               {"goodsOrgPrice", price},
+                               {"goodsSum", 1},
+                               {"goodsSumAmt", price},
+                               {"goodsUnit", "份"},
+                               {"discountAmt", "0"},
+                               {"ext1", 1},
+                               {"merCd", "M1001"},
+                               {"merOrderNo", "V100"},
+                               {"storeCd", "S1001"},
+                               {"payStatus", "0000"}};
+        };
+        const QString created = today + "120000";
+        const QJsonObject paid{
+            {"merOrderNo", "V100"},
+            {"orderWindDesc", ""},
+            {"ext3", "0100"},
+            {"createdTime", created},
+            {"payStatus", "0000"},
+            {"payType", "TX4558"},
+            {"refundSta", "0"},
+            {"payOrderNo", "PV100"},
+            {"payDate", today},
+            {"payTime", "120500"},
+            {"orderAmt", 18},
+            {"orderSumAmt", 20},
+            {"discountAmt", 2},
+            {"orderDetailList", QJsonArray{dish(1, "红烧肉", 12.5), dish(2, "米饭", 7.5)}}};
+        QVERIFY(m_service->server->store().addOrder("S1001", "V100", created, paid));
     }
 
     void init() {
         m_window = m_view.start();
+        Navigator::instance().setTimeScale(1);
         QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
         QTRY_VERIFY(testing::ViewFixture::loadsSettled());
     }
@@ -93,15 +145,60 @@ private Q_SLOTS:
         m_window = nullptr;
     }
 
+    // A paid order: copy its number, give back a dish, see the records, give back the rest, reprint.
+    void refundAPaidOrder() {
+        signIn();
+        tap("menuItem_订单");
+        QTRY_VERIFY(showing("orderPage"));
+        OrderState& state = Registry::instance().get<OrderState>();
+        state.setPickedStart(fixtureDay());
+        state.setPickedEnd(fixtureDay());
+        Registry::instance().get<OrderLogic>().refreshFirstPage();
+        QTRY_COMPARE(item("orderCountText")->property("text").toString(), QString("共21条记录"));
+        QTRY_VERIFY(accessibleName(item("orderRow_0")).startsWith("V100"));
+        tap("orderRow_0");
+        QTRY_VERIFY(showing("orderDetailNumber"));
+        QTRY_VERIFY(showing("refundLine_0"));
+        QVERIFY(showing("orderRefundAll"));
+        QVERIFY(accessibleName(item("orderDetailCopy")).contains("订单号：V100"));
+        QVERIFY(accessibleName(item("refundLine_0")).contains("点击退款"));
+        tap("orderDetailCopy");
+        QTRY_COMPARE(testing::ViewFixture::toast(), QString("订单号已复制"));
+        shot("order-detail-paid");
+
+        tap("refundLine_0");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"refundDish"});
+        QTest::qWait(200);
+        QCOMPARE(item("refundDishAmount")->property("text").toString(), QString("11.25 元"));
+        allInside({"refundDishDialog", "refundDishFormula", "refundDishField", "refundDishConfirm",
+                   "refundDishClose"});
+        QVERIFY(accessibleName(item("refundDishClose")).contains("✕") ||
+                !accessibleName(item("refundDishClose")).isEmpty());
+        shot("order-refund-dish");
+        tap("refundDishConfirm");
+        typePassword();
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{});
+        QTRY_VERIFY(!showing("refundLine_0"));
+        QTRY_VERIFY(showing("orderRefundRecords"));
+
+        tap("orderRefundRecords");
+        QTRY_VERIFY(showing("dialogRow_0"));
+        QVERIFY(accessibleName(item("dialogRow_0")).contains("￥11.25"));
+        shot("order-refund-records");
+        tap("dialogAction_0");
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{});
+
+        tap("orderRefundAll");
+        typePassword();
+        QTRY_COMPARE(testing::ViewFixture::toast(), QString("退款成功"));
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        tap("orderReprintKitchen");
+        QTRY_COMPARE(testing::ViewFixture::toast(), QString("补打成功"));
+    }
+
     // From the quick cashier to the history: a filter, the next page, two days, an order.
     void walkThroughTheHistory() {
-        LoginLogic& login = Registry::instance().get<LoginLogic>();
-        login.setUserName("snake");
-        login.setPassword(testing::kDemoPassword);
-        login.login();
-        QTRY_COMPARE(nav.stackNames(), QStringList{"/layout"});
-        QTRY_COMPARE(Registry::instance().get<LoadingLogic>().loadsRunning(), 0);
-        QTRY_VERIFY(showing("snakePage"));
+        signIn();
 
         tap("menuItem_订单");
         QTRY_VERIFY(showing("orderPage"));
@@ -133,8 +230,8 @@ private Q_SLOTS:
         QTRY_COMPARE(nav.overlayKinds(), QStringList{});
         const QString day = OrderLogic::dayText(fixtureDay());
         QTRY_COMPARE(item("orderDateText")->property("text").toString(), day + " - " + day);
-        QTRY_COMPARE(item("orderCountText")->property("text").toString(), QString("共20条记录"));
-        QTRY_VERIFY(accessibleName(item("orderRow_0")).startsWith("V020 快餐 0020"));
+        QTRY_COMPARE(item("orderCountText")->property("text").toString(), QString("共21条记录"));
+        QTRY_VERIFY(accessibleName(item("orderRow_0")).startsWith("V100 快餐 0100"));
 
         tap("payStatusMenu");
         QTest::qWait(300);

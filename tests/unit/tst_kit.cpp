@@ -64,6 +64,7 @@ private Q_SLOTS:
         QCOMPARE(nav.propsOf(id).value("actions").toStringList(), QStringList{"确定"});
         nav.act(id, "action", 0);
         QCOMPARE(confirmed, 1);
+        QVERIFY(!nav.isOpen(id));  // "确定" closes it
     }
 
     void safeDismissClosesTheNewestOnly() {

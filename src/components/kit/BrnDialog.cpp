@@ -2,6 +2,8 @@
 
 #include "core/base/Navigator.h"
 
+#include <memory>
+
 int BrnDialog::show(const QString& title, const QString& message, const QStringList& actionTexts,
                     ActionCallback onAction, bool barrierDismissible) {
     Navigator::Overlay overlay;
@@ -78,13 +80,18 @@ int BrnDialogManager::showConfirmDialog(const QString& content, std::function<vo
                            });
 }
 
-int BrnDialogManager::showSingleButtonDialog(const QString& content, std::function<void()> onConfirm) {
-    return BrnDialog::show(QStringLiteral("退款流水"), content, {QStringLiteral("确定")},
-                           [onConfirm = std::move(onConfirm)](int) {
-                               if (onConfirm) {
-                                   onConfirm();
-                               }
-                           });
+int BrnDialogManager::showSingleButtonDialog(const QString& content, std::function<void()> onConfirm,
+                                             const QVariantList& rows) {
+    auto id = std::make_shared<int>(0);
+    *id = BrnDialog::show(QStringLiteral("退款流水"), content, {QStringLiteral("确定")},
+                          [id, onConfirm = std::move(onConfirm)](int) {
+                              Navigator::instance().close(*id);
+                              if (onConfirm) {
+                                  onConfirm();
+                              }
+                          });
+    Navigator::instance().updateProps(*id, {{QStringLiteral("rows"), rows}});
+    return *id;
 }
 
 int BrnDialog::showNotice(const QString& title, const QString& message, const QString& button) {

@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
@@ -31,6 +32,8 @@ public:
     // "取消" calls onCancel, "确定" calls onConfirm; tapping outside closes it.
     static int showConfirmDialog(const QString& content, std::function<void()> onCancel,
                                  std::function<void()> onConfirm, const QString& title);
-    // Titled "退款流水" with the single button "确定".
-    static int showSingleButtonDialog(const QString& content, std::function<void()> onConfirm);
+    // Titled "退款流水" with the single button "确定", which closes it; rows (title, note, amount) scroll
+    // under the content.
+    static int showSingleButtonDialog(const QString& content, std::function<void()> onConfirm,
+                                      const QVariantList& rows = {});
 };

@@ -84,6 +84,50 @@ OverlayBase {
                 Accessible.name: root.props.message || ""
                 onValueModified: Shell.navigator.act(root.entryId, "stepper", value)
             }
+
+            // Rows of a record list: a title, a note and a red amount each; they scroll past a few.
+            ListView {
+                objectName: "dialogRows"
+                readonly property var rows: root.props.rows || []
+                x: 16
+                width: parent.width - 32
+                height: Math.min(rows.length, 5) * 44
+                visible: rows.length > 0
+                clip: true
+                model: rows
+                delegate: Item {
+                    id: rowItem
+                    required property int index
+                    required property var modelData
+                    objectName: "dialogRow_" + index
+                    width: ListView.view.width
+                    height: 44
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData.title + " " + modelData.note + " " + modelData.amount
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        Text {
+                            text: rowItem.modelData.title
+                            font.pixelSize: KitStyle.contentSize
+                            color: KitStyle.contentColor
+                        }
+                        Text {
+                            text: rowItem.modelData.note
+                            font.pixelSize: KitStyle.contentSize - 2
+                            color: KitStyle.contentColor
+                            opacity: 0.7
+                        }
+                    }
+                    Text {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: rowItem.modelData.amount
+                        font.pixelSize: KitStyle.contentSize
+                        color: "#E53935"
+                    }
+                }
+            }
         }
 
         Item {

@@ -49,6 +49,9 @@ void Shell::loadFonts() {
     const QString fonts = assetsDir() + QStringLiteral("/fonts/");
     s_fontFamily = loadFont(fonts + QStringLiteral("wqy-microhei.ttc"));
     s_iconFontFamily = loadFont(fonts + QStringLiteral("MaterialIcons-Regular.ttf"));
+    // Formulas fall back to the application font when these are missing.
+    loadFont(fonts + QStringLiteral("KaTeX_Main-Regular.ttf"));
+    loadFont(fonts + QStringLiteral("KaTeX_Math-Italic.ttf"));
     if (!s_fontFamily.isEmpty()) {
         QFont font(s_fontFamily);
         QGuiApplication::setFont(font);

@@ -5,6 +5,7 @@
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
 #include "flows/Cart.h"
+#include "flows/SafePasswordPrompt.h"
 #include "flows/TableSwitch.h"
 #include "http/StoreApi.h"
 #include "models/AppVersion.h"
@@ -206,69 +207,7 @@ void LayoutLogic::tapVersion() {
 }
 
 int LayoutLogic::showSafePassword(std::function<void(int padId)> action) {
-    const QString password = m_state.safePassword();
-    if (password.isEmpty()) {
-        ToastUtil::showToast(QStringLiteral("请设置数字密码"));
-        jumpToPage(3);
-        return 0;
-    }
-    struct Pad {
-        int id = 0;
-        QString typed;
-        bool clearing = false;
-    };
-    auto pad = std::make_shared<Pad>();
-    Navigator::Overlay overlay;
-    overlay.kind = QStringLiteral("safePassword");
-    overlay.props = {{QStringLiteral("title"), QStringLiteral("请输入数字密码")},
-                     {QStringLiteral("places"), password.size()},
-                     {QStringLiteral("entered"), 0}};
-    const auto show = [pad] {
-        Navigator::instance().updateProps(pad->id, {{QStringLiteral("entered"), pad->typed.size()}});
-    };
-    overlay.onAction = [pad, password, action = std::move(action), show](int, const QString& kind,
-                                                                         const QVariant& value) {
-        Navigator& navigator = Navigator::instance();
-        if (kind == QLatin1String("cancel")) {
-            navigator.close(pad->id);
-            return;
-        }
-        if (pad->clearing || pad->typed.size() >= password.size()) {
-            return;  // a wrong entry is being cleared
-        }
-        const QString key = value.toString();
-        if (kind == QLatin1String("key") && key == QStringLiteral("⌫")) {
-            pad->typed.chop(1);
-            show();
-            return;
-        }
-        // The key left of "0" does nothing.
-        if (kind != QLatin1String("key") || key.size() != 1 || !key[0].isDigit()) {
-            return;
-        }
-        const QString digit = key;
-        pad->typed += digit;
-        show();
-        if (pad->typed.size() < password.size()) {
-            return;
-        }
-        if (pad->typed == password) {
-            action(pad->id);
-            return;
-        }
-        // Wrong: cleared a moment later, and the cashier tries again.
-        pad->clearing = true;
-        QTimer::singleShot(navigator.scaled(300), &navigator, [pad, show] {
-            pad->typed.clear();
-            pad->clearing = false;
-            if (Navigator::instance().isOpen(pad->id)) {
-                show();
-            }
-        });
-    };
-    pad->id = Navigator::instance().showOverlay(std::move(overlay));
-    Log::d(QStringLiteral("onOpened"));
-    return pad->id;
+    return SafePasswordPrompt::show(m_state.safePassword(), std::move(action), [this] { jumpToPage(3); });
 }
 
 void LayoutLogic::lockScreen() {

@@ -78,6 +78,15 @@ void OrderLogic::onInit() {
     connect(&shared, &LayoutState::orderPagingChanged, this, &OrderLogic::countChanged);
     connect(&shared.orderList(), &ListModel::refreshed, this, &OrderLogic::selectedRowChanged);
     connect(&state(), &OrderState::selectedOrderChanged, this, &OrderLogic::selectedRowChanged);
+    connect(&state(), &OrderState::selectedOrderDetailChanged, this, [this] {
+        m_lines.assign(
+            state().selectedOrderDetail().orderDetailList.value_or(std::vector<OrderDetailList>{}));
+        Q_EMIT detailChanged();
+    });
+    connect(&state(), &OrderState::selectedOrderChanged, this, [this] {
+        m_lines.refresh();
+        Q_EMIT detailChanged();
+    });
     connect(&state(), &OrderState::pickedStartChanged, this, &OrderLogic::rangeChanged);
     connect(&state(), &OrderState::pickedEndChanged, this, &OrderLogic::rangeChanged);
     // The layout's page view follows the menu index: a switch to this page on a wide screen starts at
