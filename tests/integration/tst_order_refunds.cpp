@@ -1,4 +1,5 @@
 #include "CashierFixture.h"
+#include "PrinterFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "pages/layout/LayoutLogic.h"
@@ -6,6 +7,7 @@
 #include "pages/order/OrderLogic.h"
 #include "pages/order/OrderState.h"
 #include "pages/order/RefundAmount.h"
+#include "utils/TicketPrinter.h"
 
 #include <QClipboard>
 #include <QCoroTask>
@@ -58,6 +60,7 @@ class OrderRefundsTest : public QObject {
     testing::ServiceFixture* m_service = nullptr;
     Navigator& nav = Navigator::instance();
     int m_next = 0;
+    std::unique_ptr<testing::TestPrinter> m_printer;
 
     OrderLogic& orders() { return Registry::instance().get<OrderLogic>(); }
     OrderState& orderState() { return Registry::instance().get<OrderState>(); }
@@ -105,7 +108,12 @@ private Q_SLOTS:
         testing::CashierFixture::registerAll();
         m_cashier->signInAndLoad("snake");
         nav.replaceAll("/layout");
+        if (testing::cupsRunning()) {
+            m_printer = std::make_unique<testing::TestPrinter>();
+        }
     }
+
+    void cleanupTestCase() { m_printer.reset(); }
 
     void init() {
         nav.setTimeScale(1);  // toasts stay long enough to be read
@@ -361,6 +369,26 @@ private Q_SLOTS:
         QCOMPARE((*ticket.orderDetailList)[0].goodsSukVO,
                  std::optional<std::string>("{\"skuName\":\"大份\"}"));
         QCOMPARE(ticket.merOrderNo, detail.merOrderNo);
+        if (!m_printer) {
+            QSKIP("no CUPS here");
+        }
+        // "前台补打": the counter printer gets exactly that ticket.
+        m_printer->received().clear();
+        orders().printFront();
+        const QByteArray expected = TicketPrinter::generateTicket(
+            OrderLogic::ticketOrder(orderState().selectedOrderDetail()), layout().nickName());
+        QTRY_VERIFY_WITH_TIMEOUT(m_printer->received().size() >= expected.size(), 20000);
+        QTest::qWait(200);
+        QCOMPARE(m_printer->received(), expected);
+    }
+
+    void anUnpaidOrderGoesToTheCheckout() {
+        const QString number = choose(QJsonArray{line(1, "面", 10, 1)}, 10, "0003", "");
+        QVERIFY(orders().canCheckout());
+        orders().checkout();
+        QCOMPARE(nav.currentRoute(), QString("/checkout"));
+        QCOMPARE(layout().currentOrder().merOrderNo, std::optional<std::string>(number.toStdString()));
+        nav.replaceAll("/layout");
     }
 };
 

@@ -51,10 +51,10 @@ std::vector<RecordList<OrderDetailList>::Role> OrderLogic::lineRoles() {
         {"goodsName", [](const OrderDetailList& l) { return QVariant(text(l.goodsName)); }},
         {"skuTag", [](const OrderDetailList& l) { return QVariant(skuTag(l.goodsSuk)); }},
         {"countText",
-         [](const OrderDetailList& l) { return QVariant(QStringLiteral("x") + numberOr(l.goodsSum, "")); }},
+         [](const OrderDetailList& l) { return QVariant(QStringLiteral("x") + numberOr(l.goodsSum, "0")); }},
         {"amountText",
          [](const OrderDetailList& l) {
-             return QVariant(QStringLiteral("￥") + numberOr(l.goodsSumAmt, ""));
+             return QVariant(QStringLiteral("￥") + numberOr(l.goodsSumAmt, "0"));
          }},
         {"refunded", [](const OrderDetailList& l) { return QVariant(l.payStatus == "0005"); }},
         // From the list's row: the tag offers what that row says may be refunded.
@@ -239,7 +239,7 @@ int OrderLogic::refundGoodsDetail(int line) {
     overlay.kind = QStringLiteral("refundDish");
     overlay.props = {
         {QStringLiteral("title"), QStringLiteral("退【 ") + text(dish.goodsName) + QStringLiteral(" 】") +
-                                      numberOr(dish.goodsSum, "") + QStringLiteral("份")},
+                                      numberOr(dish.goodsSum, "0") + QStringLiteral("份")},
         {QStringLiteral("amount"), refund.text},
         {QStringLiteral("formula"), kFormula}};
     QPointer<OrderLogic> self(this);
