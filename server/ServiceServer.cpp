@@ -100,6 +100,10 @@ bool ServiceServer::start(QString* error) {
         *error = QStringLiteral("the refund demo orders could not be written");
         return false;
     }
+    if (m_options.historyEnd && !m_store.seedChartDemo(QDateTime::currentDateTime())) {
+        *error = QStringLiteral("the chart demo orders could not be written");
+        return false;
+    }
     return true;
 }
 
@@ -183,6 +187,7 @@ void ServiceServer::addRoutes() {
     addPaymentRoutes();
     addDiscountRoutes();
     addRefundRoutes();
+    addChartRoutes();
     addTableRoutes();  // last: "/prod-api/order/{number}/minus" is matched by prefix
 
     // Fault injection, only when the service was started for tests.
@@ -276,6 +281,11 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     Call call{request, path, std::nullopt};
     const Reply reply = dispatch(call, method);
     qInfo("%s %s -> %d", method.constData(), qPrintable(path), reply.status);
+    if (!reply.chunks.isEmpty()) {
+        const bool cut = fault != m_faults.constEnd() && fault->kind == QLatin1String("cut");
+        stream(socket, reply, cut ? std::max(0, fault->body.trimmed().toInt()) : -1);
+        return true;
+    }
     if (fault != m_faults.constEnd() && fault->kind == QLatin1String("delay")) {
         QPointer<QTcpSocket> guard(socket);
         auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));

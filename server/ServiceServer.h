@@ -23,13 +23,16 @@ struct ServiceOptions {
     bool largeStore = false;                  // adds the store of the load benchmark (user "large")
     QString update = QStringLiteral("none");  // what the update check finds: "none", "optional", "forced"
     int payDelayMs = 3000;                    // how long a "13…" payment code waits for the customer
+    int adviceIntervalMs = 40;                // between two chunks of the advice stream
     // The last day of the demo stores' order history (none after the start); without it, no history.
     std::optional<QDate> historyEnd;
 };
 
 // A fault the tests switch on for one request path.
 struct Fault {
-    QString kind;  // "delay", "status", "body", "malformed", "drop", "expired"
+    // "delay", "status", "body", "malformed", "drop", "expired"; "cut": a stream ends after the number of
+    // chunks in the body.
+    QString kind;
     int delayMs = 0;
     int status = 200;
     QByteArray body;
@@ -49,6 +52,9 @@ public:
     void dropWebSockets();
     void setUpdate(const QString& update) { m_options.update = update; }
     void setPayDelayMs(int ms) { m_options.payDelayMs = ms; }
+    void setAdviceIntervalMs(int ms) { m_options.adviceIntervalMs = ms; }
+    // The sentences of the advice requests, as decoded (tests check nothing was lost on the way).
+    const QStringList& adviceSentences() const { return m_sentences; }
     // The requests answered so far, as "GET /path?query" (tests check what was sent, in order).
     const QStringList& requests() const { return m_requests; }
     // The bodies of those requests, as received.
@@ -66,9 +72,13 @@ protected:
 
 private:
     struct Reply {
-        int status = 200;
+        Reply(int status = 200, QByteArray body = {},
+              QByteArray contentType = "application/json; charset=utf-8")
+            : status(status), body(std::move(body)), contentType(std::move(contentType)) {}
+        int status;
         QByteArray body;
-        QByteArray contentType = "application/json; charset=utf-8";
+        QByteArray contentType;
+        QList<QByteArray> chunks;  // when there are any, the body is streamed: one chunk at a time
     };
     struct Call {
         const QHttpServerRequest& request;
@@ -92,6 +102,7 @@ private:
     void addDiscountRoutes();
     void addRefundRoutes();
     void addTableRoutes();
+    void addChartRoutes();
     // A request whose JSON object body names an order of the caller's store by "merOrderNo".
     struct OrderCall {
         QJsonObject sent;
@@ -125,6 +136,9 @@ private:
     Reply dispatch(Call& call, const QByteArray& method);
     Reply faults(const QHttpServerRequest& request);
     void send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply);
+    // Writes the reply's chunks one per advice interval, chunked, then closes; cutAfter >= 0 closes after
+    // that many chunks, without the end of the body.
+    void stream(QTcpSocket* socket, const Reply& reply, int cutAfter);
     void acceptWebSocket();
     // Sends the token to the terminals waiting for the code; how many got it.
     int pushToken(const QString& loginId, const QString& token);
@@ -136,4 +150,5 @@ private:
     QMultiHash<QString, QWebSocket*> m_sockets;
     QStringList m_requests;
     QList<QByteArray> m_bodies;
+    QStringList m_sentences;
 };

@@ -171,6 +171,19 @@ public:
     // Their numbers: five per store (paid, partly refunded, refunded in cash, paid from a balance, unpaid).
     static QString refundDemoNumber(const QString& storeCd, int which);
 
+    // The statistics page's figures over these stores: the paid orders ("0000") of a day by dish (refunded
+    // lines left out; top `limit`) and by hour of payment, the day's and the day before's totals, and the
+    // days up to lastDay (oldest first, days without sales included).
+    QStringList merchantStores(const QString& merCd);
+    QJsonArray hotGoods(const QStringList& stores, const QString& day, int limit);
+    QJsonArray salesByHour(const QStringList& stores, const QString& day);
+    QJsonObject dayTotals(const QStringList& stores, const QString& merCd, const QDate& today);
+    QJsonArray salesByDay(const QStringList& stores, const QDate& lastDay, int days);
+    // Fixed sales of the demo stores, one of them refunded, on each of the seven days up to now that has
+    // none; so the charts show something.
+    bool seedChartDemo(const QDateTime& now);
+    static QString chartDemoNumber(const QString& storeCd, const QDate& day, int which);
+
     struct OrderPage {
         qint64 total = 0;
         QJsonArray list;
@@ -204,6 +217,13 @@ private:
                    qint64 firstTable, bool atTables);
     // The table store's orders at its tables: waiting for dishes, eating, paid and not yet cleared.
     bool seedFloor(const QString& storeCd, const QString& merCd, const QDateTime& now);
+    struct PaidOrder {
+        QString proId;
+        QString payDay;  // yyyyMMdd
+        QJsonObject body;
+    };
+    // The paid orders of the stores whose pay day is within [firstDay, lastDay] (yyyyMMdd).
+    QList<PaidOrder> paidOrders(const QStringList& stores, const QString& firstDay, const QString& lastDay);
     QSqlDatabase db() const;
     // A statement prepared once: the order and payment writes, which the seeding repeats thousands of times.
     QSqlQuery& prepared(const QString& sql);

@@ -126,6 +126,8 @@ QString ServiceStore::applyRefund(const QString& storeCd, const RefundAsk& ask, 
     });
     order->insert(QStringLiteral("orderDetailList"), lines);
     order->insert(QStringLiteral("refundSta"), left - amount <= 0 || allLines ? kRefunded : kPartly);
+    // The statistics count a refund on this day.
+    order->insert(QStringLiteral("updatedTime"), at.toString(QStringLiteral("yyyyMMddHHmmss")));
     q.prepare(
         QStringLiteral("INSERT INTO refunds (store_cd, mer_order_no, pay_order_no, refund_date, refund_time,"
                        " amount_cents) VALUES (?, ?, ?, ?, ?, ?)"));

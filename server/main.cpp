@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -34,12 +35,14 @@ int main(int argc, char** argv) {
                                     "kind", "none");
     const QCommandLineOption payDelay(
         "pay-delay", "Milliseconds until a payment code starting \"13\" is confirmed.", "ms", "3000");
+    const QCommandLineOption adviceInterval(
+        "advice-interval", "Milliseconds between two chunks of the streamed business advice.", "ms", "40");
     const QCommandLineOption historyEnd(
         "history-end", "Last day of the demo stores' 60-day order history, seeded once (default: today).",
         "yyyyMMdd", QDate::currentDate().toString("yyyyMMdd"));
     const QCommandLineOption noHistory("no-history", "Seed no order history.");
     parser.addOptions({address, port, database, demoPassword, demoSafePassword, tokenTtl, faults, large,
-                       update, payDelay, historyEnd, noHistory});
+                       update, payDelay, adviceInterval, historyEnd, noHistory});
     parser.process(app);
 
     ServiceOptions options;
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
     options.largeStore = parser.isSet(large);
     options.update = parser.value(update);
     options.payDelayMs = parser.value(payDelay).toInt();
+    options.adviceIntervalMs = std::max(0, parser.value(adviceInterval).toInt());
     if (!parser.isSet(noHistory)) {
         options.historyEnd = QDate::fromString(parser.value(historyEnd), "yyyyMMdd");
         if (!options.historyEnd->isValid()) {

@@ -10,6 +10,8 @@
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -386,6 +388,26 @@ QCoro::Task<QNetworkReply*> HttpApi::requestStream(Method method, QString path, 
     guard.timer.stop();
     if (!answered(reply)) {
         transportFailure(reply, guard.timedOut, fail);
+        reply->deleteLater();
+        co_return static_cast<QNetworkReply*>(nullptr);
+    }
+    // A JSON envelope or another status is the service saying no, not a stream: the envelope's rules apply.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (status != 200 || type.startsWith(QLatin1String("application/json"))) {
+        if (!reply->isFinished()) {
+            co_await qCoro(reply).waitForFinished();
+        }
+        const QJsonObject envelope = QJsonDocument::fromJson(reply->readAll()).object();
+        const int code = envelope.value(QStringLiteral("code")).toInt(status == 200 ? -1 : status);
+        if (code == 401 || status == 401) {
+            Log::d(QStringLiteral("token失效"));
+            SpUtil::removeToken();
+            Q_EMIT HttpEvents::instance().loginExpired();
+        }
+        if (fail) {
+            fail(code, envelope.value(QStringLiteral("message")).toString(QStringLiteral("未知错误")));
+        }
         reply->deleteLater();
         co_return static_cast<QNetworkReply*>(nullptr);
     }

@@ -2,6 +2,7 @@
 
 #include "WelcomeBinding.h"
 #include "core/base/Registry.h"
+#include "pages/chart/ChartController.h"
 #include "pages/checkout/CheckoutController.h"
 #include "pages/checkout/CheckoutState.h"
 #include "pages/choose_table/ChooseTableLogic.h"
@@ -26,7 +27,13 @@ QHash<QString, RouteSpec> Routers::routePages() {
         {QStringLiteral("/SwitchMode"),
          {view("pages/switch_cashier_mode/SwitchCashierModePage.qml"), {}, {}}},
         {QStringLiteral("/snake"), {view("pages/snake/SnakePage.qml"), {}, {}}},
-        {QStringLiteral("/chart"), {view("pages/chart/ChartPage.qml"), {}, {}}},
+        {QStringLiteral("/chart"),
+         {view("pages/chart/ChartPage.qml"),
+          [] {
+              Registry::instance().remove<ChartController>();
+              Registry::instance().create<ChartController>();
+          },
+          [] { Registry::instance().remove<ChartController>(); }}},
         {QStringLiteral("/qrcodeScanner"), {view("pages/qrcode_scanner/QrcodeScannerPage.qml"), {}, {}}},
         {QStringLiteral("/login"), {view("pages/login/LoginPage.qml"), {}, {}}},
         {QStringLiteral("/welcome"),
@@ -71,6 +78,7 @@ QHash<QString, Navigator::OverlaySpec> Routers::overlays() {
         {QStringLiteral("waitingTable"), {view("pages/dinein/WaitingTableDialog.qml"), {}}},
         {QStringLiteral("memberDialog"), {view("pages/snake/MemberDialog.qml"), {}}},
         {QStringLiteral("orderDate"), {view("pages/order/OrderDateDialog.qml"), {}}},
+        {QStringLiteral("datePicker"), {view("components/kit/BrnDatePickerView.qml"), {}}},
         {QStringLiteral("refundDish"), {view("pages/order/RefundDishDialog.qml"), {}}},
         {QStringLiteral("chooseTable"),
          {view("pages/choose_table/ChooseTablePage.qml"),
@@ -83,9 +91,9 @@ QHash<int, QUrl> Routers::layoutPages() {
         {PageKind::tableFloor, view("pages/dinein/DineinPage.qml")},
         {PageKind::snake, view("pages/snake/SnakePage.qml")},
         {PageKind::orderList, view("pages/order/OrderPage.qml")},
-        {PageKind::dashboard, view("pages/dashboard/DashboardPage.qml")},
+        {PageKind::dashboard, view("pages/chart/ChartPage.qml")},
         {PageKind::settings, view("pages/setting/SettingPage.qml")},
-        {PageKind::adminChart, view("pages/chart/ChartPage.qml")},
+        {PageKind::adminChart, view("pages/admin_chart/AdminChartPage.qml")},
     };
 }
 

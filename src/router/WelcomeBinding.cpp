@@ -6,6 +6,8 @@
 #include "flows/Cart.h"
 #include "flows/StartOfDayLoad.h"
 #include "http/HttpApi.h"
+#include "pages/admin_chart/AdminChartController.h"
+#include "pages/chart/ChartController.h"
 #include "pages/choose_table/ChooseTableLogic.h"
 #include "pages/dinein/DineinLogic.h"
 #include "pages/dinein/DineinState.h"
@@ -68,6 +70,21 @@ void WelcomeBinding::dependencies() {
                          });
     }
     registry.create<ChooseTableLogic>();
+    if (floorNew) {
+        // The statistics pages get fresh controllers each time a layout builds them; the old ones go, and
+        // their late answers with them.
+        QObject::connect(registry.find<LayoutLogic>(), &LayoutLogic::pageFirstShown, floor,
+                         [](PageKind::Kind kind) {
+                             Registry& shared = Registry::instance();
+                             if (kind == PageKind::dashboard) {
+                                 shared.remove<ChartController>();
+                                 shared.create<ChartController>();
+                             } else if (kind == PageKind::adminChart) {
+                                 shared.remove<AdminChartController>();
+                                 shared.create<AdminChartController>();
+                             }
+                         });
+    }
     const bool ordersNew = registry.find<OrderLogic>() == nullptr;
     OrderLogic* orders = registry.create<OrderLogic>();
     if (ordersNew) {

@@ -1,5 +1,8 @@
 // Arbitrary bytes into every record reader: each input reads or raises a record error, nothing else.
 #include "models/AppVersion.h"
+#include "models/ChartByHour.h"
+#include "models/ChartsByProd.h"
+#include "models/HotGoods.h"
 #include "models/MemberInfo.h"
 #include "models/OrderCodes.h"
 #include "models/OrderInfFull.h"
@@ -11,9 +14,11 @@
 #include "models/TableArea.h"
 #include "models/TableStatus.h"
 #include "models/UserInfo.h"
+#include "models/WholeChart.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -23,6 +28,23 @@ void tryRead(JsonElement element) {
         const T record = T::fromJson(element);
         // What was read must also write and read back.
         (void)recordFromText<T>(record.toJson().dump());
+    } catch (const RecordError&) {
+    }
+}
+
+// The amounts leave as number texts: each must read back as the same number.
+void tryDay(JsonElement element) {
+    try {
+        const ChartsByProd day = ChartsByProd::fromJson(element);
+        const Json written = day.toJson();
+        for (const auto& [key, amount] :
+             {std::pair{"totalAmt", day.totalAmt}, std::pair{"hy1005Amt", day.hy1005Amt},
+              std::pair{"hy1004Amt", day.hy1004Amt}, std::pair{"hy1003Amt", day.hy1003Amt}}) {
+            Num back;
+            if (!parseDecimal(written.at(key).get<std::string>(), back) || !(back == amount)) {
+                std::abort();
+            }
+        }
     } catch (const RecordError&) {
     }
 }
@@ -66,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tryRead<OrderDetailList>(root);
     tryRead<MemberInfo>(root);
     tryRead<OrderPaging>(root);
+    tryRead<HotGoods>(root);
+    tryRead<ChartByHour>(root);
+    tryRead<WholeChart>(root);
+    tryDay(root);
     // OrderInf and OrderDetail do not read their own output back (nested texts leave as JSON).
     for (auto read : {+[](JsonElement e) { (void)OrderInf::fromJson(e).toJson().dump(); },
                       +[](JsonElement e) { (void)OrderDetail::fromJson(e).toJson().dump(); }}) {

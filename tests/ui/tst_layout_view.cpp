@@ -127,7 +127,7 @@ private Q_SLOTS:
             PageKind::Kind kind;
             const char* page;
         } pages[] = {{"订单", PageKind::orderList, "orderPage"},
-                     {"统计", PageKind::dashboard, "dashboardPage"},
+                     {"统计", PageKind::dashboard, "chartPage"},
                      {"管理", PageKind::settings, "settingPage"}};
         QVERIFY(loaded(PageKind::snake));
         for (const auto& page : pages) {

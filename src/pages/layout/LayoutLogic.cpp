@@ -185,8 +185,9 @@ void LayoutLogic::buildShownPage() {
     }
     const PageKind::Kind kind = pages[size_t(shown)];
     m_builtKinds |= 1 << kind;
-    Q_EMIT builtKindsChanged();
+    // The page's controllers first, so its view finds them when it is made.
     Q_EMIT pageFirstShown(kind);
+    Q_EMIT builtKindsChanged();
 }
 
 void LayoutLogic::selectMenu(int index) {

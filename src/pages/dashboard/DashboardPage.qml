@@ -1,7 +1,0 @@
-import QtQuick
-import Plattix
-
-PageFrame {
-    objectName: "dashboardPage"
-    title: "统计"
-}
