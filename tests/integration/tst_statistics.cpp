@@ -109,6 +109,23 @@ private Q_SLOTS:
         QCOMPARE(ChartController::trend(today, yesterday), trend);
     }
 
+    void adviceFetchesNothing_data() {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a picture") << "看![图](http://example.com/a.png)这里"
+                                   << "看图这里";
+        QTest::newRow("html") << "<img src=\"http://x/y.png\">**加粗**<script>x</script>"
+                              << "**加粗**x";
+        QTest::newRow("a link stays text") << "[网站](http://example.com)"
+                                           << "[网站](http://example.com)";
+    }
+
+    void adviceFetchesNothing() {
+        QFETCH(QString, markdown);
+        QFETCH(QString, shown);
+        QCOMPARE(ChartController::shownMarkdown(markdown), shown);
+    }
+
     void figuresComeInOrderAndApply() {
         ChartController& chart = fresh();
         QCOMPARE(chart.figures(), (QStringList{"0.0", "0", "0.0", "0", "0", "0"}));

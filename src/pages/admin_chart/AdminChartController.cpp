@@ -4,7 +4,7 @@
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
-#include "http/HttpApi.h"
+#include "http/ChartApi.h"
 
 #include <QPointer>
 
@@ -25,8 +25,7 @@ void AdminChartController::_initData() {
 QCoro::Task<void> AdminChartController::load() {
     const int loading = BrnLoadingDialog::show();
     QPointer<AdminChartController> self(this);
-    QString path = QStringLiteral("/charts/groupByProd?days=7");
-    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+    const ApiReply reply = co_await ChartApi::groupByProd(7);
     // Closed whatever came back: a modal "加载中..." must never stay.
     Navigator::instance().close(loading);
     if (!self || !reply.ok) {

@@ -6,12 +6,12 @@
 #include "core/support/Clock.h"
 #include "core/support/DateUtil.h"
 #include "core/support/Log.h"
-#include "http/HttpApi.h"
+#include "http/ChartApi.h"
 #include "pages/layout/LayoutState.h"
 #include "utils/ToastUtil.h"
 
 #include <QNetworkReply>
-#include <QUrl>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <memory>
@@ -99,8 +99,8 @@ void ChartController::failed(quint64 refresh, const QString& message) {
 void ChartController::initData() {
     const quint64 refresh = ++m_refresh;
     const auto fail = [this, refresh](int, const QString& message) { failed(refresh, message); };
-    HttpApi::send(
-        this, Method::get, QStringLiteral("/charts/hotGoods?limit=5"), std::nullopt,
+    ChartApi::hotGoods(
+        this,
         [this, refresh](std::optional<JsonElement> data) {
             try {
                 std::vector<HotGoods> goods = listOf<HotGoods>(data);
@@ -118,8 +118,8 @@ void ChartController::initData() {
             }
         },
         fail);
-    HttpApi::send(
-        this, Method::get, QStringLiteral("/charts/chartByHour"), std::nullopt,
+    ChartApi::chartByHour(
+        this,
         [this, refresh](std::optional<JsonElement> data) {
             try {
                 std::vector<ChartByHour> hours = fillHours(listOf<ChartByHour>(data));
@@ -138,8 +138,8 @@ void ChartController::initData() {
             }
         },
         fail);
-    HttpApi::send(
-        this, Method::get, QStringLiteral("/charts/getWholeChart"), std::nullopt,
+    ChartApi::wholeChart(
+        this,
         [this, refresh](std::optional<JsonElement> data) {
             try {
                 if (!data) {
@@ -266,6 +266,15 @@ int ChartController::showDatePicker() {
 
 // ---- advice ----
 
+QString ChartController::shownMarkdown(const QString& markdown) {
+    static const QRegularExpression picture(QStringLiteral("!\\[([^\\]]*)\\]\\([^)]*\\)"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString shown = markdown;
+    shown.replace(picture, QStringLiteral("\\1"));
+    shown.remove(tag);
+    return shown;
+}
+
 QString ChartController::prompt(const std::vector<HotGoods>& goods, const WholeChart& totals) {
     QStringList items;
     for (const HotGoods& item : goods) {
@@ -290,12 +299,8 @@ QCoro::Task<void> ChartController::requestAdvice(QString prompt) {
     m_asking = true;
     Q_EMIT streamingChanged();
     QPointer<ChartController> self(this);
-    // Encoded by us: "+", "&", "#" and "/" in a dish's name arrive as they are.
-    QString path =
-        QStringLiteral("/ai/advice/stream?sentence=") + QString::fromLatin1(QUrl::toPercentEncoding(prompt));
-    QNetworkReply* stream = co_await HttpApi::requestStream(
-        Method::get, std::move(path), std::nullopt, {},
-        [](int, const QString& message) { ToastUtil::showFailToast(message); });
+    QNetworkReply* stream = co_await ChartApi::adviceStream(
+        std::move(prompt), [](int, const QString& message) { ToastUtil::showFailToast(message); });
     if (!self) {
         if (stream) {
             stream->abort();

@@ -27,6 +27,8 @@ class ChartController : public Controller {
     Q_PROPERTY(QVariantList amtValues READ amtValues NOTIFY hoursChanged)
     Q_PROPERTY(QVariantList countValues READ countValues NOTIFY hoursChanged)
     Q_PROPERTY(QString adviceText READ adviceText NOTIFY adviceTextChanged)
+    // The advice as the page renders it: pictures and HTML taken out, so nothing is fetched.
+    Q_PROPERTY(QString adviceShown READ adviceShown NOTIFY adviceTextChanged)
     Q_PROPERTY(bool streaming READ streaming NOTIFY streamingChanged)
 
 public:
@@ -49,6 +51,9 @@ public:
     QVariantList amtValues() const;
     QVariantList countValues() const;
     QString adviceText() const { return m_state.adviceText(); }
+    QString adviceShown() const { return shownMarkdown(m_state.adviceText()); }
+    // Markdown with its pictures as their alt texts and its HTML tags removed.
+    static QString shownMarkdown(const QString& markdown);
     bool streaming() const { return m_stream != nullptr || m_asking; }
 
     // The three figures, sent one after the other, each applied when it comes.

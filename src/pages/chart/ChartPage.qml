@@ -322,7 +322,7 @@ Rectangle {
                                 id: advice
                                 objectName: "chartAdvice"
                                 width: adviceArea.width - 12
-                                text: page.logic ? page.logic.adviceText : ""
+                                text: page.logic ? page.logic.adviceShown : ""
                                 textFormat: Text.MarkdownText
                                 wrapMode: Text.Wrap
                                 font.pixelSize: page.textSize
