@@ -5,6 +5,7 @@
 #include "flows/StartOfDayLoad.h"
 #include "startup/App.h"
 
+#include <QAccessible>
 #include <QCoroTask>
 #include <QQmlApplicationEngine>
 
@@ -62,6 +63,26 @@ public:
         return true;
     }
     static QString toast() { return Navigator::instance().toast().value("text").toString(); }
+    // The first of these items that is missing, has no size or lies outside the window; "" when none.
+    QString outside(const QStringList& names) const {
+        const QRectF window(0, 0, m_window->width(), m_window->height());
+        for (const QString& name : names) {
+            QQuickItem* control = item(name);
+            const QRectF place =
+                control ? control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))
+                        : QRectF();
+            if (!control || !window.contains(place) || place.width() <= 0 || place.height() <= 0) {
+                return name;
+            }
+        }
+        return QString();
+    }
+    // What assistive technology reads for the named item.
+    QString accessibleName(const QString& name) const {
+        QQuickItem* control = item(name);
+        QAccessibleInterface* face = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+        return face ? face->text(QAccessible::Name) : QString();
+    }
 
 private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;

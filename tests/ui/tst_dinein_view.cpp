@@ -59,16 +59,7 @@ class DineinViewTest : public QObject {
         QTRY_VERIFY(showing(tileOf(tableName)));
         tap(tileOf(tableName));
     }
-    // Every named item lies inside the window, with a size.
-    void allInside(const QStringList& names) {
-        const QRectF window(0, 0, m_window->width(), m_window->height());
-        for (const QString& name : names) {
-            QQuickItem* control = item(name);
-            QVERIFY2(control, qPrintable(name));
-            const QRectF place = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
-            QVERIFY2(window.contains(place) && place.width() > 0 && place.height() > 0, qPrintable(name));
-        }
-    }
+    void allInside(const QStringList& names) { QCOMPARE(m_view.outside(names), QString()); }
 
 private Q_SLOTS:
     void initTestCase() {

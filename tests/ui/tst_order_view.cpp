@@ -9,8 +9,6 @@
 #include "pages/order/OrderState.h"
 #include "utils/SpUtil.h"
 
-#include <QAccessible>
-
 // The order history through its real view, against the stand-in service.
 class OrderViewTest : public QObject {
     Q_OBJECT
@@ -27,10 +25,6 @@ class OrderViewTest : public QObject {
         nav.dismissToast(nav.toast().value("id").toInt());
         return testing::saveScreenshot(m_window, name);
     }
-    static QString accessibleName(QQuickItem* control) {
-        QAccessibleInterface* face = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
-        return face ? face->text(QAccessible::Name) : QString();
-    }
     // The visible item whose text is exactly this (the entries of an open menu have no names).
     static QQuickItem* withText(QQuickItem* root, const QString& text) {
         if (root->isVisible() && root->property("text").toString() == text && root->width() > 0) {
@@ -44,15 +38,7 @@ class OrderViewTest : public QObject {
         return nullptr;
     }
     static QDate fixtureDay() { return QDate::currentDate().addDays(-100); }
-    void allInside(const QStringList& names) {
-        const QRectF window(0, 0, m_window->width(), m_window->height());
-        for (const QString& name : names) {
-            QQuickItem* control = item(name);
-            QVERIFY2(control, qPrintable(name));
-            const QRectF place = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
-            QVERIFY2(window.contains(place) && place.width() > 0 && place.height() > 0, qPrintable(name));
-        }
-    }
+    void allInside(const QStringList& names) { QCOMPARE(m_view.outside(names), QString()); }
 
     void signIn() {
         LoginLogic& login = Registry::instance().get<LoginLogic>();
@@ -155,13 +141,13 @@ private Q_SLOTS:
         state.setPickedEnd(fixtureDay());
         Registry::instance().get<OrderLogic>().refreshFirstPage();
         QTRY_COMPARE(item("orderCountText")->property("text").toString(), QString("共21条记录"));
-        QTRY_VERIFY(accessibleName(item("orderRow_0")).startsWith("V100"));
+        QTRY_VERIFY(m_view.accessibleName("orderRow_0").startsWith("V100"));
         tap("orderRow_0");
         QTRY_VERIFY(showing("orderDetailNumber"));
         QTRY_VERIFY(showing("refundLine_0"));
         QVERIFY(showing("orderRefundAll"));
-        QVERIFY(accessibleName(item("orderDetailCopy")).contains("订单号：V100"));
-        QVERIFY(accessibleName(item("refundLine_0")).contains("点击退款"));
+        QVERIFY(m_view.accessibleName("orderDetailCopy").contains("订单号：V100"));
+        QVERIFY(m_view.accessibleName("refundLine_0").contains("点击退款"));
         tap("orderDetailCopy");
         QTRY_COMPARE(testing::ViewFixture::toast(), QString("订单号已复制"));
         shot("order-detail-paid");
@@ -172,8 +158,7 @@ private Q_SLOTS:
         QCOMPARE(item("refundDishAmount")->property("text").toString(), QString("11.25 元"));
         allInside({"refundDishDialog", "refundDishFormula", "refundDishField", "refundDishConfirm",
                    "refundDishClose"});
-        QVERIFY(accessibleName(item("refundDishClose")).contains("✕") ||
-                !accessibleName(item("refundDishClose")).isEmpty());
+        QVERIFY(!m_view.accessibleName("refundDishClose").isEmpty());
         shot("order-refund-dish");
         tap("refundDishConfirm");
         typePassword();
@@ -183,7 +168,7 @@ private Q_SLOTS:
 
         tap("orderRefundRecords");
         QTRY_VERIFY(showing("dialogRow_0"));
-        QVERIFY(accessibleName(item("dialogRow_0")).contains("￥11.25"));
+        QVERIFY(m_view.accessibleName("dialogRow_0").contains("￥11.25"));
         shot("order-refund-records");
         tap("dialogAction_0");
         QTRY_COMPARE(nav.overlayKinds(), QStringList{});
@@ -204,7 +189,7 @@ private Q_SLOTS:
         QTRY_VERIFY(showing("orderPage"));
         QTRY_VERIFY(showing("orderRow_0"));  // the demo store's last seven days
         QVERIFY(showing("orderDetailEmpty"));
-        QVERIFY(accessibleName(item("orderDateBar")).contains("条记录"));
+        QVERIFY(m_view.accessibleName("orderDateBar").contains("条记录"));
         shot("order-list");
 
         // The fixture's day, picked on the calendar.
@@ -223,7 +208,7 @@ private Q_SLOTS:
         tap(QString("calendarDay_%1").arg(calendar->indexOf(fixtureDay())));
         tap(QString("calendarDay_%1").arg(calendar->indexOf(fixtureDay())));
         QTRY_COMPARE(Registry::instance().get<OrderState>().pickedEnd(), std::optional<QDate>(fixtureDay()));
-        QVERIFY(accessibleName(item(QString("calendarDay_%1").arg(calendar->indexOf(fixtureDay()))))
+        QVERIFY(m_view.accessibleName(QString("calendarDay_%1").arg(calendar->indexOf(fixtureDay())))
                     .contains(OrderLogic::dayText(fixtureDay())));
         shot("order-date-dialog");
         tap("orderDateConfirm");
@@ -231,7 +216,7 @@ private Q_SLOTS:
         const QString day = OrderLogic::dayText(fixtureDay());
         QTRY_COMPARE(item("orderDateText")->property("text").toString(), day + " - " + day);
         QTRY_COMPARE(item("orderCountText")->property("text").toString(), QString("共21条记录"));
-        QTRY_VERIFY(accessibleName(item("orderRow_0")).startsWith("V100 快餐 0100"));
+        QTRY_VERIFY(m_view.accessibleName("orderRow_0").startsWith("V100 快餐 0100"));
 
         tap("payStatusMenu");
         QTest::qWait(300);

@@ -9,8 +9,6 @@
 #include "pages/login/LoginLogic.h"
 #include "utils/SpUtil.h"
 
-#include <QAccessible>
-
 // The statistics pages through their real views, against the stand-in service.
 class StatisticsViewTest : public QObject {
     Q_OBJECT
@@ -26,10 +24,6 @@ class StatisticsViewTest : public QObject {
     QString shot(const QString& name) {
         nav.dismissToast(nav.toast().value("id").toInt());
         return testing::saveScreenshot(m_window, name);
-    }
-    static QString accessibleName(QQuickItem* control) {
-        QAccessibleInterface* face = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
-        return face ? face->text(QAccessible::Name) : QString();
     }
     void signIn(const QString& user) {
         LoginLogic& login = Registry::instance().get<LoginLogic>();
@@ -70,9 +64,9 @@ private Q_SLOTS:
         QVERIFY(chart);
         QTRY_VERIFY(chart->figures()[1] != "0");  // the demo store's sales of today
         QTRY_VERIFY(showing("chartHot_0"));
-        QVERIFY(accessibleName(item("chartFigure_0")).startsWith("交易成功金额"));
-        QCOMPARE(accessibleName(item("chartPickDate")), QString("选择日期"));
-        QCOMPARE(accessibleName(item("chartRefresh")), QString("刷新"));
+        QVERIFY(m_view.accessibleName("chartFigure_0").startsWith("交易成功金额"));
+        QCOMPARE(m_view.accessibleName("chartPickDate"), QString("选择日期"));
+        QCOMPARE(m_view.accessibleName("chartRefresh"), QString("刷新"));
         QVERIFY(!showing("chartTodayOnly"));
         shot("statistics");
 
