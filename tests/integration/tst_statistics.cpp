@@ -132,9 +132,12 @@ private Q_SLOTS:
         QCOMPARE(chart.amtValues().size(), 24);
         chart.initData();
         QTRY_COMPARE(server().requests().filter("/charts/").size(), 3);
-        QCOMPARE(server().requests().filter("/charts/"),
-                 (QStringList{"GET /prod-api/charts/hotGoods?limit=5", "GET /prod-api/charts/chartByHour",
-                              "GET /prod-api/charts/getWholeChart"}));
+        // Sent one after the other without waiting, so they may arrive in any order.
+        QStringList received = server().requests().filter("/charts/");
+        received.sort();
+        QCOMPARE(received,
+                 (QStringList{"GET /prod-api/charts/chartByHour", "GET /prod-api/charts/getWholeChart",
+                              "GET /prod-api/charts/hotGoods?limit=5"}));
         QTRY_VERIFY(chart.hotGoodsModel()->rowCount() > 0 || chart.figures()[1] != "0");
     }
 
