@@ -133,40 +133,44 @@ QCoro::Task<ApiResult<OrderPaging>> OrderApi::recent(int pageSize, QDateTime now
     co_return result;
 }
 
-QCoro::Task<ApiResult<OrderPaging>> OrderApi::list(OrderListQuery query) {
-    QString path = listQuery(query);
-    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
-    ApiResult<OrderPaging> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
+namespace {
+
+// The record of an accepted answer; an unreadable one is a failure with "订单数据有误".
+template <class T, class Read>
+ApiResult<T> readOrder(const ApiReply& reply, Read read) {
+    ApiResult<T> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
     if (!reply.ok) {
-        co_return result;
+        return result;
     }
     try {
-        if (!reply.data) {
-            throw RecordError("order page: no data");
-        }
         QElapsedTimer timer;
         timer.start();
-        result.data = OrderPaging::fromJson(*reply.data);
+        result.data = read(reply.data);
         result.decodeNs = timer.nsecsElapsed();
     } catch (const RecordError& error) {
         Log::d(QStringLiteral("订单数据有误: ") + QString::fromUtf8(error.what()));
         result = {false, 0, QStringLiteral("订单数据有误"), std::nullopt, 0};
     }
-    co_return result;
+    return result;
+}
+
+}  // namespace
+
+QCoro::Task<ApiResult<OrderPaging>> OrderApi::list(OrderListQuery query) {
+    QString path = listQuery(query);
+    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+    co_return readOrder<OrderPaging>(reply, [](const std::optional<JsonElement>& data) {
+        if (!data) {
+            throw RecordError("order page: no data");
+        }
+        return OrderPaging::fromJson(*data);
+    });
 }
 
 QCoro::Task<ApiResult<OrderInfFull>> OrderApi::detail(QString merOrderNo) {
     QString path = orderPath(merOrderNo);
     const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
-    ApiResult<OrderInfFull> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
-    if (!reply.ok) {
-        co_return result;
-    }
-    try {
-        result.data = reply.data ? OrderInfFull::fromJson(*reply.data) : OrderInfFull{};
-    } catch (const RecordError& error) {
-        Log::d(QStringLiteral("订单数据有误: ") + QString::fromUtf8(error.what()));
-        result = {false, 0, QStringLiteral("订单数据有误"), std::nullopt, 0};
-    }
-    co_return result;
+    co_return readOrder<OrderInfFull>(reply, [](const std::optional<JsonElement>& data) {
+        return data ? OrderInfFull::fromJson(*data) : OrderInfFull{};
+    });
 }
