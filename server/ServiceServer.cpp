@@ -41,8 +41,30 @@ QString htmlEscape(const QString& text) {
     return text.toHtmlEscaped();
 }
 
-// A value of an HTML form body as a browser sends it: "+" is a space, "%2B" a plus.
-QString formValue(const QByteArray& body, const QByteArray& key) {
+QString scanPage(const QString& loginId, const QString& message) {
+    return QStringLiteral(
+               "<!doctype html><html lang=\"zh\"><head><meta charset=\"utf-8\">"
+               "<meta name=\"viewport\" content=\"width=device-width\"><title>扫码登录</title></head><body>"
+               "<h2>Plattix 扫码登录</h2><p>%2</p>"
+               "<form method=\"post\" action=\"%1?openid_type=vendaro\">"
+               "<p><input name=\"username\" placeholder=\"账号\"></p>"
+               "<p><input name=\"password\" type=\"password\" placeholder=\"密码\"></p>"
+               "<p><button type=\"submit\">确认登录</button></p></form></body></html>")
+        .arg(htmlEscape(loginId), htmlEscape(message));
+}
+
+const QString kSecretPath = QStringLiteral("/shortpwd/reset/");
+
+// The console shows no numeric password: what follows "/shortPwd/reset/" is masked, however it was sent.
+QString consolePath(const QString& path) {
+    const QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
+    const qsizetype at = decoded.indexOf(kSecretPath, 0, Qt::CaseInsensitive);
+    return at < 0 ? path : decoded.left(at + kSecretPath.size()) + QStringLiteral("****");
+}
+
+}  // namespace
+
+QString ServiceServer::formValue(const QByteArray& body, const QByteArray& key) {
     for (const QByteArray& pair : body.split('&')) {
         const qsizetype equals = pair.indexOf('=');
         QByteArray name = pair.left(equals < 0 ? pair.size() : equals);
@@ -57,19 +79,9 @@ QString formValue(const QByteArray& body, const QByteArray& key) {
     return QString();
 }
 
-QString scanPage(const QString& loginId, const QString& message) {
-    return QStringLiteral(
-               "<!doctype html><html lang=\"zh\"><head><meta charset=\"utf-8\">"
-               "<meta name=\"viewport\" content=\"width=device-width\"><title>扫码登录</title></head><body>"
-               "<h2>Plattix 扫码登录</h2><p>%2</p>"
-               "<form method=\"post\" action=\"%1?openid_type=vendaro\">"
-               "<p><input name=\"username\" placeholder=\"账号\"></p>"
-               "<p><input name=\"password\" type=\"password\" placeholder=\"密码\"></p>"
-               "<p><button type=\"submit\">确认登录</button></p></form></body></html>")
-        .arg(htmlEscape(loginId), htmlEscape(message));
+bool ServiceServer::carriesSecret(const QString& path) {
+    return QUrl::fromPercentEncoding(path.toUtf8()).contains(kSecretPath, Qt::CaseInsensitive);
 }
-
-}  // namespace
 
 ServiceServer::ServiceServer(ServiceOptions options, QObject* parent)
     : QAbstractHttpServer(parent), m_options(std::move(options)), m_store(m_options.databaseFile) {
@@ -183,6 +195,7 @@ void ServiceServer::addRoutes() {
     });
 
     addStoreRoutes();
+    addSettingsRoutes();
     addOrderRoutes();
     addPaymentRoutes();
     addDiscountRoutes();
@@ -231,7 +244,8 @@ ServiceServer::Reply ServiceServer::dispatch(Call& call, const QByteArray& metho
         // The cashier retries one action (a new order, a payment) with the same "x-request-id": the
         // retry gets the first answer and nothing is created or charged twice.
         const QString requestId = QString::fromLatin1(call.request.value("x-request-id")).trimmed();
-        if (requestId.isEmpty() || !call.user || method == "GET") {
+        // A numeric password is not kept in a stored answer's key; setting it twice does no harm.
+        if (requestId.isEmpty() || !call.user || method == "GET" || carriesSecret(call.path)) {
             return route.handler(call);
         }
         if (requestId.size() > 128) {
@@ -280,7 +294,7 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     }
     Call call{request, path, std::nullopt};
     const Reply reply = dispatch(call, method);
-    qInfo("%s %s -> %d", method.constData(), qPrintable(path), reply.status);
+    qInfo("%s %s -> %d", method.constData(), qPrintable(consolePath(path)), reply.status);
     if (!reply.chunks.isEmpty()) {
         const bool cut = fault != m_faults.constEnd() && fault->kind == QLatin1String("cut");
         stream(socket, reply, cut ? std::max(0, fault->body.trimmed().toInt()) : -1);

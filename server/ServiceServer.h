@@ -97,6 +97,8 @@ private:
     // A success whose data is JSON text as stored.
     static Reply envelopeRaw(const QByteArray& data);
     void addStoreRoutes();
+    // The caller's own settings: numeric password, WeChat binding, cashier mode.
+    void addSettingsRoutes();
     void addOrderRoutes();
     void addPaymentRoutes();
     void addDiscountRoutes();
@@ -113,6 +115,10 @@ private:
     // Fills it in; when the body is no object or the order does not exist, the answer to give instead.
     std::optional<Reply> openOrder(const Call& call, OrderCall& out);
     static bool readObject(const Call& call, QJsonObject& sent);
+    // A value of an HTML form body as a browser sends it: "+" is a space, "%2B" a plus.
+    static QString formValue(const QByteArray& body, const QByteArray& key);
+    // Whether the path holds a numeric password (it is neither shown nor kept then).
+    static bool carriesSecret(const QString& path);
     // The answers to a change of an order that is paid, or whose scanned payment is pending.
     static inline const QString kPaid = QStringLiteral("订单已支付");
     static inline const QString kPaying = QStringLiteral("订单支付中");

@@ -15,24 +15,6 @@ QByteArray tokenHash(const QString& token) {
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
-ServiceUser userFrom(QSqlQuery& q) {
-    ServiceUser user;
-    user.id = q.value(0).toLongLong();
-    user.userName = q.value(1).toString();
-    user.nickName = q.value(2).toString();
-    user.phone = q.value(3).toString();
-    user.merCd = q.value(4).toString();
-    if (!q.value(5).isNull()) {
-        user.storeCd = q.value(5).toString();
-    }
-    if (!q.value(6).isNull()) {
-        user.openid = q.value(6).toString();
-    }
-    user.deviceId = q.value(7).toString();
-    user.ext5 = q.value(8).toString();
-    return user;
-}
-
 const char* kUserColumns = "id, user_name, nick_name, phone, mer_cd, store_cd, openid, device_id, ext5";
 
 }  // namespace
@@ -56,6 +38,30 @@ QSqlDatabase ServiceStore::db() const {
     return QSqlDatabase::database(m_connection);
 }
 
+std::optional<ServiceUser> ServiceStore::userFrom(QSqlQuery& q) const {
+    ServiceUser user;
+    user.id = q.value(0).toLongLong();
+    user.userName = q.value(1).toString();
+    user.nickName = q.value(2).toString();
+    user.phone = q.value(3).toString();
+    user.merCd = q.value(4).toString();
+    if (!q.value(5).isNull()) {
+        user.storeCd = q.value(5).toString();
+    }
+    if (!q.value(6).isNull()) {
+        user.openid = q.value(6).toString();
+    }
+    user.deviceId = q.value(7).toString();
+    // A password that does not open is no "no password": the user is refused instead.
+    const auto ext5 = m_seal.open(q.value(8).toString());
+    if (!ext5) {
+        qWarning("users: the numeric password of user %lld does not open", user.id);
+        return std::nullopt;
+    }
+    user.ext5 = *ext5;
+    return user;
+}
+
 QSqlQuery& ServiceStore::prepared(const QString& sql) {
     auto found = m_prepared.find(sql);
     // One that failed is prepared again (a table may have been missing then).
@@ -72,6 +78,9 @@ bool ServiceStore::open(QString* error) {
         *error = QStringLiteral("libsodium could not start");
         return false;
     }
+    if (!m_seal.load(m_file, error)) {
+        return false;
+    }
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     database.setDatabaseName(m_file);
     if (!database.open()) {
@@ -81,6 +90,8 @@ bool ServiceStore::open(QString* error) {
     QSqlQuery q(database);
     const char* schema[] = {
         "PRAGMA foreign_keys = ON",
+        // What a change overwrites (a password sealed in place of a clear one) does not stay in the file.
+        "PRAGMA secure_delete = ON",
         "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)",
         "CREATE TABLE IF NOT EXISTS stores (store_cd TEXT PRIMARY KEY, mer_cd TEXT NOT NULL, name TEXT NOT "
         "NULL,"
@@ -186,6 +197,14 @@ bool ServiceStore::open(QString* error) {
         *error = QStringLiteral("the orders' pay columns could not be filled");
         return false;
     }
+    if (schemaVersion() < 7 && !upgradeSafePasswords()) {
+        *error = QStringLiteral("the numeric passwords could not be sealed");
+        return false;
+    }
+    if (const QString unopened = unopenedSecrets(); !unopened.isEmpty()) {
+        *error = unopened;
+        return false;
+    }
     if (schemaVersion() < kSchemaVersion) {
         q.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
         q.addBindValue(kSchemaVersion);
@@ -265,6 +284,48 @@ bool ServiceStore::upgradeOrders() {
     return database.commit();
 }
 
+bool ServiceStore::upgradeSafePasswords() {
+    QSqlDatabase database = db();
+    if (!database.transaction()) {
+        return false;
+    }
+    QSqlQuery q(database);
+    if (!q.exec(QStringLiteral("SELECT id, ext5 FROM users WHERE ext5 <> ''"))) {
+        database.rollback();
+        return false;
+    }
+    QList<std::pair<qint64, QString>> clear;
+    while (q.next()) {
+        if (!SecretSeal::isSealed(q.value(1).toString())) {
+            clear.append({q.value(0).toLongLong(), q.value(1).toString()});
+        }
+    }
+    q.prepare(QStringLiteral("UPDATE users SET ext5 = ? WHERE id = ?"));
+    for (const auto& [id, digits] : clear) {
+        q.addBindValue(m_seal.seal(digits));
+        q.addBindValue(id);
+        if (!q.exec()) {
+            database.rollback();
+            return false;
+        }
+    }
+    return database.commit();
+}
+
+QString ServiceStore::unopenedSecrets() {
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT ext5 FROM users WHERE ext5 <> ''"))) {
+        return q.lastError().text();
+    }
+    while (q.next()) {
+        if (!m_seal.open(q.value(0).toString())) {
+            return QStringLiteral("the numeric passwords in the database do not open with the key in %1")
+                .arg(SecretSeal::keyFile(m_file));
+        }
+    }
+    return QString();
+}
+
 int ServiceStore::schemaVersion() {
     QSqlQuery q(db());
     if (q.exec(QStringLiteral("SELECT version FROM schema_version")) && q.next()) {
@@ -293,7 +354,7 @@ bool ServiceStore::addUser(const ServiceUser& user, const QString& password) {
     q.addBindValue(user.openid ? QVariant(*user.openid) : QVariant(QMetaType(QMetaType::QString)));
     // A null QString would bind as SQL NULL.
     q.addBindValue(user.deviceId.isNull() ? QStringLiteral("") : user.deviceId);
-    q.addBindValue(user.ext5.isNull() ? QStringLiteral("") : user.ext5);
+    q.addBindValue(user.ext5.isEmpty() ? QStringLiteral("") : m_seal.seal(user.ext5));
     if (!q.exec()) {
         qWarning("users: %s", qPrintable(q.lastError().text()));
         return false;
@@ -402,6 +463,22 @@ std::optional<ServiceUser> ServiceStore::verifyPassword(const QString& userName,
         return std::nullopt;
     }
     return userFrom(q);
+}
+
+bool ServiceStore::setSafePassword(qint64 userId, const QString& digits) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE users SET ext5 = ? WHERE id = ?"));
+    q.addBindValue(digits.isEmpty() ? QStringLiteral("") : m_seal.seal(digits));
+    q.addBindValue(userId);
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+bool ServiceStore::setOpenid(qint64 userId, const std::optional<QString>& openid) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("UPDATE users SET openid = ? WHERE id = ?"));
+    q.addBindValue(openid ? QVariant(*openid) : QVariant(QMetaType(QMetaType::QString)));
+    q.addBindValue(userId);
+    return q.exec() && q.numRowsAffected() == 1;
 }
 
 std::optional<ServiceUser> ServiceStore::userById(qint64 id) {

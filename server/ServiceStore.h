@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DemoData.h"
+#include "SecretSeal.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,7 +30,7 @@ struct ServiceUser {
 // The service's data: one SQLite file, schema created and migrated on start, parameterised SQL only.
 class ServiceStore {
 public:
-    static constexpr int kSchemaVersion = 6;
+    static constexpr int kSchemaVersion = 7;
     // Answers kept for repeated request ids: at most this many, for at most this long.
     static constexpr int kKeptAnswers = 1000;
     static constexpr qint64 kAnswerTtlSeconds = 24 * 3600;
@@ -48,6 +49,10 @@ public:
 
     std::optional<ServiceUser> verifyPassword(const QString& userName, const QString& password);
     std::optional<ServiceUser> userById(qint64 id);
+    // The numeric lock password, sealed in the database; empty: none.
+    bool setSafePassword(qint64 userId, const QString& digits);
+    // The WeChat account bound to the user; none unbinds.
+    bool setOpenid(qint64 userId, const std::optional<QString>& openid);
 
     // Tokens are kept as their SHA-256 only.
     QString issueToken(qint64 userId, qint64 ttlSeconds);
@@ -213,6 +218,9 @@ public:
 private:
     bool seedDemoStores();
     bool seedDemoMembers();
+    // The store opened today (user "fresh"): no cashier mode chosen yet, no orders, no numeric password.
+    bool seedFreshStore(const QString& demoPassword);
+    bool hasUser(const QString& userName);
     bool seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape, qint64 firstArea,
                    qint64 firstTable, bool atTables);
     // The table store's orders at its tables: waiting for dishes, eating, paid and not yet cleared.
@@ -231,6 +239,11 @@ private:
     bool upgradeTables();
     // Fills the orders' pay columns from their bodies.
     bool upgradePayColumns();
+    // Seals the numeric lock passwords older versions kept in clear.
+    bool upgradeSafePasswords();
+    // Why the users' sealed values do not open (another key file); empty when they all do.
+    QString unopenedSecrets();
+    std::optional<ServiceUser> userFrom(QSqlQuery& q) const;
     bool writeTable(const QString& storeCd, const DiningTable& table);
     // The order as stored, without settling payments (inside transactions).
     std::optional<QJsonObject> storedOrder(const QString& storeCd, const QString& merOrderNo);
@@ -242,6 +255,7 @@ private:
                           qint64 amountCents, const QDateTime& at);
     QString m_connection;
     QString m_file;
+    SecretSeal m_seal;
     QHash<QString, QHash<qint64, QJsonObject>> m_catalogues;  // parsed catalogues by store
     QHash<QString, QSqlQuery> m_prepared;
 };

@@ -10,11 +10,12 @@ bool ServiceStore::seedDemoData(const QString& demoPassword, const QString& safe
     QSqlQuery q(db());
     if (q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next() && q.value(0).toInt() > 0) {
         // A database from before the store data was kept gets the demo stores' data now.
-        // Members came later still.
+        // Members came later still, and the new store later again.
         const bool stores =
             document(QStringLiteral("S1001"), QStringLiteral("catalogue")) || seedDemoStores();
         return stores &&
-               (member(QStringLiteral("M1001"), QStringLiteral("10000001"), false) || seedDemoMembers());
+               (member(QStringLiteral("M1001"), QStringLiteral("10000001"), false) || seedDemoMembers()) &&
+               (hasUser(QStringLiteral("fresh")) || seedFreshStore(demoPassword));
     }
     const struct {
         const char* storeCd;
@@ -61,7 +62,47 @@ bool ServiceStore::seedDemoData(const QString& demoPassword, const QString& safe
                       QString(),
                       QString()};
     return addUser(snake, demoPassword) && addUser(table, demoPassword) && addUser(admin, demoPassword) &&
-           seedDemoStores() && seedDemoMembers();
+           seedDemoStores() && seedDemoMembers() && seedFreshStore(demoPassword);
+}
+
+bool ServiceStore::hasUser(const QString& userName) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT 1 FROM users WHERE user_name = ?"));
+    q.addBindValue(userName);
+    return q.exec() && q.next();
+}
+
+bool ServiceStore::seedFreshStore(const QString& demoPassword) {
+    const QString storeCd = QStringLiteral("S1003");
+    if (!storeExists(storeCd)) {
+        QSqlQuery q(db());
+        q.prepare(QStringLiteral(
+            "INSERT INTO stores (store_cd, mer_cd, name, cashier_mode) VALUES (?, ?, ?, NULL)"));
+        q.addBindValue(storeCd);
+        q.addBindValue(QStringLiteral("M1001"));
+        q.addBindValue(QStringLiteral("味道小馆（新店）"));
+        if (!q.exec()) {
+            qWarning("stores: %s", qPrintable(q.lastError().text()));
+            return false;
+        }
+    }
+    // Its floor is ready for either mode; tables and areas numbered apart from the other stores'.
+    StoreShape shape;
+    shape.orders = 0;
+    if (!document(storeCd, QStringLiteral("catalogue")) &&
+        !seedStore(storeCd, QStringLiteral("M1001"), shape, 21, 201, false)) {
+        return false;
+    }
+    const ServiceUser fresh{0,
+                            QStringLiteral("fresh"),
+                            QStringLiteral("新店店长"),
+                            QStringLiteral("13800000003"),
+                            QStringLiteral("M1001"),
+                            storeCd,
+                            std::nullopt,
+                            QString(),
+                            QString()};
+    return addUser(fresh, demoPassword);
 }
 
 bool ServiceStore::seedDemoStores() {

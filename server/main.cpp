@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         "plattix-service listening on http://%s:%u (REST under /prod-api/, QR login under /ws-api/wss/)\n",
         qPrintable(parser.value(address)), bound);
     std::printf(
-        "demo accounts: snake (counter store), table (table store), admin; password: %s; "
+        "demo accounts: snake (counter store), table (table store), fresh (new store, no cashier mode yet), "
+        "admin; password: %s; "
         "numeric lock password: %s\n",
         qPrintable(options.demoPassword), qPrintable(options.demoSafePassword));
     std::printf("demo payment codes: 10... paid at once, 13... paid after %d ms, 99... refused\n",
