@@ -10,6 +10,8 @@ class QrCodeItem : public QQuickPaintedItem {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(int version READ version WRITE setVersion NOTIFY textChanged)
     Q_PROPERTY(int modules READ modules NOTIFY textChanged)
+    // The text does not fit the version: nothing is drawn, and the view says so.
+    Q_PROPERTY(bool failed READ failed NOTIFY textChanged)
 
 public:
     explicit QrCodeItem(QQuickItem* parent = nullptr);
@@ -19,6 +21,7 @@ public:
     int version() const { return m_version; }
     void setVersion(int version);
     int modules() const { return m_modules.size(); }
+    bool failed() const { return !m_text.isEmpty() && m_modules.isEmpty(); }
 
     void paint(QPainter* painter) override;
 

@@ -89,7 +89,8 @@ NetError transportFailure(QNetworkReply* reply, bool connectTimedOut, const Http
                                       : reply->error() == QNetworkReply::OperationCanceledError
                                           ? HttpApi::FailureKind::cancel
                                           : HttpApi::FailureKind::other;
-    const QString underlying = reply->errorString();
+    // Qt names the address in some of its messages.
+    const QString underlying = HttpApi::maskedPath(reply->errorString());
     const NetError error = HttpApi::handleException(kind, underlying);
     if (fail) {
         fail(error.code, error.message);
@@ -208,6 +209,12 @@ QString HttpApi::maskedBody(const QString& path, JsonElement body) {
     return QString::fromStdString(json.dump());
 }
 
+QString HttpApi::maskedPath(const QString& text) {
+    static const QRegularExpression reset(QStringLiteral("(/user/shortPwd/reset/)[^/?#\\s]*"));
+    QString masked = text;
+    return masked.replace(reset, QStringLiteral("\\1****"));
+}
+
 QByteArray HttpApi::newRequestId() {
     return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
 }
@@ -272,10 +279,11 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
         parsed = parse(*body, bytes);
     }
     if (!parsed) {
-        throw RecordError(QStringLiteral("%1: the answer is not a JSON object").arg(path).toStdString());
+        throw RecordError(
+            QStringLiteral("%1: the answer is not a JSON object").arg(maskedPath(path)).toStdString());
     }
     if (!path.contains(QLatin1String("/goods/list"))) {
-        Log::d(path + QStringLiteral(" result -> ") + maskedBody(path, body->root));
+        Log::d(maskedPath(path) + QStringLiteral(" result -> ") + maskedBody(path, body->root));
     }
 
     std::optional<int64_t> code;

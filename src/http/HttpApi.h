@@ -73,6 +73,13 @@ struct ApiResult {
     }
 };
 
+// The answer of a call that returns nothing but its outcome.
+struct Done {};
+
+inline ApiResult<Done> doneOf(const ApiReply& reply) {
+    return {reply.ok, reply.code, reply.message, reply.ok ? std::optional<Done>(Done{}) : std::nullopt, 0};
+}
+
 // What the request layer tells the rest of the program; the composition root connects it to the
 // navigator and the toasts, so the request layer knows neither.
 class HttpEvents : public QObject {
@@ -143,6 +150,9 @@ public:
     static NetError handleException(FailureKind kind, const QString& underlying);
     // The result line's body: its JSON with the secrets of the login, profile and member answers masked.
     static QString maskedBody(const QString& path, JsonElement body);
+    // A path or message for the log: the digits of a new numeric password ("/user/shortPwd/reset/…") as
+    // stars.
+    static QString maskedPath(const QString& text);
 
 private:
     static QNetworkReply* start(Method method, const QString& path, const std::optional<Json>& params,

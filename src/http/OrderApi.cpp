@@ -5,14 +5,6 @@
 #include <QElapsedTimer>
 #include <QUrl>
 
-namespace {
-
-ApiResult<Done> done(const ApiReply& reply) {
-    return {reply.ok, reply.code, reply.message, reply.ok ? std::optional<Done>(Done{}) : std::nullopt, 0};
-}
-
-}  // namespace
-
 QString OrderApi::orderPath(const QString& merOrderNo) {
     // A number is data: a "/" or "?" in it must not reach another path.
     return QStringLiteral("/order/") + QString::fromLatin1(QUrl::toPercentEncoding(merOrderNo));
@@ -74,13 +66,13 @@ QCoro::Task<ApiResult<CreatedOrder>> OrderApi::create(OrderInf order, QByteArray
 QCoro::Task<ApiResult<Done>> OrderApi::update(OrderInf order) {
     QString path = QStringLiteral("/order/v2");
     std::optional<Json> body = order.toJson();
-    co_return done(co_await HttpApi::call(Method::put, std::move(path), std::move(body)));
+    co_return doneOf(co_await HttpApi::call(Method::put, std::move(path), std::move(body)));
 }
 
 QCoro::Task<ApiResult<Done>> OrderApi::addGoods(OrderInf order) {
     QString path = QStringLiteral("/order/addGoods");
     std::optional<Json> body = order.toJson();
-    co_return done(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
+    co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
 }
 
 QCoro::Task<ApiResult<OrderInf>> OrderApi::get(QString merOrderNo) {
@@ -96,19 +88,19 @@ QCoro::Task<ApiResult<OrderInf>> OrderApi::get(QString merOrderNo) {
 QCoro::Task<ApiResult<Done>> OrderApi::discount(OrderInf order) {
     QString path = QStringLiteral("/order/discount");
     std::optional<Json> body = order.toJson();
-    co_return done(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
+    co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
 }
 
 QCoro::Task<ApiResult<Done>> OrderApi::minus(QString merOrderNo, OrderDetail line) {
     QString path = orderPath(merOrderNo) + QStringLiteral("/minus");
     std::optional<Json> body = line.toJson();
-    co_return done(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
+    co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
 }
 
 QCoro::Task<ApiResult<Done>> OrderApi::reprint(QString merOrderNo) {
     QString path =
         QStringLiteral("/order/reprint/") + QString::fromLatin1(QUrl::toPercentEncoding(merOrderNo));
-    co_return done(co_await HttpApi::call(Method::post, std::move(path)));
+    co_return doneOf(co_await HttpApi::call(Method::post, std::move(path)));
 }
 
 void OrderApi::setUserNum(const QString& merOrderNo, int guests) {

@@ -14,8 +14,6 @@ struct CreatedOrder {
     QString orderAmt;        // the amount's text form, "null" when absent
 };
 
-struct Done {};
-
 // One page of the order history: filters as the service reads them, days as calendar dates.
 struct OrderListQuery {
     QString payType = QStringLiteral("all");

@@ -15,10 +15,6 @@ Json number(const std::optional<Num>& value) {
     return value->isInt ? Json(value->i) : Json(value->d);
 }
 
-ApiResult<Done> done(const ApiReply& reply) {
-    return {reply.ok, reply.code, reply.message, reply.ok ? std::optional<Done>(Done{}) : std::nullopt, 0};
-}
-
 }  // namespace
 
 QCoro::Task<ApiResult<Done>> RefundApi::refundWhole(std::optional<std::string> payOrderNo,
@@ -30,7 +26,7 @@ QCoro::Task<ApiResult<Done>> RefundApi::refundWhole(std::optional<std::string> p
     body["merOrderNo"] = optionalText(merOrderNo);
     QString path = kRefundPath;
     std::optional<Json> params = std::move(body);
-    co_return done(co_await HttpApi::call(Method::post, std::move(path), std::move(params)));
+    co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(params)));
 }
 
 QCoro::Task<ApiResult<Done>> RefundApi::refundDish(std::string merOrderNo,
@@ -43,7 +39,7 @@ QCoro::Task<ApiResult<Done>> RefundApi::refundDish(std::string merOrderNo,
     body["detailInd"] = number(detailInd);
     QString path = kRefundPath;
     std::optional<Json> params = std::move(body);
-    co_return done(co_await HttpApi::call(Method::post, std::move(path), std::move(params)));
+    co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(params)));
 }
 
 QCoro::Task<ApiResult<std::vector<RefundRecord>>> RefundApi::records(std::string payOrderNo) {

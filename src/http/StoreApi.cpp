@@ -100,6 +100,15 @@ QCoro::Task<ApiResult<StoreConfig>> StoreApi::config() {
     co_return co_await fetchRecord<StoreConfig>(std::move(path), "storeConfig");
 }
 
+QCoro::Task<ApiResult<Done>> StoreApi::setConfig(QString key, QString value) {
+    Json body = Json::object();
+    body["configKey"] = key.toStdString();
+    body["configValue"] = value.toStdString();
+    QString path = QStringLiteral("/store/config/key");
+    std::optional<Json> params = std::move(body);
+    co_return doneOf(co_await HttpApi::call(Method::put, std::move(path), std::move(params)));
+}
+
 QCoro::Task<ApiResult<VersionAnswer>> StoreApi::version(QString current) {
     QString path = QStringLiteral("/system/version/cashier/") + current + QStringLiteral("/windows");
     const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));

@@ -33,6 +33,8 @@ public:
     static QCoro::Task<ApiResult<std::vector<TableStatus>>> tables();
     // GET "/store/config".
     static QCoro::Task<ApiResult<StoreConfig>> config();
+    // PUT "/store/config/key" {configKey, configValue}: one setting of the signed-in user's store.
+    static QCoro::Task<ApiResult<Done>> setConfig(QString key, QString value);
     // GET "/system/version/cashier/<version>/windows"; data is empty when there is nothing newer.
     static QCoro::Task<ApiResult<VersionAnswer>> version(QString current);
 };

@@ -4,8 +4,7 @@ namespace {
 
 QCoro::Task<ApiResult<Done>> sendDone(Method method, QString path, std::optional<Json> body) {
     const ApiReply reply = co_await HttpApi::call(method, std::move(path), std::move(body));
-    co_return ApiResult<Done>{reply.ok, reply.code, reply.message,
-                              reply.ok ? std::optional<Done>(Done{}) : std::nullopt, 0};
+    co_return doneOf(reply);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "pages/choose_table/ChooseTableLogic.h"
 #include "pages/dinein_order/DineinOrderController.h"
 #include "pages/layout/LayoutState.h"
+#include "pages/switch_cashier_mode/SwitchCashierModeLogic.h"
 #include "pages/welcome/WelcomeLogic.h"
 
 namespace {
@@ -25,7 +26,9 @@ QHash<QString, RouteSpec> Routers::routePages() {
         {QStringLiteral("/printTemplateConfig"),
          {view("pages/print_template_config/PrintTemplateConfigPage.qml"), {}, {}}},
         {QStringLiteral("/SwitchMode"),
-         {view("pages/switch_cashier_mode/SwitchCashierModePage.qml"), {}, {}}},
+         {view("pages/switch_cashier_mode/SwitchCashierModePage.qml"),
+          [] { Registry::instance().create<SwitchCashierModeState>(); },
+          [] { Registry::instance().remove<SwitchCashierModeState>(); }}},
         {QStringLiteral("/snake"), {view("pages/snake/SnakePage.qml"), {}, {}}},
         {QStringLiteral("/chart"),
          {view("pages/chart/ChartPage.qml"),
@@ -77,6 +80,7 @@ QHash<QString, Navigator::OverlaySpec> Routers::overlays() {
         {QStringLiteral("openTable"), {view("pages/dinein/OpenTableDialog.qml"), {}}},
         {QStringLiteral("waitingTable"), {view("pages/dinein/WaitingTableDialog.qml"), {}}},
         {QStringLiteral("memberDialog"), {view("pages/snake/MemberDialog.qml"), {}}},
+        {QStringLiteral("wechatBind"), {view("pages/setting/WechatBindDialog.qml"), {}}},
         {QStringLiteral("orderDate"), {view("pages/order/OrderDateDialog.qml"), {}}},
         {QStringLiteral("datePicker"), {view("components/kit/BrnDatePickerView.qml"), {}}},
         {QStringLiteral("refundDish"), {view("pages/order/RefundDishDialog.qml"), {}}},

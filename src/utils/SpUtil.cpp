@@ -65,7 +65,9 @@ void SpUtil::updateLanguage(const Language& language) {
 }
 
 int SpUtil::getOrderPageSize() {
-    return store().getInt(QStringLiteral("orderPageSize"), kDefaultOrderPageSize);
+    const int size = store().getInt(QStringLiteral("orderPageSize"), kDefaultOrderPageSize);
+    // A hand-edited value of no orders per page would show an empty history forever.
+    return size > 0 ? size : kDefaultOrderPageSize;
 }
 
 void SpUtil::setOrderPageSize(int size) {

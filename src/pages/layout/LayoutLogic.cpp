@@ -207,8 +207,10 @@ void LayoutLogic::tapVersion() {
     ErrorHelper::spawn(checkUpdate(DeviceUtil::appVersion()), "update check");
 }
 
-int LayoutLogic::showSafePassword(std::function<void(int padId)> action) {
-    return SafePasswordPrompt::show(m_state.safePassword(), std::move(action), [this] { jumpToPage(3); });
+int LayoutLogic::showSafePassword(std::function<void(int padId)> action,
+                                  SafePasswordPrompt::Options options) {
+    return SafePasswordPrompt::show(
+        m_state.safePassword(), std::move(action), [this] { jumpToPage(3); }, std::move(options));
 }
 
 void LayoutLogic::lockScreen() {

@@ -4,6 +4,7 @@
 
 #include "LayoutState.h"
 #include "core/base/Registry.h"
+#include "flows/SafePasswordPrompt.h"
 #include "flows/StartOfDayLoad.h"
 
 #include <QCoroTask>
@@ -82,8 +83,9 @@ public:
 
     // The numeric safe password over the page; the action runs once the right digits are typed.
     // Without a safe password: the toast and the settings page instead. Returns the keypad's id (0: none).
-    // The action gets the keypad's id, to close it when it is done.
-    int showSafePassword(std::function<void(int padId)> action);
+    // The action gets the keypad's id, to close it when it is done. The options give another title, the
+    // "忘记密码" link and a hook for each wrong entry.
+    int showSafePassword(std::function<void(int padId)> action, SafePasswordPrompt::Options options = {});
     QCoro::Task<void> checkUpdate(QString version);
     QCoro::Task<void> changeTable(TableStatus table);
 

@@ -132,6 +132,8 @@ Q_SIGNALS:
     void currentOrderChanged();
     void storeConfigChanged();
     void orderPagingChanged();
+    // The cashier chose another number of orders per page: the order history reloads with it.
+    void pageSizeChosen();
 
 private:
     ProductList m_goodsList;

@@ -9,6 +9,8 @@ OverlayBase {
     readonly property real u: Shell.screen.r
     readonly property int places: props.places || 0
     readonly property int entered: props.entered || 0
+    // The digits were taken: the keypad waits for the service's answer.
+    readonly property bool busy: !!props.busy
 
     Rectangle {
         id: panel
@@ -51,7 +53,10 @@ OverlayBase {
                 Layout.fillWidth: true
 
                 Text {
+                    objectName: "safePasswordTitle"
                     Layout.fillWidth: true
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                     text: root.props.title || ""
                     color: Shell.theme.text
                     font.pixelSize: 16 * root.u
@@ -71,6 +76,8 @@ OverlayBase {
 
             Row {
                 objectName: "safePasswordPlaces"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: "已输入" + root.entered + "位，共" + root.places + "位"
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 10 * root.u
 
@@ -103,7 +110,23 @@ OverlayBase {
                 columnSpacing: 6 * root.u
                 keyHeight: 44 * root.u
                 keyTextSize: 20 * root.u
+                enabled: !root.busy
+                opacity: root.busy ? 0.5 : 1
                 onKeyPressed: key => Shell.navigator.act(root.entryId, "key", key)
+            }
+
+            KitButton {
+                objectName: "safePasswordForgot"
+                visible: !!root.props.forgotLink
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 120 * root.u
+                Layout.preferredHeight: 28 * root.u
+                text: "忘记密码"
+                textSize: 14 * root.u
+                textWeight: Font.Normal
+                textColor: "#1677FF"
+                Accessible.role: Accessible.Link
+                onTapped: Shell.navigator.act(root.entryId, "forgot")
             }
         }
     }

@@ -76,6 +76,7 @@ void OrderLogic::onInit() {
     Log::d(QStringLiteral("order logic init"));
     LayoutState& shared = layout();
     connect(&shared, &LayoutState::orderPagingChanged, this, &OrderLogic::countChanged);
+    connect(&shared, &LayoutState::pageSizeChosen, this, [this] { reload(); });
     connect(&shared.orderList(), &ListModel::refreshed, this, &OrderLogic::selectedRowChanged);
     connect(&state(), &OrderState::selectedOrderChanged, this, &OrderLogic::selectedRowChanged);
     connect(&state(), &OrderState::selectedOrderDetailChanged, this, [this] {

@@ -6,14 +6,18 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
 
-// The settings page: the printers found on this machine and the store's preferences.
+// The settings page: the printers found on this machine and the print-timing ticks.
 class SettingState : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList printerDevices READ printerDevices NOTIFY printerDevicesChanged)
+    // Rows {label, items: [{text, checked}]}: when the front and the kitchen printer print. Shown and
+    // changed on screen only; printing does not read them.
+    Q_PROPERTY(QVariantList printTimings READ printTimings NOTIFY printTimingsChanged)
 
 public:
-    using QObject::QObject;
+    explicit SettingState(QObject* parent = nullptr);
 
     QStringList printerDevices() const { return m_printerDevices; }
     void setPrinterDevices(const QStringList& devices) {
@@ -24,11 +28,16 @@ public:
         Q_EMIT printerDevicesChanged();
     }
 
+    QVariantList printTimings() const { return m_printTimings; }
+    Q_INVOKABLE void setPrintTiming(int row, int column, bool checked);
+
 Q_SIGNALS:
     void printerDevicesChanged();
+    void printTimingsChanged();
 
 private:
     QStringList m_printerDevices;
+    QVariantList m_printTimings;
 };
 
 PLATTIX_QML_SINGLETON(SettingState);
