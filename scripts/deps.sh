@@ -14,20 +14,34 @@ PLATTIX_PACKAGES=(
   gnome-keyring dbus-daemon dbus-bin libsecret-tools clang-format
 )
 
-plattix_install_deps() {
-  local missing=()
+# The Windows spooler backend's check: a MinGW cross compiler and a console-only Wine, without the
+# desktop extras apt would recommend.
+PLATTIX_PACKAGES_NO_RECOMMENDS=(g++-mingw-w64-x86-64-posix wine64)
+
+plattix_missing() {
   local p
-  for p in "${PLATTIX_PACKAGES[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
-      missing+=("$p")
+      echo "$p"
     fi
   done
-  if [ ${#missing[@]} -eq 0 ]; then
+}
+
+plattix_install_deps() {
+  local missing=() lean=()
+  mapfile -t missing < <(plattix_missing "${PLATTIX_PACKAGES[@]}")
+  mapfile -t lean < <(plattix_missing "${PLATTIX_PACKAGES_NO_RECOMMENDS[@]}")
+  if [ ${#missing[@]} -eq 0 ] && [ ${#lean[@]} -eq 0 ]; then
     return 0
   fi
-  echo "Installing ${#missing[@]} missing packages: ${missing[*]}"
+  echo "Installing $((${#missing[@]} + ${#lean[@]})) missing packages: ${missing[*]} ${lean[*]}"
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  if [ ${#missing[@]} -gt 0 ]; then
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+  if [ ${#lean[@]} -gt 0 ]; then
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${lean[@]}" >/dev/null
+  fi
 }

@@ -9,6 +9,12 @@ plattix_install_deps
 build="${PLATTIX_BUILD_DIR:-$root/build/test}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLATTIX_WERROR=ON -DPLATTIX_TESTS=ON >/dev/null
 cmake --build "$build" -j2
+# The Windows spooler check (tests/windows) is declared only where MinGW and Wine are found: never skip it quietly.
+declared=$(ctest --test-dir "$build" -N -R '^tst_winspool$' 2>/dev/null)
+if [[ "$declared" != *"Total Tests: 1"* ]]; then
+  echo "tst_winspool is not declared: x86_64-w64-mingw32-g++-posix or wine64 is missing"
+  exit 1
+fi
 
 # Formatting is part of the build's hygiene: every C++ file must already be clang-formatted.
 unformatted=$(cd "$root" && git ls-files -- '*.cpp' '*.h' | xargs -r clang-format --dry-run 2>&1 | grep -c 'warning:' || true)

@@ -171,6 +171,8 @@ void PaymentFlow::payment(const QString& code) {
                                                                    })
                                           : ToastUtil::showLoading(QStringLiteral("支付中"), true);
     Json amount = m_policy.amount ? m_policy.amount() : Json(orderAmt().toStdString());
+    Q_EMIT codePaymentSent(
+        number, QString::fromStdString(amount.is_string() ? amount.get<std::string>() : amount.dump()));
     Json body = PaymentApi::payBody(number, code, PaymentApi::kPayByCode, std::move(amount));
     m_lookup.setInputText(QString());
     m_scanSending = true;

@@ -97,6 +97,9 @@ Q_SIGNALS:
     void orderChanged();
     void inputTextChanged();
     void busyChanged();
+    // A payment code for the order is about to be sent (the code itself is not told: it is the
+    // customer's).
+    void codePaymentSent(const QString& merOrderNo, const QString& amount);
 
 private:
     // A snack bar of this flow's own, closed with what it opened.

@@ -30,6 +30,7 @@ QHash<QString, RouteSpec> Routers::routePages() {
           [] { Registry::instance().create<SwitchCashierModeState>(); },
           [] { Registry::instance().remove<SwitchCashierModeState>(); }}},
         {QStringLiteral("/snake"), {view("pages/snake/SnakePage.qml"), {}, {}}},
+        {QStringLiteral("/printQueue"), {view("pages/print_queue/PrintQueuePage.qml"), {}, {}}},
         {QStringLiteral("/chart"),
          {view("pages/chart/ChartPage.qml"),
           [] {
@@ -80,6 +81,7 @@ QHash<QString, Navigator::OverlaySpec> Routers::overlays() {
         {QStringLiteral("openTable"), {view("pages/dinein/OpenTableDialog.qml"), {}}},
         {QStringLiteral("waitingTable"), {view("pages/dinein/WaitingTableDialog.qml"), {}}},
         {QStringLiteral("memberDialog"), {view("pages/snake/MemberDialog.qml"), {}}},
+        {QStringLiteral("ticketPreview"), {view("pages/print_queue/TicketPreviewDialog.qml"), {}}},
         {QStringLiteral("wechatBind"), {view("pages/setting/WechatBindDialog.qml"), {}}},
         {QStringLiteral("orderDate"), {view("pages/order/OrderDateDialog.qml"), {}}},
         {QStringLiteral("datePicker"), {view("components/kit/BrnDatePickerView.qml"), {}}},

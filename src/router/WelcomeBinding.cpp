@@ -4,6 +4,7 @@
 #include "core/base/Registry.h"
 #include "core/support/Log.h"
 #include "flows/Cart.h"
+#include "flows/CartJournal.h"
 #include "flows/StartOfDayLoad.h"
 #include "http/HttpApi.h"
 #include "pages/admin_chart/AdminChartController.h"
@@ -18,6 +19,7 @@
 #include "pages/login/LoginState.h"
 #include "pages/order/OrderLogic.h"
 #include "pages/order/OrderState.h"
+#include "pages/print_queue/PrintQueueLogic.h"
 #include "pages/setting/SettingLogic.h"
 #include "pages/setting/SettingState.h"
 #include "pages/snake/SnakeLogic.h"
@@ -40,6 +42,26 @@ void WelcomeBinding::connectRequests() {
     Q_UNUSED(connected);
 }
 
+namespace {
+
+// The counter's sale on disk reads the table and the user from the shared working state.
+CartJournal::Context cartJournalContext() {
+    const auto layout = [] { return Registry::instance().find<LayoutState>(); };
+    CartJournal::Context context;
+    context.table = [layout] { return layout() ? layout()->currentTable() : TableStatus::empty(); };
+    context.setTable = [layout](const TableStatus& table) {
+        if (LayoutState* state = layout()) {
+            state->setCurrentTable(table);
+        }
+    };
+    context.userName = [layout] { return layout() ? layout()->userName() : QString(); };
+    context.storeCd = [layout] { return layout() ? layout()->storeCd() : QString(); };
+    context.nickName = [layout] { return layout() ? layout()->nickName() : QString(); };
+    return context;
+}
+
+}  // namespace
+
 void WelcomeBinding::dependencies() {
     Log::d(QStringLiteral("WelcomeBinding dependencies"));
     connectRequests();
@@ -54,10 +76,18 @@ void WelcomeBinding::dependencies() {
     registry.create<SettingState>();
     registry.create<OrderState>();
     registry.create<SwitchCashierModeLogic>();
+    registry.create<PrintQueueLogic>();
     registry.create<LayoutLogic>(*layoutState);
     registry.create<LoadingLogic>();
     registry.create<SettingLogic>();
-    registry.create<SnakeLogic>();
+    SnakeLogic* snake = registry.create<SnakeLogic>();
+    const bool journalNew = registry.find<CartJournal>() == nullptr;
+    CartJournal* journal = registry.create<CartJournal>(registry.get<Cart>(), cartJournalContext());
+    if (journalNew) {
+        journal->watchLoad(registry.get<StartOfDayLoad>());
+        journal->watchPayments(*snake->pay());
+        QObject::connect(layoutState, &LayoutState::currentTableChanged, journal, &CartJournal::noteChange);
+    }
     const bool floorNew = registry.find<DineinLogic>() == nullptr;
     DineinLogic* floor = registry.create<DineinLogic>();
     if (floorNew) {

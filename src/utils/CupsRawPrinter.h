@@ -16,6 +16,10 @@ public:
     explicit CupsRawPrinter(std::chrono::milliseconds timeout = kTimeout, QString server = QString());
 
     QString print(const QString& printerName, const QByteArray& bytes) override;
+    Submitted submit(const QString& printerName, const QByteArray& bytes) override;
+    std::optional<SpoolerJobStatus> jobStatus(const QString& printerName, int jobId) override;
+    bool cancel(const QString& printerName, int jobId) override;
+    QList<SystemPrinter> printers() override;
 
 private:
     std::chrono::milliseconds m_timeout;

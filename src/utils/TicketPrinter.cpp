@@ -20,16 +20,7 @@
 namespace {
 
 std::mutex configGuard;
-std::shared_ptr<RawPrinter> rawPrinter;
 QString capabilities;
-
-std::shared_ptr<RawPrinter> printer() {
-    std::lock_guard lock(configGuard);
-    if (!rawPrinter) {
-        rawPrinter = RawPrinter::platformDefault();
-    }
-    return rawPrinter;
-}
 
 const CapabilityProfile& profile() {
     // Read once; a missing file fails every ticket until it is there.
@@ -141,19 +132,6 @@ void reportReplaced(const Generator& g) {
     }
 }
 
-// Tickets go out one after another on a thread of their own: a slow spooler holds up neither the UI nor
-// the shared pool (where the start-up log trim runs), and a busy shared pool does not hold up a ticket.
-// The application's end waits for tickets already queued (each spooler call is bounded).
-QThreadPool* printingThread() {
-    static QThreadPool* const pool = [] {
-        auto* created = new QThreadPool;
-        created->setMaxThreadCount(1);
-        qAddPostRoutine([] { printingThread()->waitForDone(); });
-        return created;
-    }();
-    return pool;
-}
-
 QByteArray bytesOf(const std::string& out) {
     return QByteArray(out.data(), qsizetype(out.size()));
 }
@@ -190,8 +168,7 @@ private:
 }  // namespace
 
 void TicketPrinter::setRawPrinter(std::shared_ptr<RawPrinter> raw) {
-    std::lock_guard lock(configGuard);
-    rawPrinter = std::move(raw);
+    PrintQueue::setRawPrinter(std::move(raw));
 }
 
 void TicketPrinter::setCapabilitiesFile(const QString& file) {
@@ -305,23 +282,36 @@ QByteArray TicketPrinter::generateRefundTicket(const OrderInf& order, const Orde
 }
 
 void TicketPrinter::send(const QByteArray& ticket) {
-    const auto raw = printer();
-    const QString answer = raw->print(kFirstPrinter, ticket);
-    Log::d(QStringLiteral("flag") + answer);
-    if (answer != QLatin1String("success")) {
-        raw->print(kFallbackPrinter, ticket);
-    }
+    PrintQueue::instance().sendNow(PrintQueue::Kind::other, QString(), ticket);
 }
 
-QFuture<void> TicketPrinter::printOrder(const OrderInf& order, const QString& nickname) {
-    return QtConcurrent::run(printingThread(), [order, nickname] {
-        ErrorHelper::guard("printOrder", [&] { send(generateTicket(order, nickname)); });
+namespace {
+
+QString numberOf(const OrderInf& order) {
+    return QString::fromStdString(order.merOrderNo.value_or(std::string()));
+}
+
+}  // namespace
+
+// Tickets go out one after another on the print queue's thread: a slow spooler holds up neither the UI
+// nor the shared pool (where the start-up log trim runs), and a busy shared pool does not hold up a
+// ticket. The application's end waits for tickets already queued (each spooler call is bounded).
+QFuture<void> TicketPrinter::printOrder(const OrderInf& order, const QString& nickname,
+                                        PrintQueue::Kind kind) {
+    return PrintQueue::instance().print(kind, numberOf(order), [order, nickname] {
+        QByteArray ticket;
+        ErrorHelper::guard("printOrder", [&] { ticket = generateTicket(order, nickname); });
+        return ticket;
     });
 }
 
 QFuture<void> TicketPrinter::printMinusGoods(const OrderInf& order, const OrderDetail& line,
                                              const QString& nickname) {
-    return QtConcurrent::run(printingThread(), [order, line, nickname] {
-        ErrorHelper::guard("printMinusGoods", [&] { send(generateRefundTicket(order, line, nickname)); });
-    });
+    return PrintQueue::instance().print(
+        PrintQueue::Kind::dishReturn, numberOf(order), [order, line, nickname] {
+            QByteArray ticket;
+            ErrorHelper::guard("printMinusGoods",
+                               [&] { ticket = generateRefundTicket(order, line, nickname); });
+            return ticket;
+        });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrintQueue.h"
 #include "RawPrinter.h"
 #include "models/OrderInf.h"
 
@@ -12,8 +13,8 @@
 // The two paper tickets and their way to the counter's printer ("XP-58", else "XP-58-1").
 class TicketPrinter {
 public:
-    static inline const QString kFirstPrinter = QStringLiteral("XP-58");
-    static inline const QString kFallbackPrinter = QStringLiteral("XP-58-1");
+    static inline const QString kFirstPrinter = PrintQueue::kFirstPrinter;
+    static inline const QString kFallbackPrinter = PrintQueue::kFallbackPrinter;
 
     // The settlement ticket ("结算单") of an order.
     static QByteArray generateTicket(const OrderInf& order, const QString& nickname);
@@ -21,9 +22,10 @@ public:
     static QByteArray generateRefundTicket(const OrderInf& order, const OrderDetail& line,
                                            const QString& nickname);
 
-    // Build and send on the printing thread, one ticket after another; the caller is not told the outcome
-    // (the future is for tests).
-    static QFuture<void> printOrder(const OrderInf& order, const QString& nickname);
+    // Build and send on the printing thread, one ticket after another, through the print queue; the caller
+    // is not told the outcome (the future is for tests). The kind names the job in the queue.
+    static QFuture<void> printOrder(const OrderInf& order, const QString& nickname,
+                                    PrintQueue::Kind kind = PrintQueue::Kind::settlement);
     static QFuture<void> printMinusGoods(const OrderInf& order, const OrderDetail& line,
                                          const QString& nickname);
 

@@ -55,6 +55,6 @@ int ToastUtil::showUpgradeDialog(bool force, const QString& version, const QStri
 }
 
 void ToastUtil::showSnackBar(const QString& title, const QString& message, const QColor& bgColor,
-                             int durationMs) {
-    Navigator::instance().showSnackBar(title, message, bgColor, durationMs);
+                             int durationMs, std::function<void()> onTap) {
+    Navigator::instance().showSnackBar(title, message, bgColor, durationMs, std::move(onTap));
 }

@@ -37,5 +37,6 @@ public:
     static int showUpgradeDialog(bool force, const QString& version, const QString& content,
                                  std::function<void(int dialogId)> onUpdate);
     static void showSnackBar(const QString& title, const QString& message,
-                             const QColor& bgColor = QColor(Qt::red), int durationMs = 1500);
+                             const QColor& bgColor = QColor(Qt::red), int durationMs = 1500,
+                             std::function<void()> onTap = {});
 };

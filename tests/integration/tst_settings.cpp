@@ -406,10 +406,8 @@ private Q_SLOTS:
         settings().setShowProductPicture(true);
     }
 
-    void printerList() {
+    void printTimings() {
         SettingState& state = Registry::instance().get<SettingState>();
-        settings().refreshPrinterDevices();
-        QVERIFY(state.printerDevices().isEmpty());
         QCOMPARE(state.printTimings().size(), 2);
         const QVariantList kitchen = state.printTimings()[1].toMap().value("items").toList();
         QCOMPARE(kitchen.size(), 4);

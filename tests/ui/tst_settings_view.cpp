@@ -123,7 +123,6 @@ private Q_SLOTS:
         QCOMPARE(accessible("wechatCell"), QString("绑定微信：点击绑定"));
         QCOMPARE(accessible("safePasswordCell"), QString("数字密码：点击设置"));
         QCOMPARE(accessible("pageSizeCell"), QString("每页展示订单数：10"));
-        QVERIFY(showing("printerEmpty"));
         QCOMPARE(outside({"switchModeCell", "pageSizeStepper", "pictureSwitch", "printerRefresh",
                           "accountCell", "wechatCell", "safePasswordCell", "timing_0_0", "timing_1_3"}),
                  QString());

@@ -15,6 +15,15 @@ Item {
         height: content.implicitHeight + 24
         radius: 8
         color: root.bar.color || "red"
+        Accessible.role: root.bar.tappable ? Accessible.Button : Accessible.AlertMessage
+        Accessible.name: (root.bar.title || "") + " " + (root.bar.message || "")
+        Accessible.onPressAction: Shell.navigator.tapSnackBar()
+
+        MouseArea {
+            anchors.fill: parent
+            enabled: !!root.bar.tappable
+            onClicked: Shell.navigator.tapSnackBar()
+        }
 
         Column {
             id: content

@@ -333,14 +333,15 @@ void Navigator::tapBarrier(int entryId) {
     }
 }
 
-int Navigator::showSnackBar(const QString& title, const QString& message, const QColor& color,
-                            int durationMs) {
+int Navigator::showSnackBar(const QString& title, const QString& message, const QColor& color, int durationMs,
+                            std::function<void()> onTap) {
     const int id = m_nextId++;
     QVariantMap data{{QStringLiteral("id"), id},
                      {QStringLiteral("title"), title},
                      {QStringLiteral("message"), message},
-                     {QStringLiteral("color"), color}};
-    m_snackBars.push_back({id, data, durationMs});
+                     {QStringLiteral("color"), color},
+                     {QStringLiteral("tappable"), bool(onTap)}};
+    m_snackBars.push_back({id, data, durationMs, std::move(onTap)});
     if (m_snackBars.size() == 1) {
         showNextSnackBar();
     }
@@ -364,6 +365,17 @@ void Navigator::closeSnackBar() {
     }
     m_snackBars.pop_front();
     showNextSnackBar();
+}
+
+void Navigator::tapSnackBar() {
+    if (m_snackBars.empty()) {
+        return;
+    }
+    const std::function<void()> onTap = m_snackBars.front().onTap;
+    closeSnackBar();
+    if (onTap) {
+        ErrorHelper::guard("snack bar", onTap);
+    }
 }
 
 QVariantMap Navigator::snackBar() const {

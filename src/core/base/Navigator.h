@@ -108,8 +108,11 @@ public:
     Q_INVOKABLE void tapBarrier(int entryId);
 
     // Snack bars show one at a time, in the order asked for.
-    int showSnackBar(const QString& title, const QString& message, const QColor& color, int durationMs);
+    // onTap, given, runs when the shown snack bar is tapped (it closes then).
+    int showSnackBar(const QString& title, const QString& message, const QColor& color, int durationMs,
+                     std::function<void()> onTap = {});
     void closeSnackBar();
+    Q_INVOKABLE void tapSnackBar();
     QVariantMap snackBar() const;
 
     // One toast at a time; a new one replaces the old at once.
@@ -180,6 +183,7 @@ private:
         int id;
         QVariantMap data;
         int durationMs;
+        std::function<void()> onTap;
     };
     std::deque<SnackBar> m_snackBars;
     QTimer m_snackTimer;

@@ -379,7 +379,7 @@ QCoro::Task<void> DineinOrderController::confirmClose(int dialogId) {
 
 void DineinOrderController::printOrder1() {
     Log::d(QStringLiteral("printOrder") + QString::fromStdString(order().toJson().dump()));
-    TicketPrinter::printOrder(order(), layout().nickName());
+    TicketPrinter::printOrder(order(), layout().nickName(), PrintQueue::Kind::prePrint);
 }
 
 void DineinOrderController::reprint() {

@@ -360,7 +360,8 @@ OrderInf OrderLogic::ticketOrder(const OrderInfFull& detail) {
 }
 
 void OrderLogic::printFront() {
-    TicketPrinter::printOrder(ticketOrder(state().selectedOrderDetail()), layout().nickName());
+    TicketPrinter::printOrder(ticketOrder(state().selectedOrderDetail()), layout().nickName(),
+                              PrintQueue::Kind::reprint);
 }
 
 void OrderLogic::reprintCloudOrder() {

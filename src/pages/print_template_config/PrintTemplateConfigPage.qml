@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Plattix
 
-// "打印机模版": a drag trial, a preview area and a configuration area. It stores nothing.
+// "打印机模版": a drag trial, the preview of the last printed ticket and a configuration area. It stores
+// nothing.
 Rectangle {
     id: page
     objectName: "printTemplateConfigPage"
@@ -97,11 +98,29 @@ Rectangle {
                 }
             }
 
+            // The preview: the newest ticket of the day as the printer prints it.
             Rectangle {
+                objectName: "templatePreview"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                color: "transparent"
+                color: "#EEEEEE"
                 border.color: Shell.theme.divider
+                clip: true
+
+                Flickable {
+                    id: previewScroll
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    contentHeight: lastTicket.implicitHeight
+
+                    ReceiptPreviewItem {
+                        id: lastTicket
+                        objectName: "templateLastTicket"
+                        width: Math.min(previewScroll.width, 384)
+                        x: (previewScroll.width - width) / 2
+                        ticket: PrintQueue.lastTicket
+                    }
+                }
             }
 
             Item {

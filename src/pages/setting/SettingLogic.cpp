@@ -9,10 +9,13 @@
 #include "flows/StartOfDayLoad.h"
 #include "http/UserApi.h"
 #include "pages/layout/LayoutState.h"
+#include "utils/PrintQueue.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -262,7 +265,30 @@ void SettingLogic::nav2SwitchModePage() {
 }
 
 void SettingLogic::refreshPrinterDevices() {
-    SettingState& state = Registry::instance().get<SettingState>();
-    state.setPrinterDevices({});
-    Q_EMIT state.printerDevicesChanged();
+    QPointer<SettingLogic> self(this);
+    // Asking the spooler may take a while (a scheduler that does not answer is given up after a time-out).
+    QThreadPool::globalInstance()->start([self] {
+        const QList<SystemPrinter> printers = PrintQueue::rawPrinter()->printers();
+        QVariantList devices;
+        for (const SystemPrinter& printer : printers) {
+            const QString state = printer.state == QLatin1String("stopped") ? QStringLiteral("已停止")
+                                  : !printer.ready ? QStringLiteral("不接收任务")
+                                  : printer.state == QLatin1String("processing") ? QStringLiteral("打印中")
+                                                                                 : QStringLiteral("空闲");
+            devices.append(QVariantMap{{QStringLiteral("name"), printer.name},
+                                       {QStringLiteral("ready"), printer.ready},
+                                       {QStringLiteral("stateText"), state},
+                                       {QStringLiteral("reasons"), printer.reasons}});
+        }
+        QMetaObject::invokeMethod(qApp, [self, devices] {
+            if (SettingState* state = self ? Registry::instance().find<SettingState>() : nullptr) {
+                state->setPrinterDevices(devices);
+                Q_EMIT state->printerDevicesChanged();
+            }
+        });
+    });
+}
+
+void SettingLogic::openPrintQueue() {
+    Navigator::instance().push(QStringLiteral("/printQueue"));
 }

@@ -55,9 +55,10 @@ public:
     // For this run only: every start shows the pictures.
     Q_INVOKABLE void setShowProductPicture(bool show);
     Q_INVOKABLE void nav2SwitchModePage();
-    // Re-reads the printer list. Printers are addressed by their fixed queue names, so the list stays
-    // empty.
+    // Re-reads the system's printers and their state (off the UI thread; the list follows).
     Q_INVOKABLE void refreshPrinterDevices();
+    // "打印队列": the day's print jobs.
+    Q_INVOKABLE void openPrintQueue();
 Q_SIGNALS:
     void userChanged();
     void pageSizeChanged();

@@ -214,6 +214,12 @@ Rectangle {
                             }
 
                             Button {
+                                objectName: "printQueueButton"
+                                text: "打印队列"
+                                onClicked: SettingLogic.openPrintQueue()
+                            }
+
+                            Button {
                                 objectName: "printerRefresh"
                                 text: "刷新"
                                 Accessible.name: "刷新打印机列表"
@@ -224,8 +230,12 @@ Rectangle {
                         Repeater {
                             model: SettingState.printerDevices
                             delegate: SettingCell {
-                                required property string modelData
-                                label: modelData
+                                required property var modelData
+                                required property int index
+                                objectName: "printer_" + index
+                                label: modelData.name
+                                description: modelData.reasons
+                                value: modelData.stateText
                                 tappable: false
                             }
                         }

@@ -8,10 +8,11 @@
 #include <QStringList>
 #include <QVariantList>
 
-// The settings page: the printers found on this machine and the print-timing ticks.
+// The settings page: the printers of this machine and the print-timing ticks.
 class SettingState : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QStringList printerDevices READ printerDevices NOTIFY printerDevicesChanged)
+    // The system's printers: {name, ready, stateText}.
+    Q_PROPERTY(QVariantList printerDevices READ printerDevices NOTIFY printerDevicesChanged)
     // Rows {label, items: [{text, checked}]}: when the front and the kitchen printer print. Shown and
     // changed on screen only; printing does not read them.
     Q_PROPERTY(QVariantList printTimings READ printTimings NOTIFY printTimingsChanged)
@@ -19,8 +20,8 @@ class SettingState : public QObject {
 public:
     explicit SettingState(QObject* parent = nullptr);
 
-    QStringList printerDevices() const { return m_printerDevices; }
-    void setPrinterDevices(const QStringList& devices) {
+    QVariantList printerDevices() const { return m_printerDevices; }
+    void setPrinterDevices(const QVariantList& devices) {
         if (m_printerDevices == devices) {
             return;
         }
@@ -36,7 +37,7 @@ Q_SIGNALS:
     void printTimingsChanged();
 
 private:
-    QStringList m_printerDevices;
+    QVariantList m_printerDevices;
     QVariantList m_printTimings;
 };
 

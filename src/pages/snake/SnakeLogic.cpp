@@ -3,6 +3,7 @@
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
+#include "flows/CartJournal.h"
 #include "flows/DinersRange.h"
 #include "http/OrderApi.h"
 #include "pages/dinein/DineinState.h"
@@ -40,7 +41,13 @@ PaymentFlow::Policy SnakeLogic::counterPolicy() {
     policy.paySucceeded = [this] { return state().paySucceeded(); };
     policy.setPaySucceeded = [this](bool paid) { state().setPaySucceeded(paid); };
     policy.canSell = [this] { return moneyReadable(); };
-    policy.startSale = [this] { state().setMerOrderNo(QString()); };
+    policy.startSale = [this] {
+        // A sale taken up after a crash pays its own order: the customer may have paid that one already.
+        const CartJournal* journal = Registry::instance().find<CartJournal>();
+        if (!journal || !journal->resumes(state().merOrderNo())) {
+            state().setMerOrderNo(QString());
+        }
+    };
     policy.prepare = [this]() -> QCoro::Task<int> {
         m_placedSnack = 0;
         co_await createOrUpdateMerOrder();

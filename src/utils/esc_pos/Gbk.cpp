@@ -34,3 +34,24 @@ const std::array<uint16_t, 0x10000>& codes() {
 uint16_t Gbk::code(char16_t unit) {
     return codes()[unit];
 }
+
+char16_t Gbk::unit(uint16_t code) {
+    if (code < 0x80) {
+        return char16_t(code);
+    }
+    if (code <= 0xFF) {
+        for (const auto& [byte, unit] : kGbkSingleByte) {
+            if (byte == code) {
+                return unit;
+            }
+        }
+        return 0;
+    }
+    const int lead = code >> 8;
+    const int trail = code & 0xFF;
+    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE || trail == 0x7F) {
+        return 0;
+    }
+    // 190 trail bytes a lead byte, 0x7F left out.
+    return kGbkDoubleByte[(lead - 0x81) * 190 + (trail - 0x40) - (trail > 0x7F ? 1 : 0)];
+}

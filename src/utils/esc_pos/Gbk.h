@@ -10,4 +10,8 @@ namespace Gbk {
 // when GBK has none (a surrogate half, or a character it lacks), except for U+0000 itself.
 uint16_t code(char16_t unit);
 
+// The UTF-16 unit of a code: below 0x80 the byte itself, 0x80 and 0xFF the two single bytes above
+// ASCII, otherwise a lead byte 0x81..0xFE over a trail byte 0x40..0xFE (not 0x7F); 0 for anything else.
+char16_t unit(uint16_t code);
+
 }  // namespace Gbk

@@ -1,0 +1,457 @@
+#include "CartJournal.h"
+
+#include "PaymentFlow.h"
+#include "StartOfDayLoad.h"
+#include "components/kit/BrnDialog.h"
+#include "core/base/Navigator.h"
+#include "core/base/Registry.h"
+#include "core/error/ErrorHelper.h"
+#include "core/support/Clock.h"
+#include "core/support/Log.h"
+#include "core/support/PreferenceStore.h"
+#include "http/PaymentApi.h"
+#include "models/RecordWriter.h"
+#include "utils/TicketPrinter.h"
+#include "utils/ToastUtil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+template <class IO, class R>
+void visitPending(IO& io, R& r) {
+    io("merOrderNo", r.merOrderNo);
+    io("amount", r.amount);
+    io("startedAt", r.startedAt);
+}
+
+template <class IO, class R>
+void visitSale(IO& io, R& r) {
+    io("format", r.format);
+    io("version", r.version);
+    io("userName", r.userName);
+    io("storeCd", r.storeCd);
+    io("merOrderNo", r.merOrderNo);
+    io("orderAmt", r.orderAmt);
+    io("pageMode", r.pageMode);
+    io("addBatchNo", r.addBatchNo);
+    io("table", r.table);
+    io("lines", r.lines);
+    io("pendingPayment", r.pendingPayment);
+}
+
+QString call(const std::function<QString()>& get) {
+    return get ? get() : QString();
+}
+
+// What an earlier run left in the file; a file that does not read is named in one log line and removed.
+std::optional<SavedSale> readSaved(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.exists()) {
+        return std::nullopt;
+    }
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("上次的购物车无法读取，已丢弃: ") + file.errorString();
+    } else {
+        const QByteArray text = file.readAll();
+        file.close();
+        try {
+            simdjson::dom::parser parser;
+            const JsonElement root =
+                parseJsonText(parser, std::string_view(text.data(), size_t(text.size())), "CartJournal");
+            RecordReader header(root, "CartJournal");
+            std::string format;
+            int64_t version = 0;
+            header("format", format);
+            header("version", version);
+            if (format != SavedSale::kFormat) {
+                problem = QStringLiteral("上次的购物车文件不是购物车记录，已丢弃");
+            } else if (version != SavedSale::kVersion) {
+                problem = QStringLiteral("上次的购物车记录版本 %1 无法读取，已丢弃").arg(version);
+            } else {
+                return SavedSale::fromJson(root);
+            }
+        } catch (const std::exception& error) {
+            problem = QStringLiteral("上次的购物车记录无法读取，已丢弃: ") + QString::fromUtf8(error.what());
+        }
+    }
+    Log::d(problem);
+    QFile::remove(path);
+    return std::nullopt;
+}
+
+}  // namespace
+
+PendingPayment PendingPayment::fromJson(JsonElement json) {
+    return readRecord<PendingPayment>(json, "PendingPayment", visitPending<RecordReader, PendingPayment>);
+}
+
+Json PendingPayment::toJson() const {
+    return writeRecord(*this, visitPending<RecordWriter, const PendingPayment>);
+}
+
+SavedCartLine SavedCartLine::fromJson(JsonElement json) {
+    RecordReader io(json, "SavedCartLine");
+    SavedCartLine line;
+    io("product", line.product);
+    const JsonElement detail = io.required("detail");
+    line.detail = OrderDetail::fromJson(detail);
+    // The texts a line was sent with are no part of the service's form: read beside it.
+    RecordReader sent(detail, "OrderDetail");
+    sent("goodsAttrsVO", line.detail.goodsAttrsVO);
+    sent("goodsSukVO", line.detail.goodsSukVO);
+    return line;
+}
+
+Json SavedCartLine::toJson() const {
+    Json line = detail.toJson();
+    // The member price goes with the line here (an order body leaves it out); the variant and the
+    // cooking options as the service sends them, JSON texts: the form a line reads.
+    line["goodsTruePrice"] = toJsonValue(detail.goodsTruePrice);
+    line["goodsAttrs"] = detail.goodsAttrs ? Json(toJsonValue(*detail.goodsAttrs).dump()) : Json(nullptr);
+    if (detail.goodsSuk) {
+        line["goodsSuk"] = toJsonValue(*detail.goodsSuk).dump();
+    }
+    Json json = Json::object();
+    json["product"] = product.toJson();
+    json["detail"] = std::move(line);
+    return json;
+}
+
+SavedSale SavedSale::fromJson(JsonElement json) {
+    return readRecord<SavedSale>(json, "SavedSale", visitSale<RecordReader, SavedSale>);
+}
+
+Json SavedSale::toJson() const {
+    return writeRecord(*this, visitSale<RecordWriter, const SavedSale>);
+}
+
+CartJournal::CartJournal(Cart& cart, Context context, const QString& file, QObject* parent)
+    : QObject(parent), m_cart(cart), m_context(std::move(context)), m_file(file) {
+    m_writeTimer.setSingleShot(true);
+    m_writeTimer.setInterval(0);
+    connect(&m_writeTimer, &QTimer::timeout, this, &CartJournal::flush);
+    if (m_file.isEmpty()) {
+        Log::d(QStringLiteral("没有数据文件夹：购物车不保存"));
+    }
+    m_saved = readSaved(m_file);
+
+    CartState& state = cart.state();
+    connect(&state.cartList(), &ListModel::refreshed, this, &CartJournal::noteChange);
+    connect(&state, &CartState::merOrderNoChanged, this, &CartJournal::onOrderNumberChanged);
+    connect(&state, &CartState::orderAmtChanged, this, &CartJournal::noteChange);
+    connect(&state, &CartState::pageModeChanged, this, &CartJournal::noteChange);
+    connect(&state, &CartState::addBatchNoChanged, this, &CartJournal::noteChange);
+    // Lines taken over without a refresh still change the totals.
+    connect(&state, &CartState::totalPriceChanged, this, &CartJournal::noteChange);
+    connect(&Navigator::instance(), &Navigator::stackChanged, this, &CartJournal::onStackChanged);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &CartJournal::close);
+    }
+}
+
+CartJournal::~CartJournal() {
+    close();
+}
+
+QString CartJournal::defaultFolder() {
+    const QString fromEnv = qEnvironmentVariable("PLATTIX_DATA_DIR");
+    if (!fromEnv.isEmpty()) {
+        return fromEnv;
+    }
+    // A program pointed at a settings file of its own keeps its sale beside it, apart from the others'.
+    if (PreferenceStore* store = Registry::instance().find<PreferenceStore>();
+        store && store->settings().format() == QSettings::IniFormat) {
+        return QFileInfo(store->settings().fileName()).absolutePath();
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString CartJournal::defaultFile() {
+    const QString folder = defaultFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(kFileName);
+}
+
+void CartJournal::watchLoad(StartOfDayLoad& load) {
+    connect(&load, &StartOfDayLoad::started, this, [this] { ++m_generation; });
+    connect(&load, &StartOfDayLoad::loaded, this, [this](bool hasCashierMode) {
+        // A store without a cashier mode sells nothing yet: its mode is chosen, then it loads again.
+        if (hasCashierMode) {
+            m_loadedGeneration = m_generation;
+            offerSaved();
+        }
+    });
+}
+
+void CartJournal::watchPayments(PaymentFlow& payment) {
+    connect(&payment, &PaymentFlow::codePaymentSent, this, &CartJournal::onCodePaymentSent);
+}
+
+void CartJournal::noteChange() {
+    if (!m_closed) {
+        m_writeTimer.start();
+    }
+}
+
+void CartJournal::onCodePaymentSent(const QString& merOrderNo, const QString& amount) {
+    m_pending = PendingPayment{merOrderNo.toStdString(), amount.toStdString(),
+                               Clock::now().toString(Qt::ISODate).toStdString()};
+    // On disk before the request leaves: a crash while the customer confirms must not lose it.
+    flush();
+}
+
+void CartJournal::onOrderNumberChanged() {
+    const QString number = m_cart.state().merOrderNo();
+    if (m_pending && m_pending->merOrderNo != number.toStdString()) {
+        m_pending.reset();  // the cart went on to another order
+    }
+    if (m_resumedOrder != number) {
+        m_resumedOrder.clear();
+    }
+    noteChange();
+}
+
+bool CartJournal::resumes(const QString& merOrderNo) const {
+    return !merOrderNo.isEmpty() && merOrderNo == m_resumedOrder;
+}
+
+QByteArray CartJournal::currentText() const {
+    const CartState& state = m_cart.state();
+    if (state.cartList().items().empty()) {
+        return {};
+    }
+    SavedSale sale;
+    sale.userName = call(m_context.userName).toStdString();
+    sale.storeCd = call(m_context.storeCd).toStdString();
+    sale.merOrderNo = state.merOrderNo().toStdString();
+    sale.orderAmt = state.orderAmt().toStdString();
+    sale.pageMode = state.pageMode().toStdString();
+    sale.addBatchNo = state.addBatchNo();
+    if (m_context.table) {
+        TableStatus table = m_context.table();
+        if (table != TableStatus::empty()) {
+            sale.table = std::move(table);
+        }
+    }
+    sale.lines.reserve(state.cartList().items().size());
+    for (const CartProduct& line : state.cartList().items()) {
+        sale.lines.push_back({line.product, line.detail});
+    }
+    sale.pendingPayment = m_pending;
+    return QByteArray::fromStdString(sale.toJson().dump(1));
+}
+
+void CartJournal::flush() {
+    m_writeTimer.stop();
+    // An earlier run's sale stays as it is until it is answered.
+    if (m_closed || m_saved || m_file.isEmpty()) {
+        return;
+    }
+    const QByteArray text = currentText();
+    if (text.isEmpty()) {
+        removeFile();
+        return;
+    }
+    if (text == m_lastWritten) {
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    QSaveFile out(m_file);
+    const bool saved = out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+    if (!saved) {
+        // The sale goes on; one line until a write succeeds again.
+        if (!m_writeFailed) {
+            Log::d(QStringLiteral("购物车未能保存到 %1: %2").arg(m_file, out.errorString()));
+        }
+        m_writeFailed = true;
+        m_lastWritten.clear();
+        return;
+    }
+    m_writeFailed = false;
+    m_lastWritten = text;
+    Q_EMIT written();
+}
+
+void CartJournal::removeFile() {
+    m_lastWritten.clear();
+    if (!m_file.isEmpty() && QFile::exists(m_file)) {
+        QFile::remove(m_file);
+    }
+}
+
+void CartJournal::close() {
+    if (m_closed) {
+        return;
+    }
+    m_writeTimer.stop();
+    if (!m_saved) {
+        removeFile();
+    }
+    m_closed = true;
+}
+
+void CartJournal::offerSaved() {
+    if (m_closed || !m_saved || m_checking || Navigator::instance().isOpen(m_dialogId)) {
+        return;
+    }
+    const SavedSale& sale = *m_saved;
+    const QString user = call(m_context.userName);
+    const QString store = call(m_context.storeCd);
+    if (sale.userName != user.toStdString() || sale.storeCd != store.toStdString()) {
+        Log::d(QStringLiteral("上次的购物车属于 %1（%2），当前是 %3（%4）：已丢弃")
+                   .arg(QString::fromStdString(sale.userName), QString::fromStdString(sale.storeCd), user,
+                        store));
+        removeFile();
+        settle();
+        return;
+    }
+    if (sale.pendingPayment && !m_paymentChecked) {
+        ErrorHelper::spawn(
+            checkPendingPayment(m_generation, QString::fromStdString(sale.pendingPayment->merOrderNo)),
+            "last sale's payment");
+        return;
+    }
+    showOffer();
+}
+
+QCoro::Task<void> CartJournal::checkPendingPayment(quint64 generation, QString merOrderNo) {
+    const QPointer<CartJournal> self(this);
+    m_checking = true;
+    // However the query ends, the journal may offer again.
+    struct Checking {
+        QPointer<CartJournal> journal;
+        ~Checking() {
+            if (journal) {
+                journal->m_checking = false;
+            }
+        }
+    } checking{self};
+    const std::optional<OrderInf> paid = co_await PaymentApi::paidOrder(merOrderNo);
+    if (!self || self->m_closed || !self->m_saved) {
+        co_return;
+    }
+    self->m_checking = false;
+    if (generation != self->m_generation) {
+        // Another load began meanwhile: its end decides, with the user it brought.
+        if (self->m_loadedGeneration == self->m_generation) {
+            self->offerSaved();
+        }
+        co_return;
+    }
+    self->m_paymentChecked = true;
+    Log::d(QStringLiteral("上次的扫码支付 %1：%2")
+               .arg(merOrderNo, paid ? QStringLiteral("已支付") : QStringLiteral("未支付")));
+    if (paid) {
+        self->finishPaidSale(*paid);
+    } else {
+        self->showOffer();
+    }
+}
+
+void CartJournal::finishPaidSale(const OrderInf& order) {
+    const QString number = QString::fromStdString(m_saved->pendingPayment->merOrderNo);
+    TicketPrinter::printOrder(order, call(m_context.nickName));
+    CartState& state = m_cart.state();
+    // A sale begun since (there was hardly time) keeps its lines.
+    if (state.cartList().items().empty() || state.merOrderNo() == number) {
+        m_cart.emptyLines();
+        state.setMerOrderNo(QString());
+    }
+    removeFile();
+    Log::d(QStringLiteral("上次的订单 %1 已支付：小票已打印，购物车已清空").arg(number));
+    ToastUtil::showSnackBar(QStringLiteral("上次的订单已支付"), QStringLiteral("订单号 %1").arg(number),
+                            ToastUtil::kSuccessGreen, 3000);
+    settle();
+}
+
+void CartJournal::showOffer() {
+    const SavedSale& sale = *m_saved;
+    const QString number = QString::fromStdString(sale.merOrderNo);
+    const QString lines = QStringLiteral("%1 项商品").arg(sale.lines.size());
+    const QPointer<CartJournal> self(this);
+    m_dialogId = BrnDialogManager::showConfirmDialog(
+        QStringLiteral("恢复上次的购物车？"),
+        [self] {
+            if (self) {
+                self->discardSaved();
+            }
+        },
+        [self] {
+            if (self) {
+                self->restoreSaved();
+            }
+        },
+        number.isEmpty() ? lines : QStringLiteral("订单号 %1，%2").arg(number, lines));
+    Q_EMIT offered(m_dialogId);
+}
+
+void CartJournal::onStackChanged() {
+    if (!m_saved || m_dialogId == 0 || Navigator::instance().isOpen(m_dialogId)) {
+        return;
+    }
+    m_dialogId = 0;
+    // Asked again while the counter is shown; otherwise after the next load.
+    QTimer::singleShot(0, this, [this] {
+        if (Navigator::instance().topPage().name == QLatin1String("/layout")) {
+            offerSaved();
+        }
+    });
+}
+
+void CartJournal::restoreSaved() {
+    if (!m_saved) {
+        return;
+    }
+    SavedSale sale = std::move(*m_saved);
+    m_saved.reset();  // answered: the dialog's closing is no dismissal
+    Navigator::instance().close(std::exchange(m_dialogId, 0));
+    const QString number = QString::fromStdString(sale.merOrderNo);
+    CartState& state = m_cart.state();
+    std::vector<CartProduct> lines;
+    lines.reserve(sale.lines.size());
+    for (SavedCartLine& line : sale.lines) {
+        lines.push_back({std::move(line.product), std::move(line.detail)});
+    }
+    state.setMerOrderNo(number);
+    state.setOrderAmt(QString::fromStdString(sale.orderAmt));
+    state.setPageMode(QString::fromStdString(sale.pageMode));
+    state.setAddBatchNo(int(sale.addBatchNo));
+    state.setPaySucceeded(false);
+    if (sale.table && m_context.setTable) {
+        m_context.setTable(*sale.table);
+    }
+    state.cartList().assign(std::move(lines));
+    m_cart.refreshPrice();
+    // The customer may still confirm the payment: the next start asks about it again.
+    m_pending = sale.pendingPayment;
+    m_resumedOrder = number;
+    Log::d(QStringLiteral("已恢复上次的购物车：订单号 %1，%2 项商品")
+               .arg(number.isEmpty() ? QStringLiteral("无") : number)
+               .arg(state.cartList().count()));
+    settle();
+}
+
+void CartJournal::discardSaved() {
+    if (!m_saved) {
+        return;
+    }
+    m_saved.reset();
+    Navigator::instance().close(std::exchange(m_dialogId, 0));
+    removeFile();
+    Log::d(QStringLiteral("上次的购物车已丢弃"));
+    settle();
+}
+
+void CartJournal::settle() {
+    m_saved.reset();
+    m_dialogId = 0;
+    Q_EMIT settled();
+    noteChange();
+}

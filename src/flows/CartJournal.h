@@ -1,0 +1,150 @@
+#pragma once
+
+#include "Cart.h"
+#include "models/OrderInf.h"
+#include "models/TableStatus.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class PaymentFlow;
+class StartOfDayLoad;
+
+// A scan payment sent for the cart's order and not refused: the customer may still confirm it.
+struct PendingPayment {
+    std::string merOrderNo;
+    std::string amount;     // as the payment request carried it
+    std::string startedAt;  // ISO 8601, local time
+    static PendingPayment fromJson(JsonElement json);
+    Json toJson() const;
+    bool operator==(const PendingPayment&) const = default;
+};
+
+// One cart line as it is kept on disk: the product it was made from and its order line.
+struct SavedCartLine {
+    Product product;
+    OrderDetail detail;
+    static SavedCartLine fromJson(JsonElement json);
+    Json toJson() const;
+};
+
+// The sale in progress as it is kept on disk, with whose sale it is. Never a secret: no token, no
+// password, no payment code.
+struct SavedSale {
+    static constexpr const char* kFormat = "plattix-cart";
+    static constexpr int64_t kVersion = 1;
+
+    std::string format = kFormat;
+    int64_t version = kVersion;
+    std::string userName;
+    std::string storeCd;
+    std::string merOrderNo;
+    std::string orderAmt;
+    std::string pageMode;
+    int64_t addBatchNo = 0;
+    std::optional<TableStatus> table;  // absent without a table
+    std::vector<SavedCartLine> lines;
+    std::optional<PendingPayment> pendingPayment;
+
+    static SavedSale fromJson(JsonElement json);
+    Json toJson() const;
+};
+
+// Keeps the counter's sale in progress on disk so that a crash does not lose it: the cart's lines, its
+// table, order number and batch, and a scan payment that waits for the customer. Written on the next
+// turn of the event loop after a change (a burst is one write), at once when a payment is sent; removed
+// when the sale is over and when the program ends normally. A file left by a run that did not end
+// normally is offered back once the start-of-day load of the same user and store has finished.
+class CartJournal : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kFileName = QStringLiteral("cart-journal.json");
+
+    // The shared working state the journal reads and sets besides the cart.
+    struct Context {
+        std::function<TableStatus()> table;
+        std::function<void(const TableStatus&)> setTable;
+        std::function<QString()> userName;
+        std::function<QString()> storeCd;
+        // Who prints a ticket of the last run's order.
+        std::function<QString()> nickName;
+    };
+
+    // Reads what an earlier run left in `file`; a file that does not read is removed.
+    CartJournal(Cart& cart, Context context, const QString& file = defaultFile(), QObject* parent = nullptr);
+    ~CartJournal() override;
+
+    // PLATTIX_DATA_DIR; else the folder of a settings file the program was pointed at (a second
+    // installation, a test); else the platform's application data folder.
+    static QString defaultFolder();
+    static QString defaultFile();
+    const QString& filePath() const { return m_file; }
+
+    // The loads whose end offers an earlier run's sale.
+    void watchLoad(StartOfDayLoad& load);
+    // The counter's payments: a scan payment sent is kept with the sale until the cart moves to another
+    // order (a refusal may be of a second try while the first still waits: the next start asks the service).
+    void watchPayments(PaymentFlow& payment);
+
+    // Something the journal keeps changed.
+    void noteChange();
+    // Writes what is due now.
+    void flush();
+    // The program ends normally: the sale on disk goes with it (an earlier run's that was not answered
+    // yet stays), and nothing is written any more.
+    void close();
+
+    // Whether this order is the one an earlier run's sale was taken up with: its next payment pays it
+    // rather than a new order (the customer may have paid it already).
+    bool resumes(const QString& merOrderNo) const;
+    // An earlier run's sale waits to be offered or answered.
+    bool holdsEarlierSale() const { return m_saved.has_value(); }
+    const std::optional<PendingPayment>& pendingPayment() const { return m_pending; }
+
+Q_SIGNALS:
+    // The file now holds the sale as it is.
+    void written();
+    // The earlier run's sale is offered (the confirm dialog's id).
+    void offered(int dialogId);
+    // The earlier run's sale was answered, found paid or ignored: the journal follows this run's cart.
+    void settled();
+
+private:
+    void onCodePaymentSent(const QString& merOrderNo, const QString& amount);
+    void onOrderNumberChanged();
+    // The offer's dialog went without an answer (a tap beside it, a page replacing all): asked again.
+    void onStackChanged();
+    // The text to write; empty when there is no sale to keep.
+    QByteArray currentText() const;
+    void removeFile();
+    // What a load's end does with the earlier run's sale.
+    void offerSaved();
+    QCoro::Task<void> checkPendingPayment(quint64 generation, QString merOrderNo);
+    void showOffer();
+    void restoreSaved();
+    void discardSaved();
+    void finishPaidSale(const OrderInf& order);
+    // The earlier run's sale is dealt with; this run's cart is written from now on.
+    void settle();
+
+    Cart& m_cart;
+    Context m_context;
+    QString m_file;
+    QTimer m_writeTimer;
+    std::optional<SavedSale> m_saved;
+    std::optional<PendingPayment> m_pending;
+    QString m_resumedOrder;
+    QByteArray m_lastWritten;
+    quint64 m_generation = 0;        // one per start-of-day load begun
+    quint64 m_loadedGeneration = 0;  // the last load that finished
+    int m_dialogId = 0;
+    bool m_checking = false;
+    bool m_paymentChecked = false;
+    bool m_writeFailed = false;
+    bool m_closed = false;
+};
