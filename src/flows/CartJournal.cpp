@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -333,11 +334,23 @@ QCoro::Task<void> CartJournal::checkPendingPayment(quint64 generation, QString m
             }
         }
     } checking{self};
-    const std::optional<OrderInf> paid = co_await PaymentApi::paidOrder(merOrderNo);
+    const ApiResult<std::optional<OrderInf>> status = co_await PaymentApi::payStatus(merOrderNo);
     if (!self || self->m_closed || !self->m_saved) {
         co_return;
     }
     self->m_checking = false;
+    if (!status.ok) {
+        // No answer is not "unpaid": offering to discard now could lose a payment the customer made.
+        // The sale stays as saved and the service is asked again a little later.
+        Log::d(QStringLiteral("上次的扫码支付 %1：查询失败，稍后再查").arg(merOrderNo));
+        QTimer::singleShot(Navigator::instance().scaled(kRecheckMs), self.data(), [self] {
+            if (self) {
+                self->offerSaved();
+            }
+        });
+        co_return;
+    }
+    const std::optional<OrderInf> paid = status.data ? *status.data : std::nullopt;
     if (generation != self->m_generation) {
         // Another load began meanwhile: its end decides, with the user it brought.
         if (self->m_loadedGeneration == self->m_generation) {

@@ -63,6 +63,8 @@ class CartJournal : public QObject {
     Q_OBJECT
 
 public:
+    // A waiting payment that could not be asked about is asked again after this long.
+    static constexpr int kRecheckMs = 5000;
     static inline const QString kFileName = QStringLiteral("cart-journal.json");
 
     // The shared working state the journal reads and sets besides the cart.

@@ -53,22 +53,31 @@ void PaymentApi::pay(const QObject* context, Json body, QByteArray requestId,
 }
 
 QCoro::Task<std::optional<OrderInf>> PaymentApi::paidOrder(QString merOrderNo) {
+    // A failed query counts as not paid.
+    const ApiResult<std::optional<OrderInf>> status = co_await payStatus(std::move(merOrderNo));
+    co_return status.ok&& status.data ? *status.data : std::nullopt;
+}
+
+QCoro::Task<ApiResult<std::optional<OrderInf>>> PaymentApi::payStatus(QString merOrderNo) {
     QString path = OrderApi::orderPath(merOrderNo);
+    ApiResult<std::optional<OrderInf>> result{false, 0, QString(), std::nullopt, 0};
     try {
         const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
-        // A failed query counts as not paid.
         if (!reply.ok || !reply.data || !reply.data->is_object()) {
-            co_return std::nullopt;
+            result.code = reply.code;
+            result.message = reply.message;
+            co_return result;
         }
         OrderInf order = OrderInf::fromJson(*reply.data);
-        co_return order.payStatus == std::optional<std::string>("0000")
-            ? std::optional<OrderInf>(std::move(order))
-            : std::nullopt;
+        result.ok = true;
+        result.data = order.payStatus == std::optional<std::string>("0000")
+                          ? std::optional<OrderInf>(std::move(order))
+                          : std::optional<OrderInf>();
     } catch (const std::exception& error) {
-        // A gateway's error page, a body that is no answer or no order: not paid yet, ask again.
+        // A gateway's error page, a body that is no answer or no order: no answer, ask again.
         Log::d(QStringLiteral("查单失败: ") + QString::fromUtf8(error.what()));
-        co_return std::nullopt;
     }
+    co_return result;
 }
 
 QCoro::Task<ApiResult<QString>> PaymentApi::payOutLine(QString merOrderNo) {

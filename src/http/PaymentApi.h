@@ -38,6 +38,8 @@ public:
                     std::function<void(const PayAnswer&)> onAnswer, HttpApi::Fail onFail);
     // One status query: the order when it is paid ("0000"); a failed query counts as not paid.
     static QCoro::Task<std::optional<OrderInf>> paidOrder(QString merOrderNo);
+    // The same, telling a query that failed (not ok) from an order not paid (ok, no order).
+    static QCoro::Task<ApiResult<std::optional<OrderInf>>> payStatus(QString merOrderNo);
     // POST "/order/payOutLine": the order was paid in cash. data: the answer's text form, for the log.
     static QCoro::Task<ApiResult<QString>> payOutLine(QString merOrderNo);
 

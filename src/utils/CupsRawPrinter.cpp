@@ -81,14 +81,30 @@ RawPrinter::Submitted CupsRawPrinter::submit(const QString& printerName, const Q
         return {kFailed, 0};
     }
     if (cupsWriteRequestData(http, bytes.constData(), size_t(bytes.size())) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(http, name.constData());
-        cupsCancelJob2(http, name.constData(), job, 0);
-        return {kFailed, 0};
+        // Not finished: a part of a ticket must not print. The connection is mid-request; cancel on a new
+        // one.
+        return withdraw(printerName, job);
     }
-    if (cupsFinishDocument(http, name.constData()) != IPP_STATUS_OK) {
-        return {kFailed, 0};
+    if (cupsFinishDocument(http, name.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        // The scheduler may hold the whole ticket although its answer did not come in time.
+        return withdraw(printerName, job);
     }
     return {kSuccess, job};
+}
+
+RawPrinter::Submitted CupsRawPrinter::withdraw(const QString& printerName, int job) {
+    if (cancel(printerName, job)) {
+        return {kFailed, 0};
+    }
+    // Too late to take back: it prints here, and the fallback must not print it too.
+    const std::optional<SpoolerJobStatus> status = jobStatus(printerName, job);
+    if (status && (status->state == SpoolerJobStatus::State::pending ||
+                   status->state == SpoolerJobStatus::State::held ||
+                   status->state == SpoolerJobStatus::State::processing ||
+                   status->state == SpoolerJobStatus::State::completed)) {
+        return {kSuccess, job};
+    }
+    return {kFailed, 0};
 }
 
 std::optional<SpoolerJobStatus> CupsRawPrinter::jobStatus(const QString& printerName, int jobId) {
@@ -108,8 +124,8 @@ std::optional<SpoolerJobStatus> CupsRawPrinter::jobStatus(const QString& printer
     }
     std::optional<SpoolerJobStatus> status;
     if (ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_FOUND) {
-        // Gone from the spooler (its printer deleted, or purged): it will not print.
-        status = SpoolerJobStatus{SpoolerJobStatus::State::cancelled, QStringLiteral("job-not-found")};
+        // Gone from the spooler (its printer deleted, or purged): whether it printed is not known.
+        status = SpoolerJobStatus{SpoolerJobStatus::State::unknown, QStringLiteral("job-not-found")};
     } else if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
         SpoolerJobStatus found;
         switch (ippGetInteger(state, 0)) {

@@ -22,6 +22,10 @@ public:
     QList<SystemPrinter> printers() override;
 
 private:
+    // A job whose sending went wrong part-way: cancelled when it still can be; "success" when it is
+    // already on its way to print.
+    Submitted withdraw(const QString& printerName, int job);
+
     std::chrono::milliseconds m_timeout;
     QString m_server;
 };

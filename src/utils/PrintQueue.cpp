@@ -49,7 +49,7 @@ PrintQueue::State stateOf(SpoolerJobStatus::State state) {
         case S::unknown:
             break;
     }
-    return PrintQueue::State::pending;
+    return PrintQueue::State::unconfirmed;
 }
 
 // Why a printer did not take a job, from what the system says of it now.
@@ -82,9 +82,9 @@ PrintQueue& PrintQueue::instance() {
     return *queue;
 }
 
-PrintQueue::PrintQueue(QObject* parent) : QAbstractListModel(parent) {
-    m_poll.setInterval(500);
-    connect(&m_poll, &QTimer::timeout, this, &PrintQueue::pollStatuses);
+PrintQueue::PrintQueue(QObject* parent) : QAbstractListModel(parent), m_poll(new QTimer(this)) {
+    m_poll->setInterval(500);
+    connect(m_poll, &QTimer::timeout, this, &PrintQueue::pollStatuses);
     // A ticket neither printer took is said once, with the way to send it again.
     connect(this, &PrintQueue::ticketFailed, this, [](const QString& orderNo) {
         const QString message = orderNo.isEmpty()
@@ -129,7 +129,10 @@ QFuture<void> PrintQueue::print(Kind kind, const QString& orderNo, std::function
         if (ticket.isEmpty()) {
             // Nothing to send: the cashier hears of it like of a printer that took nothing.
             const int ticketId = m_nextTicket++;
-            post([this, orderNo, ticketId] { Q_EMIT ticketFailed(orderNo, ticketId); });
+            post([this, kind, orderNo, ticketId] {
+                addUnbuilt(ticketId, kind, orderNo);
+                Q_EMIT ticketFailed(orderNo, ticketId);
+            });
             return;
         }
         sendNow(kind, orderNo, ticket);
@@ -202,9 +205,21 @@ void PrintQueue::add(Job job) {
     Q_EMIT countChanged();
     Q_EMIT lastTicketChanged();
     Q_EMIT jobChanged(m_jobs.first().id);
-    if (!m_poll.isActive()) {
-        m_poll.start();
+    if (!m_poll->isActive()) {
+        m_poll->start();
     }
+}
+
+void PrintQueue::addUnbuilt(int ticket, Kind kind, const QString& orderNo) {
+    Job job;
+    job.id = m_nextId++;
+    job.ticket = ticket;
+    job.at = QDateTime::currentDateTime();
+    job.kind = kind;
+    job.orderNo = orderNo;
+    job.state = State::failed;
+    job.reason = QStringLiteral("小票生成失败");
+    add(std::move(job));
 }
 
 void PrintQueue::update(int id, const std::function<void(Job&)>& change) {
@@ -241,13 +256,20 @@ void PrintQueue::pollStatuses() {
         int spoolerId;
     };
     QList<Watched> watched;
-    for (const Job& job : std::as_const(m_jobs)) {
-        if (job.spoolerId > 0 && !isFinal(job.state)) {
-            watched.append({job.id, job.printer, job.spoolerId});
+    const QDateTime now = QDateTime::currentDateTime();
+    for (Job& job : m_jobs) {
+        if (job.spoolerId <= 0 || isFinal(job.state)) {
+            continue;
         }
+        if (job.at.secsTo(now) > kFollowSeconds) {
+            // Stuck for long: no longer asked about; the cashier decides whether to send it again.
+            update(job.id, [](Job& late) { late.state = State::unconfirmed; });
+            continue;
+        }
+        watched.append({job.id, job.printer, job.spoolerId});
     }
     if (watched.isEmpty()) {
-        m_poll.stop();
+        m_poll->stop();
         return;
     }
     m_polling = true;
@@ -278,18 +300,35 @@ void PrintQueue::sendAgain(int row, bool fallback) {
         return;
     }
     const Job job = m_jobs[row];
+    if (job.resent || job.bytes.isEmpty() || job.state == State::completed) {
+        return;  // one tap sends once
+    }
     const QString printer = fallback ? kFallbackPrinter : kFirstPrinter;
     Log::d(QStringLiteral("重新打印：") + job.orderNo + QStringLiteral(" -> ") + printer);
-    if (job.spoolerId > 0 && !isFinal(job.state)) {
-        update(job.id, [](Job& changed) {
+    const bool waiting = job.spoolerId > 0 && !isFinal(job.state);
+    update(job.id, [waiting](Job& changed) {
+        changed.resent = true;
+        if (waiting) {
             changed.state = State::cancelled;
             changed.reason = QStringLiteral("已改为重新打印");
-        });
-    }
-    printingThread()->start([this, job, printer] {
+        }
+    });
+    printingThread()->start([this, job, printer, waiting] {
         const auto raw = rawPrinter();
-        if (job.spoolerId > 0 && !isFinal(job.state)) {
-            raw->cancel(job.printer, job.spoolerId);
+        if (waiting && !raw->cancel(job.printer, job.spoolerId)) {
+            // Too late to take it back: it is printing or printed, and must not come out twice.
+            const auto status = raw->jobStatus(job.printer, job.spoolerId);
+            if (!status || (status->state != SpoolerJobStatus::State::cancelled &&
+                            status->state != SpoolerJobStatus::State::aborted)) {
+                post([this, id = job.id, status] {
+                    update(id, [&](Job& changed) {
+                        changed.state = status ? stateOf(status->state) : State::unconfirmed;
+                        changed.reason = QStringLiteral("已在打印，未重新发送");
+                    });
+                    ToastUtil::showToast(QStringLiteral("这张小票已在打印，未重新发送"));
+                });
+                return;
+            }
         }
         if (!attempt(job.ticket, job.kind, job.orderNo, printer, job.bytes, true)) {
             post([] { ToastUtil::showToast(QStringLiteral("重新打印失败")); });
@@ -355,6 +394,8 @@ QString PrintQueue::stateText(State state) {
             return QStringLiteral("已中止");
         case State::failed:
             return QStringLiteral("未打印");
+        case State::unconfirmed:
+            return QStringLiteral("未确认");
     }
     return QString();
 }
@@ -392,8 +433,11 @@ QVariant PrintQueue::data(const QModelIndex& index, int role) const {
         case PrintedRole:
             return job.state == State::completed;
         case CanSendAgainRole:
-            // A job that failed, or that still waits at its spooler (stuck), can be sent again.
-            return failed || job.state == State::pending || job.state == State::held;
+            // A job that failed, still waits at its spooler (stuck) or was lost track of can be sent again,
+            // once.
+            return !job.resent && !job.bytes.isEmpty() &&
+                   (failed || job.state == State::pending || job.state == State::held ||
+                    job.state == State::unconfirmed);
         case AgainRole:
             return job.again;
         case AccessibleRole:

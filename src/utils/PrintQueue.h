@@ -25,6 +25,7 @@ class PrintQueue : public QAbstractListModel {
 
 public:
     enum class Kind { settlement, prePrint, dishReturn, reprint, other };
+    // unconfirmed: the spooler lost track of the job, or it did not finish in time; it may have printed.
     enum class State {
         queued,
         sending,
@@ -35,8 +36,11 @@ public:
         completed,
         cancelled,
         aborted,
-        failed
+        failed,
+        unconfirmed
     };
+    // A job not finished this long after it was handed over is no longer followed.
+    static constexpr qint64 kFollowSeconds = 15 * 60;
     struct Job {
         int id = 0;
         int ticket = 0;  // the rows of one ticket share it (first printer, fallback, sent again)
@@ -48,7 +52,8 @@ public:
         State state = State::queued;
         QString reason;
         int spoolerId = 0;
-        bool again = false;  // sent again by the cashier
+        bool again = false;   // sent again by the cashier
+        bool resent = false;  // the cashier sent this one again already: its buttons are gone
     };
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -99,11 +104,11 @@ public:
     static QString stateText(State state);
     static bool isFinal(State state) {
         return state == State::completed || state == State::cancelled || state == State::aborted ||
-               state == State::failed;
+               state == State::failed || state == State::unconfirmed;
     }
 
     // How often the spooler is asked about the jobs under way.
-    void setPollInterval(int ms) { m_poll.setInterval(ms); }
+    void setPollInterval(int ms) { m_poll->setInterval(ms); }
     // Forgets every job (tests).
     void clear();
 
@@ -120,6 +125,8 @@ Q_SIGNALS:
 
 private:
     explicit PrintQueue(QObject* parent = nullptr);
+    // A ticket that could not be built: a row that says so (nothing to send again).
+    void addUnbuilt(int ticket, Kind kind, const QString& orderNo);
     // On the printing thread: one job to one printer, its row added and updated on the UI thread.
     bool attempt(int ticket, Kind kind, const QString& orderNo, const QString& printer,
                  const QByteArray& bytes, bool again);
@@ -131,7 +138,7 @@ private:
     int rowOf(int id) const;
 
     QList<Job> m_jobs;
-    QTimer m_poll;
+    QTimer* m_poll;  // a child: it moves with the queue to the UI thread
     bool m_polling = false;
     std::atomic<int> m_nextId{1};
     std::atomic<int> m_nextTicket{1};

@@ -437,6 +437,31 @@ private Q_SLOTS:
         QCOMPARE(sent(query), 1);
     }
 
+    // No answer about the waiting payment is not "unpaid": nothing is offered for discarding, the sale stays
+    // on disk, and the service is asked again until it answers.
+    void aWaitingPaymentWithoutAnswerIsKept() {
+        m_service->server->setPayDelayMs(600000);
+        fillCart(2);
+        const QString number = openPayPopup();
+        logic().payment(kWaitingCode);
+        const QByteArray left = journalBytes();
+        QTRY_COMPARE_WITH_TIMEOUT(nav.topProps().value("text").toString(), QString("等待用户支付"), 20000);
+        crash(left);
+        m_service->fault("/prod-api/order/" + number, "status", 502);
+        m_service->server->clearRequests();
+
+        startRun();
+        const QString query = "GET /prod-api/order/" + number;
+        QTRY_COMPARE_WITH_TIMEOUT(sent(query), 1, 20000);
+        QTRY_VERIFY(log().contains("上次的扫码支付 " + number + "：查询失败，稍后再查"));
+        QTest::qWait(300);
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QVERIFY(QFile::exists(journalFile()));
+        m_service->clearFaults();
+        QTRY_COMPARE_WITH_TIMEOUT(nav.overlayKinds(), QStringList{"dialog"}, 30000);
+        QCOMPARE(sent(query), 2);
+    }
+
     void aSaleThatIsNotThisOnesIsDropped_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("logged");

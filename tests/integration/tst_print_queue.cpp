@@ -148,7 +148,10 @@ private Q_SLOTS:
         QCOMPARE(failed.count(), 1);
 
         QVERIFY(runTool("cupsenable", {TicketPrinter::kFirstPrinter}));
-        queue.sendAgain(rowOf(TicketPrinter::kFirstPrinter), false);
+        const int failedRow = rowOf(TicketPrinter::kFirstPrinter);
+        queue.sendAgain(failedRow, false);
+        queue.sendAgain(failedRow, false);  // a second tap on the same job sends nothing more
+        QVERIFY(!queue.data(queue.index(failedRow), PrintQueue::CanSendAgainRole).toBool());
         QTRY_COMPARE(queue.count(), 3);
         QVERIFY(queue.jobs().first().again);
         QTRY_COMPARE_WITH_TIMEOUT(queue.jobs().first().state, PrintQueue::State::completed, 20000);
@@ -221,6 +224,20 @@ private Q_SLOTS:
         QTRY_COMPARE(failed.count(), 1);
         QTRY_COMPARE(queue.count(), 2);
         QCOMPARE(queue.jobs().first().reason, QString("打印服务无响应或没有打印机"));
+    }
+
+    // A ticket that could not be built: a row says so, the failure is told once, nothing to send again.
+    void unbuiltTicket() {
+        QSignalSpy failed(&queue, &PrintQueue::ticketFailed);
+        auto done = queue.print(PrintQueue::Kind::settlement, "ORD-6", [] { return QByteArray(); });
+        QTRY_VERIFY(done.isFinished());
+        QTRY_COMPARE(queue.count(), 1);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(queue.jobs().first().reason, QString("小票生成失败"));
+        QVERIFY(!queue.data(queue.index(0), PrintQueue::CanSendAgainRole).toBool());
+        queue.sendAgain(0, false);
+        QTest::qWait(200);
+        QCOMPARE(queue.count(), 1);
     }
 
     // A thousand tickets in a day: every one listed, newest first.

@@ -433,6 +433,7 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(bool, fails);
         QFETCH(QString, firstItem);
+        nav.setTimeScale(1);  // the failure's toast stays long enough to be read
         openSettings("fresh");
         settings().nav2SwitchModePage();
         QCOMPARE(nav.routeNames(), QStringList{"/SwitchMode"});

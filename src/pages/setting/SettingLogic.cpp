@@ -118,6 +118,9 @@ int SettingLogic::setSafePassword() {
 
 QCoro::Task<void> SettingLogic::uploadSafePassword(int padId, QString digits) {
     if (m_uploadingPad != 0) {
+        // An earlier new password is still on its way: this keypad took its digits and would wait forever.
+        Navigator::instance().close(padId);
+        ToastUtil::showToast(QStringLiteral("上一次的数字密码还在提交，请稍后再试"));
         co_return;
     }
     m_uploadingPad = padId;
