@@ -52,6 +52,40 @@ inline void removeQueue(const QString& name) {
     runTool("lpadmin", {"-x", name});
 }
 
+// The counter's two printers as CUPS raw queues to socket printers; removed again on destruction. Tests
+// that use them run serially (the queue names are the program's fixed ones).
+class CounterPrinters {
+public:
+    CounterPrinters() {
+        addQueue(TicketPrinter::kFirstPrinter, first.port());
+        addQueue(TicketPrinter::kFallbackPrinter, fallback.port());
+    }
+    ~CounterPrinters() {
+        removeQueue(TicketPrinter::kFirstPrinter);
+        removeQueue(TicketPrinter::kFallbackPrinter);
+    }
+    CounterPrinters(const CounterPrinters&) = delete;
+    CounterPrinters& operator=(const CounterPrinters&) = delete;
+
+    SocketPrinter first;
+    SocketPrinter fallback;
+};
+
+// A paid order of two bowls of one dish; written with ' for " (a raw string in a test hides its class from
+// moc).
+inline OrderInf paidOrder(const QString& number) {
+    const QString json =
+        QString(
+            "{'orderDetailList':[{'goodsInd':101,'goodsName':'牛肉面','goodsSum':2,'goodsSumAmt':56,'"
+            "goodsAmt':'28',"
+            "'goodsOrgPrice':'28','goodsUnit':'碗','ind':1,'merCd':'M1001','merOrderNo':'%1',"
+            "'payStatus':'0000','storeCd':'S1001'}],"
+            "'merOrderNo':'%1','orderAmt':56,'payStatus':'0000','ext3':'0007'}")
+            .arg(number)
+            .replace('\'', '"');
+    return recordFromText<OrderInf>(json.toStdString());
+}
+
 // The program's first receipt printer as a CUPS raw queue to a socket printer; removed again on
 // destruction. Tests that use it run serially (the queue name is the program's fixed one).
 class TestPrinter {

@@ -5,26 +5,10 @@
 
 #include <QSignalSpy>
 
-using testing::addQueue;
-using testing::removeQueue;
+using testing::paidOrder;
 using testing::runTool;
-using testing::SocketPrinter;
 
 namespace {
-
-// One paid dish; written with ' for " (a raw string here hides the test class from moc).
-OrderInf paidOrder(const QString& number) {
-    const QString json =
-        QString(
-            "{'orderDetailList':[{'goodsInd':101,'goodsName':'牛肉面','goodsSum':1,'goodsSumAmt':28,'"
-            "goodsAmt':'28',"
-            "'goodsOrgPrice':'28','goodsUnit':'碗','ind':1,'merCd':'M1001','merOrderNo':'%1',"
-            "'payStatus':'0000','storeCd':'S1001'}],"
-            "'merOrderNo':'%1','orderAmt':28,'payStatus':'0000'}")
-            .arg(number)
-            .replace('\'', '"');
-    return recordFromText<OrderInf>(json.toStdString());
-}
 
 // Takes every job at once and says nothing more of it: many tickets without a spooler's pace.
 class InstantPrinter : public RawPrinter {
@@ -39,8 +23,7 @@ public:
 class PrintQueueTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<SocketPrinter> m_first;
-    std::unique_ptr<SocketPrinter> m_fallback;
+    std::unique_ptr<testing::CounterPrinters> m_printers;
     PrintQueue& queue = PrintQueue::instance();
     Navigator& nav = Navigator::instance();
 
@@ -87,22 +70,16 @@ private Q_SLOTS:
         while (!nav.snackBar().isEmpty()) {
             nav.closeSnackBar();
         }
-        m_first = std::make_unique<SocketPrinter>();
-        m_fallback = std::make_unique<SocketPrinter>();
-        addQueue(TicketPrinter::kFirstPrinter, m_first->port());
-        addQueue(TicketPrinter::kFallbackPrinter, m_fallback->port());
+        m_printers = std::make_unique<testing::CounterPrinters>();
     }
 
-    void cleanup() {
-        removeQueue(TicketPrinter::kFirstPrinter);
-        removeQueue(TicketPrinter::kFallbackPrinter);
-    }
+    void cleanup() { m_printers.reset(); }
 
     // A ticket's job is followed through the spooler until it printed.
     void followedToCompleted() {
         const QByteArray expected = TicketPrinter::generateTicket(paidOrder("ORD-1"), "收银员小王");
         printAndWait("ORD-1");
-        QTRY_COMPARE_WITH_TIMEOUT(m_first->received, expected, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_printers->first.received, expected, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(TicketPrinter::kFirstPrinter), PrintQueue::State::completed, 20000);
         QCOMPARE(queue.count(), 1);
         const PrintQueue::Job& job = queue.jobs().first();
@@ -119,14 +96,14 @@ private Q_SLOTS:
     void rejectedThenFallback() {
         QVERIFY(runTool("cupsreject", {TicketPrinter::kFirstPrinter}));
         printAndWait("ORD-2");
-        QTRY_VERIFY_WITH_TIMEOUT(!m_fallback->received.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_printers->fallback.received.isEmpty(), 20000);
         QTRY_COMPARE(queue.count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(TicketPrinter::kFallbackPrinter), PrintQueue::State::completed,
                                   20000);
         QCOMPARE(stateOf(TicketPrinter::kFirstPrinter), PrintQueue::State::failed);
         QVERIFY2(newest(TicketPrinter::kFirstPrinter)->reason.startsWith("打印机拒绝任务"),
                  qPrintable(newest(TicketPrinter::kFirstPrinter)->reason));
-        QVERIFY(m_first->received.isEmpty());
+        QVERIFY(m_printers->first.received.isEmpty());
         QVERIFY(nav.snackBar().isEmpty());
     }
 
@@ -155,8 +132,8 @@ private Q_SLOTS:
         QTRY_COMPARE(queue.count(), 3);
         QVERIFY(queue.jobs().first().again);
         QTRY_COMPARE_WITH_TIMEOUT(queue.jobs().first().state, PrintQueue::State::completed, 20000);
-        QCOMPARE(m_first->received, queue.jobs().first().bytes);
-        QVERIFY(m_fallback->received.isEmpty());
+        QCOMPARE(m_printers->first.received, queue.jobs().first().bytes);
+        QVERIFY(m_printers->fallback.received.isEmpty());
         QCOMPARE(failed.count(), 1);
         // The snack bar leads to the queue.
         nav.replaceAll("/login");
@@ -168,12 +145,12 @@ private Q_SLOTS:
     // A job the spooler took but cannot deliver waits; sent again elsewhere, the waiting one is taken
     // back, so the ticket comes out once.
     void stuckJobTakenBackWhenSentAgain() {
-        removeQueue(TicketPrinter::kFirstPrinter);
+        testing::removeQueue(TicketPrinter::kFirstPrinter);
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         const quint16 nobody = closed.serverPort();
         closed.close();  // the printer's address answers nothing
-        addQueue(TicketPrinter::kFirstPrinter, nobody);
+        testing::addQueue(TicketPrinter::kFirstPrinter, nobody);
         printAndWait("ORD-4");
         QTRY_VERIFY(newest(TicketPrinter::kFirstPrinter) &&
                     newest(TicketPrinter::kFirstPrinter)->spoolerId > 0);
@@ -186,7 +163,7 @@ private Q_SLOTS:
                 waiting == PrintQueue::State::processing);
         const int spoolerId = newest(TicketPrinter::kFirstPrinter)->spoolerId;
         queue.sendAgain(rowOf(TicketPrinter::kFirstPrinter), true);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_fallback->received.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_printers->fallback.received.isEmpty(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(TicketPrinter::kFirstPrinter), PrintQueue::State::cancelled, 20000);
         CupsRawPrinter cups;
         QTRY_COMPARE_WITH_TIMEOUT(int(cups.jobStatus(TicketPrinter::kFirstPrinter, spoolerId)->state),

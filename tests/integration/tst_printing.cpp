@@ -69,8 +69,7 @@ private:
 class PrintingTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<SocketPrinter> m_first;
-    std::unique_ptr<SocketPrinter> m_fallback;
+    std::unique_ptr<testing::CounterPrinters> m_printers;
     const QByteArray m_ticket = QByteArray("\x1b\x74\x00receipt bytes\n\x1d\x56\x30", 21);
 
     QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
@@ -91,24 +90,16 @@ private Q_SLOTS:
         TicketPrinter::setRawPrinter(std::make_shared<CupsRawPrinter>());
     }
 
-    void init() {
-        m_first = std::make_unique<SocketPrinter>();
-        m_fallback = std::make_unique<SocketPrinter>();
-        addQueue(TicketPrinter::kFirstPrinter, m_first->port());
-        addQueue(TicketPrinter::kFallbackPrinter, m_fallback->port());
-    }
+    void init() { m_printers = std::make_unique<testing::CounterPrinters>(); }
 
-    void cleanup() {
-        removeQueue(TicketPrinter::kFirstPrinter);
-        removeQueue(TicketPrinter::kFallbackPrinter);
-    }
+    void cleanup() { m_printers.reset(); }
 
     void theFirstPrinterGetsTheExactBytes() {
         print();
-        QTRY_COMPARE_WITH_TIMEOUT(m_first->received, m_ticket, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_printers->first.received, m_ticket, 20000);
         QVERIFY(log().contains("flagsuccess"));
         QTest::qWait(300);
-        QVERIFY(m_fallback->received.isEmpty());
+        QVERIFY(m_printers->fallback.received.isEmpty());
     }
 
     void theFallbackTakesOver_data() {
@@ -128,9 +119,9 @@ private Q_SLOTS:
             QVERIFY(runTool("cupsdisable", {TicketPrinter::kFirstPrinter}));
         }
         print();
-        QTRY_COMPARE_WITH_TIMEOUT(m_fallback->received, m_ticket, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_printers->fallback.received, m_ticket, 20000);
         QVERIFY(log().contains("flagfailed"));
-        QVERIFY(m_first->received.isEmpty());
+        QVERIFY(m_printers->first.received.isEmpty());
     }
 
     void aDishWithAnEmojiPrintsWithAQuestionMark() {
@@ -138,10 +129,10 @@ private Q_SLOTS:
         const QByteArray expected = TicketPrinter::generateTicket(order, "收银员小王");
         QFile::remove(m_dir.filePath("app_log.log"));
         auto done = TicketPrinter::printOrder(order, "收银员小王");
-        QTRY_COMPARE_WITH_TIMEOUT(m_first->received, expected, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_printers->first.received, expected, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(done.isFinished(), 20000);
-        QVERIFY(m_first->received.contains(gbk("【") + "?" + gbk("牛肉面】")));
-        QVERIFY(m_first->received.endsWith("\x1d\x56\x30"));
+        QVERIFY(m_printers->first.received.contains(gbk("【") + "?" + gbk("牛肉面】")));
+        QVERIFY(m_printers->first.received.endsWith("\x1d\x56\x30"));
         QVERIFY(log().contains("flagsuccess"));
         QVERIFY(log().contains("🍜"));
     }
@@ -160,8 +151,8 @@ private Q_SLOTS:
         });
         const OrderInf order = noodleOrder("牛肉面");
         auto done = TicketPrinter::printOrder(order, "收银员小王");
-        QTRY_COMPARE_WITH_TIMEOUT(m_first->received, TicketPrinter::generateTicket(order, "收银员小王"),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_printers->first.received,
+                                  TicketPrinter::generateTicket(order, "收银员小王"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(done.isFinished(), 20000);
     }
 

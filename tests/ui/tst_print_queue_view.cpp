@@ -7,28 +7,10 @@
 #include "utils/PrintQueue.h"
 #include "utils/SpUtil.h"
 
-using testing::addQueue;
-using testing::removeQueue;
+using testing::paidOrder;
 using testing::runTool;
-using testing::SocketPrinter;
 
-namespace {
-
-// One paid dish; written with ' for " (a raw string here hides the test class from moc).
-OrderInf paidOrder(const QString& number) {
-    const QString json =
-        QString(
-            "{'orderDetailList':[{'goodsInd':101,'goodsName':'牛肉面','goodsSum':2,'goodsSumAmt':56,'"
-            "goodsAmt':'28',"
-            "'goodsOrgPrice':'28','goodsUnit':'碗','ind':1,'merCd':'M1001','merOrderNo':'%1',"
-            "'payStatus':'0000','storeCd':'S1001'}],"
-            "'merOrderNo':'%1','orderAmt':56,'payStatus':'0000','ext3':'0007'}")
-            .arg(number)
-            .replace('\'', '"');
-    return recordFromText<OrderInf>(json.toStdString());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // The print queue through the real views: a ticket neither printer took, the snack bar that leads to the
 // queue, sending it again, its receipt on screen, the printers in the settings and the template preview.
@@ -36,8 +18,7 @@ class PrintQueueViewTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
-    std::unique_ptr<SocketPrinter> m_first;
-    std::unique_ptr<SocketPrinter> m_fallback;
+    std::unique_ptr<testing::CounterPrinters> m_printers;
     testing::ViewFixture m_view;
     QQuickWindow* m_window = nullptr;
     Navigator& nav = Navigator::instance();
@@ -64,10 +45,7 @@ private Q_SLOTS:
         }
         testing::ViewFixture::prepare(m_dir, "PlattixPrintQueueViewTest");
         m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
-        m_first = std::make_unique<SocketPrinter>();
-        m_fallback = std::make_unique<SocketPrinter>();
-        addQueue(TicketPrinter::kFirstPrinter, m_first->port());
-        addQueue(TicketPrinter::kFallbackPrinter, m_fallback->port());
+        m_printers = std::make_unique<testing::CounterPrinters>();
         m_window = m_view.start();
         m_window->resize(1500, 1000);
         TicketPrinter::setRawPrinter(std::make_shared<CupsRawPrinter>());
@@ -85,8 +63,7 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() {
-        removeQueue(TicketPrinter::kFirstPrinter);
-        removeQueue(TicketPrinter::kFallbackPrinter);
+        m_printers.reset();
         SpUtil::removeToken();
         testing::settle(Registry::instance().get<PreferenceStore>());
         m_view.stop();
@@ -118,8 +95,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item("printJobState_0"));
         QTRY_COMPARE_WITH_TIMEOUT(item("printJobState_0")->property("text").toString(), QString("已打印"),
                                   20000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_first->received, PrintQueue::instance().lastTicket(), 20000);
-        QVERIFY(m_fallback->received.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_printers->first.received, PrintQueue::instance().lastTicket(), 20000);
+        QVERIFY(m_printers->fallback.received.isEmpty());
         QVERIFY(!showing("sendAgain_0"));
         shot("print-queue");
 
