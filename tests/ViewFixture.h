@@ -77,6 +77,13 @@ public:
         }
         return QString();
     }
+    // The same once the layout has had time to settle (layouts are polished a frame later).
+    QString outsideWhenSettled(const QStringList& names) const {
+        if (QTest::qWaitFor([&] { return outside(names).isEmpty(); }, 5000)) {
+            return QString();
+        }
+        return outside(names);
+    }
     // What assistive technology reads for the named item.
     QString accessibleName(const QString& name) const {
         QQuickItem* control = item(name);

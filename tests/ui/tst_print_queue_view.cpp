@@ -31,12 +31,6 @@ class PrintQueueViewTest : public QObject {
         nav.dismissToast(nav.toast().value("id").toInt());
         return testing::saveScreenshot(m_window, x11() ? name + "-x11" : name);
     }
-    QString outside(const QStringList& names) {
-        if (QTest::qWaitFor([&] { return m_view.outside(names).isEmpty(); }, 5000)) {
-            return QString();
-        }
-        return m_view.outside(names);
-    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -86,7 +80,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item("printJobState_0"));
         QCOMPARE(item("printJobState_0")->property("text").toString(), QString("未打印"));
         QVERIFY(m_view.accessibleName("printJob_1").contains(TicketPrinter::kFirstPrinter));
-        QCOMPARE(outside({"printQueueBack", "printJob_0", "sendAgain_0", "sendFallback_0"}), QString());
+        QCOMPARE(m_view.outsideWhenSettled({"printQueueBack", "printJob_0", "sendAgain_0", "sendFallback_0"}),
+                 QString());
         shot("print-queue-failed");
 
         QVERIFY(runTool("cupsenable", {TicketPrinter::kFirstPrinter}));
@@ -105,7 +100,7 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(m_view.accessibleName("ticketPreview"), QString("小票预览"));
         QVERIFY(item("ticketPreview")->property("lines").toStringList().join("\n").contains("202612150001"));
-        QCOMPARE(outside({"ticketPreviewDialog", "ticketPreviewClose"}), QString());
+        QCOMPARE(m_view.outsideWhenSettled({"ticketPreviewDialog", "ticketPreviewClose"}), QString());
         shot("ticket-preview");
         tap("ticketPreviewClose");
         QTRY_COMPARE(nav.overlayKinds(), QStringList{});

@@ -30,18 +30,12 @@ class SettingsViewTest : public QObject {
     }
     // The keypad has slid in: its panel rests on the window's bottom edge, where taps find its keys.
     bool padInPlace() {
-        const bool placed = QTest::qWaitFor(
+        return QTest::qWaitFor(
             [this] {
                 QQuickItem* pad = item("safePasswordPad");
                 return pad && pad->mapToScene(QPointF(0, pad->height())).y() <= m_window->height() + 0.5;
             },
             10000);
-        if (!placed && item("safePasswordPad")) {
-            QQuickItem* pad = item("safePasswordPad");
-            qWarning() << "pad" << pad->mapRectToScene(QRectF(0, 0, pad->width(), pad->height())) << "window"
-                       << m_window->size() << pad->parentItem()->height();
-        }
-        return placed;
     }
     QString accessible(const QString& name) { return m_view.accessibleName(name); }
     LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
@@ -49,17 +43,6 @@ class SettingsViewTest : public QObject {
     QString shot(const QString& name) {
         nav.dismissToast(nav.toast().value("id").toInt());
         return testing::saveScreenshot(m_window, x11() ? name + "-x11" : name);
-    }
-    // The first named item that is not inside the window once the layout has settled; "" when none.
-    QString outside(const QStringList& names) {
-        if (QTest::qWaitFor([&] { return m_view.outside(names).isEmpty(); }, 5000)) {
-            return QString();
-        }
-        QQuickItem* first = item(m_view.outside(names));
-        qWarning() << "window" << m_window->size() << "item"
-                   << (first ? first->mapRectToScene(QRectF(0, 0, first->width(), first->height()))
-                             : QRectF());
-        return m_view.outside(names);
     }
     QString qrOnScreen() {
         const QImage picture = m_window->grabWindow().convertToFormat(QImage::Format_Grayscale8);
@@ -97,12 +80,12 @@ private Q_SLOTS:
         QCOMPARE(accessible("tableModeCard"), QString("正餐模式"));
         QCOMPARE(accessible("snakeModeCard"), QString("轻餐模式"));
         QCOMPARE(accessible("modeHeading"), QString("请选择经营模式"));
-        QCOMPARE(outside({"modeHeading", "tableModeCard", "snakeModeCard"}), QString());
+        QCOMPARE(m_view.outsideWhenSettled({"modeHeading", "tableModeCard", "snakeModeCard"}), QString());
         shot("switch-mode");
         m_window->resize(500, 900);
         QTRY_VERIFY(ScreenUtil::instance().smallScreen());
         QTest::qWait(100);
-        QCOMPARE(outside({"modeHeading", "tableModeCard", "snakeModeCard"}), QString());
+        QCOMPARE(m_view.outsideWhenSettled({"modeHeading", "tableModeCard", "snakeModeCard"}), QString());
         shot("switch-mode-small");
         m_window->resize(1500, 1000);
         QTRY_VERIFY(!ScreenUtil::instance().smallScreen());
@@ -123,8 +106,9 @@ private Q_SLOTS:
         QCOMPARE(accessible("wechatCell"), QString("绑定微信：点击绑定"));
         QCOMPARE(accessible("safePasswordCell"), QString("数字密码：点击设置"));
         QCOMPARE(accessible("pageSizeCell"), QString("每页展示订单数：10"));
-        QCOMPARE(outside({"switchModeCell", "pageSizeStepper", "pictureSwitch", "printerRefresh",
-                          "accountCell", "wechatCell", "safePasswordCell", "timing_0_0", "timing_1_3"}),
+        QCOMPARE(m_view.outsideWhenSettled({"switchModeCell", "pageSizeStepper", "pictureSwitch",
+                                            "printerRefresh", "accountCell", "wechatCell", "safePasswordCell",
+                                            "timing_0_0", "timing_1_3"}),
                  QString());
         QTRY_COMPARE(nav.overlayKinds(), QStringList{});
         shot("settings");
@@ -133,7 +117,9 @@ private Q_SLOTS:
         QVERIFY(padInPlace());
         QCOMPARE(item("safePasswordTitle")->property("text").toString(), QString("请输入新的数字密码"));
         QVERIFY(!showing("safePasswordForgot"));
-        QCOMPARE(outside({"safePasswordTitle", "safePasswordCancel", "safeKey_0", "safeKey_9"}), QString());
+        QCOMPARE(
+            m_view.outsideWhenSettled({"safePasswordTitle", "safePasswordCancel", "safeKey_0", "safeKey_9"}),
+            QString());
         shot("safe-password-new");
         keys("1234");
         QCOMPARE(item("safePasswordTitle")->property("text").toString(), QString("请再次输入数字密码"));
@@ -154,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(item("safePasswordTitle")->property("text").toString(), QString("请输入旧的数字密码"));
         QVERIFY(showing("safePasswordForgot"));
         QCOMPARE(accessible("safePasswordForgot"), QString("忘记密码"));
-        QCOMPARE(outside({"safePasswordForgot", "safeKey_0"}), QString());
+        QCOMPARE(m_view.outsideWhenSettled({"safePasswordForgot", "safeKey_0"}), QString());
         shot("safe-password-old");
         tap("safePasswordForgot");
         QTRY_COMPARE(nav.topProps().value("title").toString(), QString("忘记密码？"));
@@ -175,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(accessible("wechatBindDone"), QString("我已绑定"));
         QCOMPARE(accessible("wechatBindTitle"), QString("使用微信扫码登录"));
         QVERIFY(!showing("wechatQrFailed"));
-        QCOMPARE(outside({"wechatBindDialog", "wechatQrCode", "wechatBindCancel", "wechatBindDone"}),
+        QCOMPARE(m_view.outsideWhenSettled(
+                     {"wechatBindDialog", "wechatQrCode", "wechatBindCancel", "wechatBindDone"}),
                  QString());
         shot("wechat-bind");
         QCOMPARE(qrOnScreen(), address);
