@@ -228,6 +228,10 @@ void PrintQueue::update(int id, const std::function<void(Job&)>& change) {
         return;
     }
     change(m_jobs[row]);
+    // A poll may have found nothing to follow while this job was still being handed over.
+    if (m_jobs[row].spoolerId > 0 && !isFinal(m_jobs[row].state) && !m_poll->isActive()) {
+        m_poll->start();
+    }
     Q_EMIT dataChanged(index(row), index(row));
     Q_EMIT jobChanged(id);
 }

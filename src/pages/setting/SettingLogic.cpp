@@ -269,8 +269,9 @@ void SettingLogic::nav2SwitchModePage() {
 
 void SettingLogic::refreshPrinterDevices() {
     QPointer<SettingLogic> self(this);
+    const int asking = ++m_printerAsking;
     // Asking the spooler may take a while (a scheduler that does not answer is given up after a time-out).
-    QThreadPool::globalInstance()->start([self] {
+    QThreadPool::globalInstance()->start([self, asking] {
         const QList<SystemPrinter> printers = PrintQueue::rawPrinter()->printers();
         QVariantList devices;
         for (const SystemPrinter& printer : printers) {
@@ -283,8 +284,11 @@ void SettingLogic::refreshPrinterDevices() {
                                        {QStringLiteral("stateText"), state},
                                        {QStringLiteral("reasons"), printer.reasons}});
         }
-        QMetaObject::invokeMethod(qApp, [self, devices] {
-            if (SettingState* state = self ? Registry::instance().find<SettingState>() : nullptr) {
+        QMetaObject::invokeMethod(qApp, [self, asking, devices] {
+            if (!self || asking != self->m_printerAsking) {
+                return;
+            }
+            if (SettingState* state = Registry::instance().find<SettingState>()) {
                 state->setPrinterDevices(devices);
                 Q_EMIT state->printerDevicesChanged();
             }

@@ -74,6 +74,8 @@ private:
     int m_uploadingPad = 0;
     int m_checkingBind = 0;
     int m_unbinding = 0;
+    // Askings of the spooler may answer out of order: only the newest one's list is shown.
+    int m_printerAsking = 0;
 };
 
 PLATTIX_QML_SINGLETON(SettingLogic);
