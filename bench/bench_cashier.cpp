@@ -67,20 +67,29 @@ int main(int argc, char** argv) {
         }
     }
 
-    // A 200-line cart; each measured add is taken off again, untimed.
+    // A 200-line cart.
     logic->changeCategory(QStringLiteral("all"));
     const Product& dish = products->at(4);
     for (int i = 0; i < 200; ++i) {
         logic->addProduct(dish);
     }
-    const int adds = 2000;
+    // Rounds of ten adds one after another, as at the counter; between rounds the cart goes back to its
+    // 200 lines, untimed.
+    const std::vector<CartProduct> base = snake->cartList().items();
+    Cart& cart = registry.get<Cart>();
+    const int rounds = 200;
+    const int addsPerRound = 10;
+    const int adds = rounds * addsPerRound;
     qint64 addNs = 0;
-    for (int i = 0; i < adds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        logic->addProduct(dish);
-        addNs += timer.nsecsElapsed();
-        snake->cartList().edit().pop_back();
+    for (int round = 0; round < rounds; ++round) {
+        snake->cartList().assign(base);
+        cart.refreshPrice();
+        for (int i = 0; i < addsPerRound; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            logic->addProduct(dish);
+            addNs += timer.nsecsElapsed();
+        }
     }
 
     figures.show();

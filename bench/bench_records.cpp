@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -179,11 +180,14 @@ void report(const char* name, const std::string& bytes, double ms) {
 
 int main(int argc, char** argv) {
     const char* catalogueOut = nullptr;
+    int runs = 9;  // more under a profiler, so that decoding outweighs generating the input
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--write-catalogue") == 0 && i + 1 < argc) {
             catalogueOut = argv[++i];
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: plattix-bench-records [--write-catalogue FILE]\n");
+            std::fprintf(stderr, "usage: plattix-bench-records [--write-catalogue FILE] [--runs N]\n");
             return 2;
         }
     }
@@ -195,13 +199,13 @@ int main(int argc, char** argv) {
 
     simdjson::dom::parser parser;
     size_t products = 0;
-    const double catalogueMs = medianMs(9, [&] {
+    const double catalogueMs = medianMs(runs, [&] {
         const JsonElement root = parseJsonText(parser, catalogue, "catalogue");
         const auto list = readList<Product>(root, "catalogue");
         products = list.size();
     });
     size_t orders = 0;
-    const double pageMs = medianMs(9, [&] {
+    const double pageMs = medianMs(runs, [&] {
         const OrderPaging paging = OrderPaging::fromJson(parseJsonText(parser, page, "page"));
         orders = paging.list.size();
     });

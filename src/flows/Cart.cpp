@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <charconv>
+
 namespace {
 
 bool readable(const std::string& text) {
@@ -13,11 +15,47 @@ bool readable(const std::string& text) {
     return ok;
 }
 
+// A plain decimal ("28", "-3.5") read directly: both this and the locale's reading round correctly, so
+// they agree; every other form goes through the locale as before.
+bool plainDecimal(const std::string& text, double& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const char* at = first + (first != last && *first == '-' ? 1 : 0);
+    bool digits = false;
+    bool point = false;
+    for (const char* c = at; c != last; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            digits = true;
+        } else if (*c == '.' && !point && digits) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits || text.back() == '.') {
+        return false;
+    }
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last;
+}
+
 // A money text read as a number; what does not read counts as 0 here (moneyReadable stops the sale).
 double amount(const std::string& text) {
+    double value = 0.0;
+    if (plainDecimal(text, value)) {
+        return value;
+    }
     bool ok = false;
-    const double value = QLocale::c().toDouble(QString::fromStdString(text), &ok);
+    value = QLocale::c().toDouble(QString::fromStdString(text), &ok);
     return ok ? value : 0.0;
+}
+
+// One line's part of the list price and of the member discount, in the order the totals add them up.
+double linePrice(const OrderDetail& line) {
+    return amount(line.goodsOrgPrice) * line.goodsSum;
+}
+double lineDiscount(const OrderDetail& line) {
+    return (amount(line.goodsOrgPrice) - amount(line.goodsTruePrice.value_or(""))) * line.goodsSum;
 }
 
 // The fields every new cart line starts with.
@@ -78,9 +116,28 @@ void Cart::addProduct(const Product& product) {
     line.goodsOrgPrice = numberText(sku.sellPrice);
     line.goodsSumAmt = sku.sellPrice.toDouble();
     line.goodsType = categoryOf(product);
-    m_state.cartList().edit().push_back({product, std::move(line)});
-    m_state.cartList().refresh();
-    refreshPrice();
+    appendLine({product, std::move(line)});
+}
+
+void Cart::appendLine(CartProduct line) {
+    CartList& list = m_state.cartList();
+    // Sums made from exactly the lines before this one grow by its part: the same additions, in the
+    // same order, as counting the whole list again.
+    const bool sumsCurrent =
+        m_sums.generation == list.generation() && m_sums.member == m_state.memberPriceOn();
+    const double price = linePrice(line.detail);
+    const double discount = lineDiscount(line.detail);
+    list.append(std::move(line));
+    if (!sumsCurrent) {
+        refreshPrice();
+        return;
+    }
+    m_sums.sum += price;
+    if (m_sums.member) {
+        m_sums.discount += discount;
+    }
+    m_sums.generation = list.generation();
+    applySums();
 }
 
 void Cart::openProduct(const Product& product) {
@@ -164,11 +221,9 @@ void Cart::addCurrentProduct() {
     line.goodsOrgPrice = numberText(s.currentProductPrice());
     line.goodsSumAmt = s.currentProductPrice();
     line.goodsTruePrice = numberText(s.currentProductMemberPrice());
-    s.cartList().edit().push_back({product, std::move(line)});
-    s.cartList().refresh();
     s.setCurrentProduct(CartState::placeholderProduct());
     s.setSelectedAttrs({});
-    refreshPrice();
+    appendLine({product, std::move(line)});
 }
 
 void Cart::changeQuantity(int row, int quantity) {
@@ -183,18 +238,16 @@ void Cart::changeQuantity(int row, int quantity) {
     OrderDetail& line = lines[size_t(row)].detail;
     line.goodsSum = quantity;
     line.goodsSumAmt = amount(line.goodsAmt) * quantity;
-    m_state.cartList().refresh();
+    m_state.cartList().refreshRow(row);
     refreshPrice();
 }
 
 void Cart::removeProduct(int row) {
-    auto& lines = m_state.cartList().edit();
-    if (row < 0 || row >= int(lines.size())) {
+    if (row < 0 || row >= m_state.cartList().count()) {
         return;
     }
-    lines.erase(lines.begin() + row);
+    m_state.cartList().removeAt(row);
     calTotalDiscount();
-    m_state.cartList().refresh();
     refreshPrice();
 }
 
@@ -204,25 +257,32 @@ double Cart::calTotalDiscountPrice() const {
     }
     double discount = 0.0;
     for (const CartProduct& line : m_state.cartList().items()) {
-        discount += (amount(line.detail.goodsOrgPrice) - amount(line.detail.goodsTruePrice.value_or(""))) *
-                    line.detail.goodsSum;
+        discount += lineDiscount(line.detail);
     }
     return discount;
 }
 
 void Cart::calTotalDiscount() {
-    const double discount = calTotalDiscountPrice();
-    Log::d(QStringLiteral("优惠价：") + QString::fromStdString(numberText(discount)));
-    m_state.setTotalDiscount(twoDecimalRounding(discount));
+    m_sums.discount = calTotalDiscountPrice();
+    Log::d(QStringLiteral("优惠价：") + QString::fromStdString(numberText(m_sums.discount)));
+    m_state.setTotalDiscount(twoDecimalRounding(m_sums.discount));
 }
 
 void Cart::calTotalPrice() {
     double sum = 0.0;
     for (const CartProduct& line : m_state.cartList().items()) {
-        sum += amount(line.detail.goodsOrgPrice) * line.detail.goodsSum;
+        sum += linePrice(line.detail);
     }
+    m_sums.sum = sum;
     m_state.setPayablePrice(twoDecimalRounding(sum - m_state.totalDiscount()));
     m_state.setTotalPrice(twoDecimalRounding(sum));
+}
+
+void Cart::applySums() {
+    Log::d(QStringLiteral("优惠价：") + QString::fromStdString(numberText(m_sums.discount)));
+    m_state.setTotalDiscount(twoDecimalRounding(m_sums.discount));
+    m_state.setPayablePrice(twoDecimalRounding(m_sums.sum - m_state.totalDiscount()));
+    m_state.setTotalPrice(twoDecimalRounding(m_sums.sum));
 }
 
 bool Cart::moneyReadable() const {
@@ -238,6 +298,8 @@ bool Cart::moneyReadable() const {
 void Cart::refreshPrice() {
     calTotalDiscount();
     calTotalPrice();
+    m_sums.member = m_state.memberPriceOn();
+    m_sums.generation = m_state.cartList().generation();
 }
 
 void Cart::removeAll() {

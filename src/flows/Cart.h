@@ -70,6 +70,18 @@ Q_SIGNALS:
 private:
     template <class Price>
     double dialogPrice(Price price) const;
+    // Adds a line at the end and brings the totals up to date.
+    void appendLine(CartProduct line);
+    // Shows m_sums as the cart's totals, rounded as a full count would be.
+    void applySums();
 
     CartState& m_state;
+    // The unrounded sums of the list as of one generation of it, with the member setting they were
+    // counted under; an append to that same list only adds the new line's part.
+    struct Sums {
+        quint64 generation = ~quint64(0);
+        bool member = false;
+        double sum = 0.0;
+        double discount = 0.0;
+    } m_sums;
 };

@@ -29,6 +29,19 @@ bool readNumber(JsonElement value, Num& out) {
     }
 }
 
+// A cheap fingerprint of a key: its length and three of its bytes.
+uint32_t keyTag(const char* text, size_t length) {
+    if (length == 0) {
+        return 0;
+    }
+    const auto byte = [text](size_t at) { return uint32_t(static_cast<unsigned char>(text[at])); };
+    return uint32_t(length & 0xFF) | byte(0) << 8 | byte(length / 2) << 16 | byte(length - 1) << 24;
+}
+
+uint64_t tagBit(uint32_t tag) {
+    return uint64_t(1) << ((tag ^ tag >> 13 ^ tag >> 23) & 63);
+}
+
 int64_t truncated(const Num& number) {
     if (number.isInt) {
         return number.i;
@@ -46,6 +59,47 @@ RecordReader::RecordReader(JsonElement element, const char* record) : m_record(r
     if (element.get_object().get(m_object) != simdjson::SUCCESS) {
         throw RecordError(std::string(record) + ": not a JSON object");
     }
+    int count = 0;
+    uint64_t& seen = m_tagBits;  // a repeated key is looked for only where two tags meet
+    for (const simdjson::dom::key_value_pair field : m_object) {
+        if (count == kIndexedKeys) {
+            return;  // too many to gather: each key is asked of the parser
+        }
+        const uint32_t tag = keyTag(field.key.data(), field.key.size());
+        const uint64_t bit = tagBit(tag);
+        if ((seen & bit) != 0) {
+            for (int i = 0; i < count && !m_repeatedKey; ++i) {
+                m_repeatedKey = m_keys[i].tag == tag && m_keys[i].length == field.key.size() &&
+                                std::memcmp(m_keys[i].text, field.key.data(), field.key.size()) == 0;
+            }
+        }
+        seen |= bit;
+        new (&m_keys[count++]) Key{tag, uint32_t(field.key.size()), field.key.data(), field.value};
+    }
+    m_keyCount = count;
+}
+
+bool RecordReader::find(const char* key, JsonElement& value) const {
+    if (m_keyCount < 0) {
+        return m_object.at_key(key).get(value) == simdjson::SUCCESS;
+    }
+    const size_t length = std::strlen(key);
+    const uint32_t tag = keyTag(key, length);
+    if ((m_tagBits & tagBit(tag)) == 0) {
+        return false;
+    }
+    const int start = m_repeatedKey ? 0 : m_next;
+    for (int n = 0; n < m_keyCount; ++n) {
+        const int i = start + n < m_keyCount ? start + n : start + n - m_keyCount;
+        const Key& candidate = m_keys[i];
+        if (candidate.tag == tag && candidate.length == length &&
+            std::memcmp(candidate.text, key, length) == 0) {
+            value = candidate.value;
+            m_next = i + 1 < m_keyCount ? i + 1 : 0;
+            return true;
+        }
+    }
+    return false;
 }
 
 void RecordReader::fail(const char* key, const char* problem) const {
@@ -54,7 +108,7 @@ void RecordReader::fail(const char* key, const char* problem) const {
 
 std::optional<JsonElement> RecordReader::optional(const char* key) const {
     JsonElement value;
-    if (m_object.at_key(key).get(value) != simdjson::SUCCESS || value.is_null()) {
+    if (!find(key, value) || value.is_null()) {
         return std::nullopt;
     }
     return value;
@@ -62,7 +116,7 @@ std::optional<JsonElement> RecordReader::optional(const char* key) const {
 
 JsonElement RecordReader::required(const char* key) const {
     JsonElement value;
-    if (m_object.at_key(key).get(value) != simdjson::SUCCESS) {
+    if (!find(key, value)) {
         fail(key, "is missing");
     }
     if (value.is_null()) {
@@ -103,8 +157,7 @@ void RecordReader::operator()(const char* key, std::optional<int64_t>& field, As
 void RecordReader::operator()(const char* key, std::string& field, As as) {
     if (as == As::textForm) {
         JsonElement value;
-        field =
-            m_object.at_key(key).get(value) == simdjson::SUCCESS ? textFormOf(value) : std::string("null");
+        field = find(key, value) ? textFormOf(value) : std::string("null");
         return;
     }
     std::string_view text;
@@ -166,7 +219,7 @@ void RecordReader::operator()(const char* key, double& field, As) {
 
 void RecordReader::operator()(const char* key, Json& field, As) {
     JsonElement value;
-    field = m_object.at_key(key).get(value) == simdjson::SUCCESS ? toOrderedJson(value) : Json(nullptr);
+    field = find(key, value) ? toOrderedJson(value) : Json(nullptr);
 }
 
 void RecordReader::operator()(const char* key, std::vector<std::string>& field, As) {

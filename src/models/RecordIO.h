@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -98,8 +99,28 @@ public:
     const char* record() const { return m_record; }
 
 private:
+    // The object's keys, gathered in one walk: a record asks for twenty keys or more, and asking the
+    // parser for each one walks the whole object again. Objects with more keys are asked directly.
+    struct Key {
+        uint32_t tag;
+        uint32_t length;
+        const char* text;
+        JsonElement value;
+    };
+    static constexpr int kIndexedKeys = 48;
+    bool find(const char* key, JsonElement& value) const;
+
     simdjson::dom::object m_object;
     const char* m_record;
+    int m_keyCount = -1;  // -1: not indexed
+    // Records ask in the order the service writes, so the search starts after the last key found; with a
+    // key given twice it starts at the first, so that the first occurrence is read, as the parser does.
+    mutable int m_next = 0;
+    bool m_repeatedKey = false;
+    uint64_t m_tagBits = 0;  // one bit per key's tag: most absent keys are told at once
+    union {  // filled as far as m_keyCount; left unconstructed, since most objects have few keys
+        Key m_keys[kIndexedKeys];
+    };
 };
 
 // The text form of any JSON value: 12, 12.5, the text itself, true, null.

@@ -5,6 +5,11 @@
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 
+#include <QLocale>
+#include <QSignalSpy>
+
+#include <random>
+
 namespace {
 
 Sku sku(int64_t ind, const char* name, Num sell, Num member, bool isDefault = false) {
@@ -194,6 +199,82 @@ private Q_SLOTS:
         logic().confirmProductDialog();
         QCOMPARE(state().cartList().count(), 2);
         totals(0.0, 7.0, 7.0);
+    }
+
+    // Totals kept up as lines are added must equal a full count of the lines after every step, whatever
+    // happened in between: quantities, removals, member pricing switched, lines changed from outside.
+    void keptTotalsEqualAFullCount_data() {
+        QTest::addColumn<unsigned>("seed");
+        for (const unsigned seed : {1u, 7u, 42u, 2026u, 99991u}) {
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+        }
+    }
+    void keptTotalsEqualAFullCount() {
+        QFETCH(unsigned, seed);
+        std::mt19937 rng(seed);
+        const auto price = [&rng] {
+            // Whole yuan, two decimals, now and then three.
+            const unsigned kind = rng() % 12;
+            if (kind == 0) {
+                return Num::ofReal(double(rng() % 9000) / 1000.0);
+            }
+            return kind < 4 ? Num::ofInt(int64_t(rng() % 90)) : Num::ofReal(double(rng() % 9000) / 100.0);
+        };
+        std::vector<Product> products;
+        for (int i = 0; i < 8; ++i) {
+            products.push_back(product(100 + i, {sku(1000 + i, "标准", price(), price())}));
+        }
+        state().productList().assign(products);
+        QSignalSpy resets(&state().cartList(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&state().cartList(), &QAbstractItemModel::rowsInserted);
+        int adds = 0;
+        for (int step = 0; step < 400; ++step) {
+            const int count = state().cartList().count();
+            const unsigned action = rng() % 20;
+            if (action < 12 || count == 0) {
+                logic().tapProduct(int(rng() % products.size()));
+                ++adds;
+            } else if (action < 15) {
+                logic().changeQuantity(int(rng() % unsigned(count)), int(rng() % 5));
+            } else if (action < 17) {
+                logic().removeProduct(int(rng() % unsigned(count)));
+            } else if (action < 18) {
+                state().setMemberPriceOn(!state().memberPriceOn());
+                continue;  // the totals catch up at the cart's next step
+            } else {
+                // A line's prices changed from outside the cart's own steps, in the odd forms the service
+                // may send; the totals catch up at the cart's next step.
+                static const char* const texts[] = {"1,000", " 12",   "1e1",  ".5", "abc",
+                                                    "",      "0.005", "7.25", "-3"};
+                OrderDetail& changed = state().cartList().edit()[rng() % unsigned(count)].detail;
+                changed.goodsOrgPrice = texts[rng() % std::size(texts)];
+                changed.goodsTruePrice = texts[rng() % std::size(texts)];
+                continue;
+            }
+            double sum = 0.0;
+            double discount = 0.0;
+            for (const CartProduct& each : state().cartList().items()) {
+                const auto read = [](const std::string& text) {
+                    bool ok = false;
+                    const double value = QLocale::c().toDouble(QString::fromStdString(text), &ok);
+                    return ok ? value : 0.0;
+                };
+                sum += read(each.detail.goodsOrgPrice) * each.detail.goodsSum;
+                discount +=
+                    (read(each.detail.goodsOrgPrice) - read(each.detail.goodsTruePrice.value_or(""))) *
+                    each.detail.goodsSum;
+            }
+            if (!state().memberPriceOn()) {
+                discount = 0.0;
+            }
+            const double roundedDiscount = twoDecimalRounding(discount);
+            QCOMPARE(state().totalDiscount(), roundedDiscount);
+            QCOMPARE(state().totalPrice(), twoDecimalRounding(sum));
+            QCOMPARE(state().payablePrice(), twoDecimalRounding(sum - roundedDiscount));
+        }
+        // Lines come in as inserted rows; the views never rebuild the whole list for an add.
+        QCOMPARE(inserted.count(), adds);
+        QCOMPARE(resets.count(), 0);
     }
 };
 

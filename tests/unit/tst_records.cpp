@@ -65,6 +65,8 @@ class RecordsTest : public QObject {
 private Q_SLOTS:
     void failures_data();
     void failures();
+    void keyLookup_data();
+    void keyLookup();
     void catalogue();
     void productIsWrittenExactly();
     void orderLines();
@@ -79,6 +81,38 @@ private Q_SLOTS:
     void twoDecimalRounding_data();
     void twoDecimalRounding();
 };
+
+// Keys are found whatever their order, a key given twice reads as its first, and large objects read too.
+void RecordsTest::keyLookup_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<qint64>("ind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("written order") << R"({"ind":1,"goodsName":"面","categorys":[]})" << qint64(1) << "面";
+    QTest::newRow("reversed") << R"({"categorys":[],"goodsName":"面","ind":2})" << qint64(2) << "面";
+    QTest::newRow("twice, after") << R"({"ind":3,"categorys":[],"goodsName":"甲","goodsName":"乙"})"
+                                  << qint64(3) << "甲";
+    QTest::newRow("twice, around") << R"({"goodsName":"甲","ind":4,"goodsName":"乙","categorys":[]})"
+                                   << qint64(4) << "甲";
+    QTest::newRow("alike keys") << R"({"goodsNbme":"x","ind":5,"goodsName":"y","categorys":[],"inc":0})"
+                                << qint64(5) << "y";
+    QTest::newRow("sixty more keys") << R"({EXTRA"categorys":[],"goodsName":"汤","ind":6})" << qint64(6)
+                                     << "汤";
+    QTest::newRow("sixty more, twice")
+        << R"({"ind":7,EXTRA"goodsName":"甲","categorys":[],"goodsName":"乙"})" << qint64(7) << "甲";
+}
+
+void RecordsTest::keyLookup() {
+    QFETCH(QString, json);
+    QFETCH(qint64, ind);
+    QFETCH(QString, name);
+    QString extra;
+    for (int i = 0; i < 60; ++i) {
+        extra += QString(R"("k%1":%1,)").arg(i);
+    }
+    const Product product = recordFromText<Product>(json.replace("EXTRA", extra).toStdString());
+    QCOMPARE(product.ind, ind);
+    QCOMPARE(QString::fromStdString(product.goodsName.value_or("")), name);
+}
 
 void RecordsTest::failures_data() {
     QTest::addColumn<QString>("record");

@@ -29,9 +29,17 @@ public:
         Q_EMIT countChanged();
         Q_EMIT refreshed();
     }
+    // Tells the views that one row's values changed: the other rows' delegates stay.
+    void refreshRow(int row) {
+        if (row >= 0 && row < count()) {
+            Q_EMIT dataChanged(index(row), index(row));
+            Q_EMIT refreshed();
+        }
+    }
 
 Q_SIGNALS:
     void countChanged();
+    // The contents changed: after a refresh or a row-level change.
     void refreshed();
 };
 
@@ -47,16 +55,47 @@ public:
 
     const Items& items() const { return *m_items; }
     // For changes in place; refresh() afterwards.
-    Items& edit() { return *m_items; }
+    Items& edit() {
+        ++m_generation;
+        return *m_items;
+    }
+    // Changes with every edit(), append, removal and replacement: figures kept beside the list know
+    // whether the list is still the one they were made from.
+    quint64 generation() const { return m_generation; }
+
+    // One row added at the end, told to the views as an insertion.
+    void append(T item) {
+        const int row = count();
+        beginInsertRows({}, row, row);
+        m_items->push_back(std::move(item));
+        ++m_generation;
+        endInsertRows();
+        Q_EMIT countChanged();
+        Q_EMIT refreshed();
+    }
+    // One row taken out, told to the views as a removal.
+    void removeAt(int row) {
+        if (row < 0 || row >= count()) {
+            return;
+        }
+        beginRemoveRows({}, row, row);
+        m_items->erase(m_items->begin() + row);
+        ++m_generation;
+        endRemoveRows();
+        Q_EMIT countChanged();
+        Q_EMIT refreshed();
+    }
     const std::shared_ptr<Items>& shared() const { return m_items; }
     // Takes another list object (shared, not copied) and refreshes.
     void share(std::shared_ptr<Items> items) {
         m_items = items ? std::move(items) : std::make_shared<Items>();
+        ++m_generation;
         refresh();
     }
     // Replaces the contents of the present list object and refreshes.
     void assign(Items items) {
         *m_items = std::move(items);
+        ++m_generation;
         refresh();
     }
 
@@ -80,4 +119,5 @@ public:
 private:
     std::vector<Role> m_roles;
     std::shared_ptr<Items> m_items;
+    quint64 m_generation = 0;
 };
