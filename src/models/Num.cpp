@@ -24,6 +24,15 @@ std::string numberText(double real) {
         return std::signbit(real) ? "-0.0" : "0.0";
     }
     char buffer[64];
+    if (std::fabs(real) < 1e15 && real == std::trunc(real)) {
+        // Whole numbers (quantities, whole yuan) are their integer digits and ".0".
+        const auto whole = std::to_chars(buffer, buffer + sizeof buffer, int64_t(real));
+        std::string text;
+        text.reserve(size_t(whole.ptr - buffer) + 2);
+        text.append(buffer, whole.ptr);
+        text += ".0";
+        return text;
+    }
     if (std::fabs(real) >= 1e-6 && std::fabs(real) < 1e15) {
         // Below 10^15 the shortest fixed form already is the service's form, short of a ".0".
         const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, real, std::chars_format::fixed);

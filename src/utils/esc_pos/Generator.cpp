@@ -2,6 +2,7 @@
 
 #include "Gbk.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -128,6 +129,35 @@ QByteArray bytesOf(const std::string& out) {
 }
 
 const PosStyles kDefaultStyles;
+
+// The characters a cell holds, by its first column, its width and the character magnification: worked out
+// once for every cell a row can have.
+int cellCapacity(int colInd, int colWidth, int magnification) {
+    static const auto table = [] {
+        std::array<std::array<std::array<int8_t, 9>, 13>, 13> capacities{};
+        for (int col = 0; col <= 12; ++col) {
+            for (int width = 1; col + width <= 12; ++width) {
+                for (int times = 1; times <= 8; ++times) {
+                    const double from = Generator::_colIndToPosition(col);
+                    const double to = Generator::_colIndToPosition(col + width) - Generator::kColumnGap;
+                    PosStyles styles;
+                    styles.width = times;
+                    capacities[size_t(col)][size_t(width)][size_t(times)] =
+                        int8_t(std::floor((to - from) / Generator::_getCharWidth(styles)));
+                }
+            }
+        }
+        return capacities;
+    }();
+    if (colInd >= 0 && colWidth >= 1 && colInd + colWidth <= 12 && magnification >= 1 && magnification <= 8) {
+        return table[size_t(colInd)][size_t(colWidth)][size_t(magnification)];
+    }
+    const double from = Generator::_colIndToPosition(colInd);
+    const double to = Generator::_colIndToPosition(colInd + colWidth) - Generator::kColumnGap;
+    PosStyles styles;
+    styles.width = magnification;
+    return int(std::floor((to - from) / Generator::_getCharWidth(styles)));
+}
 
 }  // namespace
 
@@ -330,9 +360,7 @@ void Generator::rowOnce(std::string& out, std::span<const PosCell> cells) {
         const PosCell& cell = cells[index];
         const PosStyles& styles = cell.styles ? *cell.styles : kDefaultStyles;
         std::construct_at(next + index, PosCell{{}, std::nullopt, false, cell.width, cell.styles});
-        const double from = _colIndToPosition(colInd);
-        const double to = _colIndToPosition(colInd + cell.width) - kColumnGap;
-        const int capacity = int(std::floor((to - from) / _getCharWidth(styles)));
+        const int capacity = cellCapacity(colInd, cell.width, styles.width);
         if (!cell.containsChinese) {
             // Latin-1 keeps one byte per unit (the replacements too), so the text can be cut as is.
             qsizetype length = cell.textEncoded ? cell.textEncoded->size() : cell.text.size();
