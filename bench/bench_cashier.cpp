@@ -21,6 +21,9 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     GuardedApplication app(argc, argv);
+    // --huge-store: the scale measurement's 100,000 dishes instead of the large store's 20,000.
+    const bool huge = app.arguments().contains(QStringLiteral("--huge-store"));
+    const StoreShape& shape = huge ? DemoData::kHuge : DemoData::kLarge;
     QTemporaryDir dir;
     Log::setFilePath(dir.filePath(QStringLiteral("app_log.log")));
     FiguresOut figures;
@@ -34,10 +37,8 @@ int main(int argc, char** argv) {
     Navigator::instance().setRoutes({{QStringLiteral("/layout"), {}}});
     Navigator::instance().replaceAll(QStringLiteral("/layout"));
 
-    const QByteArray catalogue =
-        QJsonDocument(DemoData::products(DemoData::kLarge)).toJson(QJsonDocument::Compact);
-    const QByteArray categories =
-        QJsonDocument(DemoData::categories(DemoData::kLarge)).toJson(QJsonDocument::Compact);
+    const QByteArray catalogue = QJsonDocument(DemoData::products(shape)).toJson(QJsonDocument::Compact);
+    const QByteArray categories = QJsonDocument(DemoData::categories(shape)).toJson(QJsonDocument::Compact);
     simdjson::dom::parser parser;
     auto products = std::make_shared<std::vector<Product>>(
         readList<Product>(parseJsonText(parser, catalogue.toStdString(), "catalogue"), "goods"));

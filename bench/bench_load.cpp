@@ -1,5 +1,6 @@
 // Runs the start-of-day data load headless against plattix-service with its large store (20,000
-// dishes, 500 tables), and prints what it took.
+// dishes, 500 tables) or, with --huge-store, its huge one (100,000 dishes, 2,000 tables), and prints what it
+// took.
 #include "FiguresOut.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
@@ -45,11 +46,11 @@ double rssMb() {
     return -1;
 }
 
-QString login(const QString& base) {
+QString login(const QString& base, const QString& user) {
     QNetworkRequest request(QUrl(base + QStringLiteral("user/login")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("username"), QStringLiteral("large")},
+        QJsonDocument(QJsonObject{{QStringLiteral("username"), user},
                                   {QStringLiteral("password"), QStringLiteral("bench-pass")}})
             .toJson();
     QNetworkReply* reply = HttpApi::createInstance().post(request, body);
@@ -70,11 +71,21 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     Log::setFilePath(dir.filePath(QStringLiteral("app_log.log")));
     FiguresOut figures;
+    bool huge = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArrayView(argv[i]) == "--huge-store") {
+            huge = true;
+        } else {
+            std::fprintf(stderr, "usage: plattix-bench-load [--huge-store]\n");
+            return 2;
+        }
+    }
 
     QProcess service;
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/plattix-service");
     service.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
-                            dir.filePath(QStringLiteral("service.db")), QStringLiteral("--large-store"),
+                            dir.filePath(QStringLiteral("service.db")),
+                            huge ? QStringLiteral("--huge-store") : QStringLiteral("--large-store"),
                             QStringLiteral("--demo-password"), QStringLiteral("bench-pass")});
     if (!service.waitForStarted(10000)) {
         std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
@@ -101,7 +112,7 @@ int main(int argc, char** argv) {
     Registry::instance().setAfterNextFrame([](std::function<void()>) {});
     Routers::install(Navigator::instance());
     WelcomeBinding::dependencies();
-    SpUtil::setToken(login(base));
+    SpUtil::setToken(login(base, huge ? QStringLiteral("huge") : QStringLiteral("large")));
 
     // The UI thread's longest busy stretch: the gap between ticks of a 1 ms timer.
     QElapsedTimer clock;
@@ -115,6 +126,7 @@ int main(int argc, char** argv) {
         lastTick = now;
     });
 
+    const double rssBefore = rssMb();
     const HttpApi::Stats before = HttpApi::stats();
     LoadingLogic& loading = Registry::instance().get<LoadingLogic>();
     Navigator::instance().replaceAll(QStringLiteral("/loading"));
@@ -136,8 +148,14 @@ int main(int argc, char** argv) {
                 static_cast<long long>(after.bytesReceived - before.bytesReceived));
     std::printf("load_decode_ms: %.1f ms\n", (after.parseNs - before.parseNs + loading.decodeNs()) / 1e6);
     std::printf("ui_max_stall_ms: %.1f ms\n", maxStall / 1e6);
-    std::printf("rss_mb_after_load: %.1f MB\n", rssMb());
+    const double rssAfter = rssMb();
+    std::printf("rss_mb_after_load: %.1f MB\n", rssAfter);
     std::printf("dishes_loaded: %d dishes\n", state.goodsList().count());
+    if (state.goodsList().count() > 0) {
+        // What the load added, per dish: the catalogue is by far the largest part of it.
+        std::printf("bytes_per_dish: %.0f bytes\n",
+                    (rssAfter - rssBefore) * 1024 * 1024 / state.goodsList().count());
+    }
     std::printf("tables_loaded: %d tables\n", state.tableList().count());
 
     service.terminate();

@@ -20,6 +20,8 @@ namespace DemoData {
 // The large store of the load benchmark: 20,000 dishes with variants and cooking options, 500 tables in
 // 50 areas.
 inline constexpr StoreShape kLarge{20000, 50, 500, 40};
+// The scale measurement's store: 100,000 dishes, 2,000 tables in 100 areas.
+inline constexpr StoreShape kHuge{100000, 100, 2000, 40};
 
 QJsonArray categories(const StoreShape& shape);
 QJsonArray products(const StoreShape& shape);

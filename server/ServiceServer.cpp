@@ -102,6 +102,10 @@ bool ServiceServer::start(QString* error) {
         *error = QStringLiteral("the large store could not be written");
         return false;
     }
+    if (m_options.hugeStore && !m_store.seedHugeStore(m_options.demoPassword, m_options.demoSafePassword)) {
+        *error = QStringLiteral("the huge store could not be written");
+        return false;
+    }
     if (m_options.historyEnd &&
         !m_store.seedDemoHistory(*m_options.historyEnd, QDateTime::currentDateTime())) {
         *error = QStringLiteral("the order history could not be written");

@@ -21,6 +21,7 @@ struct ServiceOptions {
     qint64 tokenTtlSeconds = 12 * 3600;
     bool faultInjection = false;              // tests switch faults per path through "/__faults"
     bool largeStore = false;                  // adds the store of the load benchmark (user "large")
+    bool hugeStore = false;                   // adds the 100,000-dish store (user "huge")
     QString update = QStringLiteral("none");  // what the update check finds: "none", "optional", "forced"
     int payDelayMs = 3000;                    // how long a "13…" payment code waits for the customer
     int adviceIntervalMs = 40;                // between two chunks of the advice stream

@@ -62,6 +62,8 @@ public:
 
     // The store of the load benchmark (user "large"), added once when asked for.
     bool seedLargeStore(const QString& demoPassword, const QString& safePassword);
+    // The 100,000-dish store of the scale measurement (user "huge").
+    bool seedHugeStore(const QString& demoPassword, const QString& safePassword);
 
     // A past of paid, open, cancelled and refunded orders for the order list, the same for the same day.
     static constexpr int kHistoryDays = 60;
@@ -221,6 +223,19 @@ private:
     // The store opened today (user "fresh"): no cashier mode chosen yet, no orders, no numeric password.
     bool seedFreshStore(const QString& demoPassword);
     bool hasUser(const QString& userName);
+    // A store of the benchmarks: its cashier, its merchant and its size.
+    struct BenchStore {
+        QString userName;
+        QString nickName;
+        QString phone;
+        QString merCd;
+        QString storeCd;
+        QString storeName;
+        StoreShape shape;
+        qint64 firstArea;
+        qint64 firstTable;
+    };
+    bool seedBenchStore(const BenchStore& bench, const QString& demoPassword, const QString& safePassword);
     bool seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape, qint64 firstArea,
                    qint64 firstTable, bool atTables);
     // The table store's orders at its tables: waiting for dishes, eating, paid and not yet cleared.

@@ -124,34 +124,42 @@ bool ServiceStore::seedDemoMembers() {
 }
 
 bool ServiceStore::seedLargeStore(const QString& demoPassword, const QString& safePassword) {
-    if (storeExists(QStringLiteral("S9001"))) {
+    return seedBenchStore({QStringLiteral("large"), QStringLiteral("旗舰店收银员"),
+                           QStringLiteral("13800000009"), QStringLiteral("M9001"), QStringLiteral("S9001"),
+                           QStringLiteral("味道小馆（旗舰店）"), DemoData::kLarge, 1001, 10001},
+                          demoPassword, safePassword);
+}
+
+bool ServiceStore::seedHugeStore(const QString& demoPassword, const QString& safePassword) {
+    return seedBenchStore({QStringLiteral("huge"), QStringLiteral("总店收银员"),
+                           QStringLiteral("13800000010"), QStringLiteral("M9002"), QStringLiteral("S9002"),
+                           QStringLiteral("味道小馆（总店）"), DemoData::kHuge, 3001, 30001},
+                          demoPassword, safePassword);
+}
+
+bool ServiceStore::seedBenchStore(const BenchStore& bench, const QString& demoPassword,
+                                  const QString& safePassword) {
+    if (storeExists(bench.storeCd)) {
         return true;
     }
     QSqlQuery q(db());
     q.prepare(
         QStringLiteral("INSERT INTO stores (store_cd, mer_cd, name, cashier_mode) VALUES (?, ?, ?, ?)"));
-    q.addBindValue(QStringLiteral("S9001"));
-    q.addBindValue(QStringLiteral("M9001"));
-    q.addBindValue(QStringLiteral("味道小馆（旗舰店）"));
+    q.addBindValue(bench.storeCd);
+    q.addBindValue(bench.merCd);
+    q.addBindValue(bench.storeName);
     q.addBindValue(QStringLiteral("snake"));
     if (!q.exec()) {
         qWarning("stores: %s", qPrintable(q.lastError().text()));
         return false;
     }
-    ServiceUser large{0,
-                      QStringLiteral("large"),
-                      QStringLiteral("旗舰店收银员"),
-                      QStringLiteral("13800000009"),
-                      QStringLiteral("M9001"),
-                      QStringLiteral("S9001"),
-                      std::nullopt,
-                      QString(),
-                      safePassword};
-    return addUser(large, demoPassword) &&
-           setDocument(QStringLiteral("M9001"), QStringLiteral("payChannels"),
-                       QJsonDocument(DemoData::payChannels(QStringLiteral("M9001")))
-                           .toJson(QJsonDocument::Compact)) &&
-           seedStore(QStringLiteral("S9001"), QStringLiteral("M9001"), DemoData::kLarge, 1001, 10001, false);
+    ServiceUser user{0,           bench.userName, bench.nickName, bench.phone,
+                     bench.merCd, bench.storeCd,  std::nullopt,   QString(),
+                     safePassword};
+    return addUser(user, demoPassword) &&
+           setDocument(bench.merCd, QStringLiteral("payChannels"),
+                       QJsonDocument(DemoData::payChannels(bench.merCd)).toJson(QJsonDocument::Compact)) &&
+           seedStore(bench.storeCd, bench.merCd, bench.shape, bench.firstArea, bench.firstTable, false);
 }
 
 bool ServiceStore::seedStore(const QString& storeCd, const QString& merCd, const StoreShape& shape,

@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption large(
         "large-store",
         "Add the large store of the load benchmark (user \"large\": 20,000 dishes, 500 tables).");
+    const QCommandLineOption huge(
+        "huge-store",
+        "Add the store of the scale measurement (user \"huge\": 100,000 dishes, 2,000 tables).");
     const QCommandLineOption update("update", "What the update check finds: none, optional or forced.",
                                     "kind", "none");
     const QCommandLineOption payDelay(
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
         "history-end", "Last day of the demo stores' 60-day order history, seeded once (default: today).",
         "yyyyMMdd", QDate::currentDate().toString("yyyyMMdd"));
     const QCommandLineOption noHistory("no-history", "Seed no order history.");
-    parser.addOptions({address, port, database, demoPassword, demoSafePassword, tokenTtl, faults, large,
+    parser.addOptions({address, port, database, demoPassword, demoSafePassword, tokenTtl, faults, large, huge,
                        update, payDelay, adviceInterval, historyEnd, noHistory});
     parser.process(app);
 
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
     options.tokenTtlSeconds = parser.value(tokenTtl).toLongLong();
     options.faultInjection = parser.isSet(faults);
     options.largeStore = parser.isSet(large);
+    options.hugeStore = parser.isSet(huge);
     options.update = parser.value(update);
     options.payDelayMs = parser.value(payDelay).toInt();
     options.adviceIntervalMs = std::max(0, parser.value(adviceInterval).toInt());

@@ -115,6 +115,49 @@ bool parse(ResponseBody& body, const QByteArray& bytes) {
     return ok;
 }
 
+// A body as it arrives: the first buffer is sized from the announced length (capped, since the header
+// may lie); what does not fit goes into further buffers instead of a copy of all that came before.
+class BodyPieces {
+public:
+    void take(QNetworkReply& reply) {
+        const qint64 available = reply.bytesAvailable();
+        if (available <= 0) {
+            return;
+        }
+        if (m_pieces.empty()) {
+            const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            m_pieces.emplace_back();
+            m_pieces.back().reserve(
+                qsizetype(std::clamp<qint64>(std::max(announced, available), 0, HttpApi::kMaxReserveBytes)));
+        } else if (m_pieces.back().capacity() - m_pieces.back().size() < available) {
+            const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            m_pieces.emplace_back();
+            m_pieces.back().reserve(qsizetype(
+                std::clamp<qint64>(std::max(announced - m_size, available), 0, HttpApi::kMaxReserveBytes)));
+        }
+        const QByteArray read = reply.readAll();
+        m_pieces.back().append(read);
+        m_size += read.size();
+    }
+    qint64 size() const { return m_size; }
+    QByteArray joined() && {
+        if (m_pieces.size() == 1) {
+            return std::move(m_pieces.front());
+        }
+        QByteArray whole;
+        whole.reserve(qsizetype(m_size));
+        for (const QByteArray& piece : m_pieces) {
+            whole.append(piece);
+        }
+        m_pieces.clear();  // freed where the joining ran
+        return whole;
+    }
+
+private:
+    std::vector<QByteArray> m_pieces;
+    qint64 m_size = 0;
+};
+
 bool answered(QNetworkReply* reply) {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
@@ -246,19 +289,12 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
     if (cancel) {
         QObject::connect(cancel, &CancelToken::cancelled, reply, &QNetworkReply::abort);
     }
-    // The body is taken as it arrives, into one buffer sized from the announced length: reading a
-    // large reply in one go at the end would hold the UI thread up.
-    QByteArray bytes;
+    // The body is taken as it arrives, into buffers sized from the announced length: reading a large
+    // reply in one go at the end, or growing one buffer by copying it, would hold the UI thread up.
+    BodyPieces pieces;
     reply->setReadBufferSize(kReadChunkBytes);
     const QMetaObject::Connection reading =
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &bytes] {
-            if (bytes.isEmpty()) {
-                const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-                // The announced length is only a hint: a lying header reserves no more than this.
-                bytes.reserve(qsizetype(std::clamp<qint64>(announced, 0, kMaxReserveBytes)));
-            }
-            bytes.append(reply->readAll());
-        });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &pieces] { pieces.take(*reply); });
     co_await qCoro(reply).waitForFinished();
     QObject::disconnect(reading);
     guard.timer.stop();
@@ -268,15 +304,17 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
         co_return Body();
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    bytes.append(reply->readAll());
-    bytesReceived += bytes.size();
+    pieces.take(*reply);
+    bytesReceived += pieces.size();
     auto body = std::make_shared<ResponseBody>();
     bool parsed = false;
-    if (bytes.size() >= kParseOffThreadBytes) {
-        QFuture<bool> work = QtConcurrent::run([&body, &bytes] { return parse(*body, bytes); });
+    if (pieces.size() >= kParseOffThreadBytes) {
+        // Joining the pieces is a copy of the whole body: on the worker as well.
+        QFuture<bool> work =
+            QtConcurrent::run([&body, &pieces] { return parse(*body, std::move(pieces).joined()); });
         parsed = co_await work;
     } else {
-        parsed = parse(*body, bytes);
+        parsed = parse(*body, std::move(pieces).joined());
     }
     if (!parsed) {
         throw RecordError(

@@ -14,7 +14,7 @@ namespace {
 template <class T>
 QCoro::Task<ApiResult<std::vector<T>>> fetchList(
     QString path, const char* what, std::function<void(const std::optional<JsonElement>&)> onReceived = {}) {
-    const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
+    ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
     ApiResult<std::vector<T>> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
     if (!reply.ok) {
         co_return result;
@@ -32,16 +32,19 @@ QCoro::Task<ApiResult<std::vector<T>>> fetchList(
     };
     // The worker fills a shared outcome: a future's result would be copied on the way back.
     auto outcome = std::make_shared<Outcome>();
-    QFuture<void> work = QtConcurrent::run([outcome, data = *reply.data, what] {
-        QElapsedTimer timer;
-        timer.start();
-        try {
-            outcome->items = readList<T>(data, what);
-        } catch (...) {
-            outcome->error = std::current_exception();
-        }
-        outcome->ns = timer.nsecsElapsed();
-    });
+    // The worker also lets go of the parsed body: freeing a large one takes a while.
+    QFuture<void> work =
+        QtConcurrent::run([outcome, data = *reply.data, what, body = std::move(reply.body)]() mutable {
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                outcome->items = readList<T>(data, what);
+            } catch (...) {
+                outcome->error = std::current_exception();
+            }
+            outcome->ns = timer.nsecsElapsed();
+            body.reset();
+        });
     co_await work;
     if (outcome->error) {
         std::rethrow_exception(outcome->error);
