@@ -12,13 +12,18 @@ public:
     FiguresOut() {
         std::fflush(stdout);
         m_saved = dup(STDOUT_FILENO);
-        const int nowhere = open("/dev/null", O_WRONLY);
-        dup2(nowhere, STDOUT_FILENO);
-        close(nowhere);
+        hide();
     }
     void show() {
         std::fflush(stdout);
         dup2(m_saved, STDOUT_FILENO);
+    }
+    // After the figures: what the program still says on its way out goes nowhere again.
+    void hide() {
+        std::fflush(stdout);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, STDOUT_FILENO);
+        close(nowhere);
     }
 
 private:

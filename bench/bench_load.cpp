@@ -2,6 +2,7 @@
 // dishes, 500 tables) or, with --huge-store, its huge one (100,000 dishes, 2,000 tables), and prints what it
 // took.
 #include "FiguresOut.h"
+#include "StandIn.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/error/ErrorHelper.h"
@@ -21,11 +22,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -46,23 +42,6 @@ double rssMb() {
     return -1;
 }
 
-QString login(const QString& base, const QString& user) {
-    QNetworkRequest request(QUrl(base + QStringLiteral("user/login")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("username"), user},
-                                  {QStringLiteral("password"), QStringLiteral("bench-pass")}})
-            .toJson();
-    QNetworkReply* reply = HttpApi::createInstance().post(request, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QString token =
-        QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toString();
-    reply->deleteLater();
-    return token;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,25 +60,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    QProcess service;
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/plattix-service");
-    service.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
-                            dir.filePath(QStringLiteral("service.db")),
-                            huge ? QStringLiteral("--huge-store") : QStringLiteral("--large-store"),
-                            QStringLiteral("--demo-password"), QStringLiteral("bench-pass")});
-    if (!service.waitForStarted(10000)) {
-        std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
-        return 2;
-    }
-    QString base;
-    static const QRegularExpression listening(QStringLiteral("listening on (http://[0-9.]+:[0-9]+)"));
-    while (base.isEmpty() && service.waitForReadyRead(120000)) {
-        const QRegularExpressionMatch match =
-            listening.match(QString::fromUtf8(service.readAllStandardOutput()));
-        if (match.hasMatch()) {
-            base = match.captured(1) + QStringLiteral("/prod-api/");
-        }
-    }
+    StandIn service;
+    const QString base =
+        service.start(dir.filePath(QStringLiteral("service.db")),
+                      {huge ? QStringLiteral("--huge-store") : QStringLiteral("--large-store")});
     if (base.isEmpty()) {
         std::fprintf(stderr, "plattix-service did not come up\n");
         return 2;
@@ -112,7 +76,7 @@ int main(int argc, char** argv) {
     Registry::instance().setAfterNextFrame([](std::function<void()>) {});
     Routers::install(Navigator::instance());
     WelcomeBinding::dependencies();
-    SpUtil::setToken(login(base, huge ? QStringLiteral("huge") : QStringLiteral("large")));
+    SpUtil::setToken(StandIn::login(base, huge ? QStringLiteral("huge") : QStringLiteral("large")));
 
     // The UI thread's longest busy stretch: the gap between ticks of a 1 ms timer.
     QElapsedTimer clock;
@@ -158,7 +122,5 @@ int main(int argc, char** argv) {
     }
     std::printf("tables_loaded: %d tables\n", state.tableList().count());
 
-    service.terminate();
-    service.waitForFinished(5000);
     return reached ? 0 : 1;
 }

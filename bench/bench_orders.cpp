@@ -1,6 +1,7 @@
 // Pages through the large store's order history (10,000 orders, 100 a page) headless against
 // plattix-service, and prints what a page took: on the wire and to apply.
 #include "FiguresOut.h"
+#include "StandIn.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/error/ErrorHelper.h"
@@ -20,11 +21,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -68,23 +65,12 @@ int main(int argc, char** argv) {
     FiguresOut figures;
 
     const QDate lastDay = QDate::currentDate();
-    QProcess service;
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/plattix-service");
-    service.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
-                            dir.filePath(QStringLiteral("service.db")), QStringLiteral("--large-store"),
-                            QStringLiteral("--history-end"), lastDay.toString(QStringLiteral("yyyyMMdd")),
-                            QStringLiteral("--demo-password"), QStringLiteral("bench-pass")});
-    QString base;
-    static const QRegularExpression listening(QStringLiteral("listening on (http://[0-9.]+:[0-9]+)"));
-    while (base.isEmpty() && service.waitForReadyRead(120000)) {
-        const QRegularExpressionMatch match =
-            listening.match(QString::fromUtf8(service.readAllStandardOutput()));
-        if (match.hasMatch()) {
-            base = match.captured(1) + QStringLiteral("/prod-api/");
-        }
-    }
+    StandIn service;
+    const QString base = service.start(dir.filePath(QStringLiteral("service.db")),
+                                       {QStringLiteral("--large-store"), QStringLiteral("--history-end"),
+                                        lastDay.toString(QStringLiteral("yyyyMMdd"))});
     if (base.isEmpty()) {
-        std::fprintf(stderr, "plattix-service did not come up at %s\n", qPrintable(program));
+        std::fprintf(stderr, "plattix-service did not come up\n");
         return 2;
     }
     AppConfig::setRestBaseUrl(base);
@@ -95,15 +81,7 @@ int main(int argc, char** argv) {
     Registry::instance().setAfterNextFrame([](std::function<void()>) {});
     Routers::install(Navigator::instance());
     WelcomeBinding::dependencies();
-    const QByteArray credentials =
-        QJsonDocument(QJsonObject{{QStringLiteral("username"), QStringLiteral("large")},
-                                  {QStringLiteral("password"), QStringLiteral("bench-pass")}})
-            .toJson();
-    const QString token =
-        QJsonDocument::fromJson(fetch(QUrl(base + QStringLiteral("user/login")), "POST", credentials))
-            .object()
-            .value(QStringLiteral("data"))
-            .toString();
+    const QString token = StandIn::login(base, QStringLiteral("large"));
     SpUtil::setToken(token);
 
     LayoutState& layout = Registry::instance().get<LayoutState>();
@@ -174,7 +152,5 @@ int main(int argc, char** argv) {
     std::printf("order_page_round_trip_ms: %.2f ms\n", median(roundTrips));
     std::printf("ui_max_stall_ms: %.1f ms\n", maxStall / 1e6);
 
-    service.terminate();
-    service.waitForFinished(5000);
     return listed > 0 ? 0 : 1;
 }
