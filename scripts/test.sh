@@ -50,16 +50,19 @@ mkdir -p "$PLATTIX_TEST_SCREENSHOTS/screenshots"
 dbus-run-session -- bash "$root/scripts/with-keyring.sh" \
   ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
 
-# Fuzzing: every record reader gets arbitrary bytes for a bounded time, under ASan and UBSan.
-# A longer run: build/fuzz/tests/fuzz/fuzz_records -max_total_time=3600 <corpus folder>
+# Fuzzing under ASan and UBSan, each target for a bounded time: every record reader, the receipt
+# generator (texts, styles, rows) and the advice stream reader (bytes cut anywhere).
+# A longer run: build/fuzz/tests/fuzz/fuzz_<records|escpos|advice> -max_total_time=3600 <corpus folder>
 if command -v clang++ >/dev/null; then
   fuzz_build="$root/build/fuzz"
   CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DPLATTIX_FUZZ=ON >/dev/null
   cmake --build "$fuzz_build" -j2
-  corpus=$(mktemp -d)
-  cp "$root"/tests/data/fuzz/records/* "$corpus"/
-  (cd "$corpus" && "$fuzz_build/tests/fuzz/fuzz_records" -max_total_time="${PLATTIX_FUZZ_SECONDS:-20}" \
-    -rss_limit_mb=2048 -print_final_stats=0 . 2>&1 | tail -n 3)
-  rm -rf "$corpus"
-  echo "fuzz: 1 passed, 0 failed"
+  for target in records escpos advice; do
+    corpus=$(mktemp -d)
+    cp "$root"/tests/data/fuzz/"$target"/* "$corpus"/
+    (cd "$corpus" && "$fuzz_build/tests/fuzz/fuzz_$target" -max_total_time="${PLATTIX_FUZZ_SECONDS:-20}" \
+      -rss_limit_mb=2048 -print_final_stats=0 . 2>&1 | tail -n 3)
+    rm -rf "$corpus"
+  done
+  echo "fuzz: 3 passed, 0 failed"
 fi

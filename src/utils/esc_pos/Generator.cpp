@@ -352,8 +352,8 @@ void Generator::rowOnce(std::string& out, std::span<const PosCell> cells) {
     union Slots {
         Slots() {}
         PosCell cells[12];
-    } slots;  // left unset: each is built as its cell is reached
-    PosCell* next = slots.cells;
+    } spare;  // left unset: each is built as its cell is reached
+    PosCell* next = spare.cells;
     bool continued = false;
     int colInd = 0;
     for (size_t index = 0; index < cells.size(); ++index) {
