@@ -123,12 +123,13 @@ void Cart::appendLine(CartProduct line) {
     CartList& list = m_state.cartList();
     // Sums made from exactly the lines before this one grow by its part: the same additions, in the
     // same order, as counting the whole list again.
-    const bool sumsCurrent =
-        m_sums.generation == list.generation() && m_sums.member == m_state.memberPriceOn();
+    const quint64 before = list.generation();
+    const bool sumsCurrent = m_sums.generation == before && m_sums.member == m_state.memberPriceOn();
     const double price = linePrice(line.detail);
     const double discount = lineDiscount(line.detail);
     list.append(std::move(line));
-    if (!sumsCurrent) {
+    // Whoever heard of the new row may have changed the list or counted it already: then count afresh.
+    if (!sumsCurrent || m_sums.generation != before || list.generation() != before + 1) {
         refreshPrice();
         return;
     }
@@ -263,6 +264,8 @@ double Cart::calTotalDiscountPrice() const {
 }
 
 void Cart::calTotalDiscount() {
+    // A part counted alone: only refreshPrice() makes the kept sums current again.
+    m_sums.generation = ~quint64(0);
     m_sums.discount = calTotalDiscountPrice();
     Log::d(QStringLiteral("优惠价：") + QString::fromStdString(numberText(m_sums.discount)));
     m_state.setTotalDiscount(twoDecimalRounding(m_sums.discount));
@@ -273,6 +276,7 @@ void Cart::calTotalPrice() {
     for (const CartProduct& line : m_state.cartList().items()) {
         sum += linePrice(line.detail);
     }
+    m_sums.generation = ~quint64(0);
     m_sums.sum = sum;
     m_state.setPayablePrice(twoDecimalRounding(sum - m_state.totalDiscount()));
     m_state.setTotalPrice(twoDecimalRounding(sum));

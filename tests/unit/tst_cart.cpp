@@ -240,6 +240,9 @@ private Q_SLOTS:
                 logic().removeProduct(int(rng() % unsigned(count)));
             } else if (action < 18) {
                 state().setMemberPriceOn(!state().memberPriceOn());
+                if (rng() % 2 == 0) {
+                    Registry::instance().get<Cart>().calTotalDiscount();  // a part counted alone
+                }
                 continue;  // the totals catch up at the cart's next step
             } else {
                 // A line's prices changed from outside the cart's own steps, in the odd forms the service

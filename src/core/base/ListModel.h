@@ -63,6 +63,7 @@ public:
     // whether the list is still the one they were made from.
     quint64 generation() const { return m_generation; }
 
+    // Row-level changes are told to this model's views only: not for a list object shared with another.
     // One row added at the end, told to the views as an insertion.
     void append(T item) {
         const int row = count();
