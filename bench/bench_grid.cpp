@@ -3,6 +3,7 @@
 // through 5,000 tiles, one frame at a time. Each frame is drawn and read back (grabWindow), so a frame's
 // figure holds the read-back too; a still frame is measured the same way for comparison.
 #include "FiguresOut.h"
+#include "FindItem.h"
 #include "StandIn.h"
 #include "components/shell/Shell.h"
 #include "core/base/Navigator.h"
@@ -27,18 +28,6 @@
 Q_IMPORT_QML_PLUGIN(PlattixPlugin)
 
 namespace {
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name && root->isVisible()) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // Runs the event loop until the condition holds or the time is up.
 template <class Condition>

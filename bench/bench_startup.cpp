@@ -1,6 +1,7 @@
 // Cold start of the program up to a drawn login window: the same start-up as plattix, offscreen,
 // without a service (the start's data load fails at once and ends on the login page).
 #include "FiguresOut.h"
+#include "FindItem.h"
 #include "components/shell/Shell.h"
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
@@ -41,18 +42,6 @@ double sinceProcessStart() {
     const double startTicks = fields.value(19).toDouble();  // field 22 of the whole line
     const double up = uptime.readAll().split(' ').value(0).toDouble();
     return (up - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name && root->isVisible()) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace
