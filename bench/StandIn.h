@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -43,6 +44,30 @@ public:
     ~StandIn() {
         m_process.terminate();
         m_process.waitForFinished(5000);
+        drainOutput();
+        QObject::disconnect(&m_process, nullptr, nullptr, nullptr);
+    }
+
+    // From now on what the service writes (standard output and error) is appended to the file; its
+    // start-up lines, read by start(), are not.
+    void keepOutput(const QString& path) {
+        m_output.setFileName(path);
+        if (!m_output.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            return;
+        }
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+                         [this] { drainOutput(); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
+                         [this] { drainOutput(); });
+        drainOutput();
+    }
+    // Writes out what the service has said and was not kept yet.
+    void drainOutput() {
+        if (m_output.isOpen()) {
+            m_output.write(m_process.readAllStandardOutput());
+            m_output.write(m_process.readAllStandardError());
+            m_output.flush();
+        }
     }
 
     // A token for the user, or empty.
@@ -65,4 +90,5 @@ public:
 
 private:
     QProcess m_process;
+    QFile m_output;
 };

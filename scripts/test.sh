@@ -50,19 +50,39 @@ mkdir -p "$PLATTIX_TEST_SCREENSHOTS/screenshots"
 dbus-run-session -- bash "$root/scripts/with-keyring.sh" \
   ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
 
+# The whole suite again, built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer: any
+# report fails the test that caused it. Leaks proven to lie inside Qt, fontconfig or the graphics stack
+# are suppressed, each with its reason, in tests/sanitizer/lsan.supp; those entries name Qt's own frames,
+# so allocations are unwound fully (Qt's libraries have no frame pointers). The views draw with Qt Quick's
+# software renderer here, which keeps the GL driver's own allocations out of the count.
+if [ "${PLATTIX_SANITIZE:-1}" = "1" ]; then
+  asan_build="${PLATTIX_ASAN_BUILD_DIR:-$root/build/asan}"
+  cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLATTIX_WERROR=ON -DPLATTIX_TESTS=ON \
+    -DPLATTIX_SANITIZE=ON >/dev/null
+  cmake --build "$asan_build" -j2
+  export PLATTIX_TEST_SCREENSHOTS="$asan_build"
+  mkdir -p "$PLATTIX_TEST_SCREENSHOTS/screenshots"
+  ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0:malloc_context_size=30" \
+    LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" QT_QUICK_BACKEND=software \
+    dbus-run-session -- bash "$root/scripts/with-keyring.sh" \
+    ctest --test-dir "$asan_build" --output-on-failure -j2 --timeout 900
+fi
+
 # Fuzzing under ASan and UBSan, each target for a bounded time: every record reader, the receipt
-# generator (texts, styles, rows) and the advice stream reader (bytes cut anywhere).
-# A longer run: build/fuzz/tests/fuzz/fuzz_<records|escpos|advice> -max_total_time=3600 <corpus folder>
+# generator (texts, styles, rows), the advice stream reader (bytes cut anywhere) and the stand-in
+# service's routes (any path rest, query and body).
+# A longer run: build/fuzz/tests/fuzz/fuzz_<records|escpos|advice|service> -max_total_time=3600 <corpus folder>
 if command -v clang++ >/dev/null; then
   fuzz_build="$root/build/fuzz"
   CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DPLATTIX_FUZZ=ON >/dev/null
   cmake --build "$fuzz_build" -j2
-  for target in records escpos advice; do
+  for target in records escpos advice service; do
     corpus=$(mktemp -d)
     cp "$root"/tests/data/fuzz/"$target"/* "$corpus"/
     (cd "$corpus" && "$fuzz_build/tests/fuzz/fuzz_$target" -max_total_time="${PLATTIX_FUZZ_SECONDS:-20}" \
       -rss_limit_mb=2048 -print_final_stats=0 . 2>&1 | tail -n 3)
     rm -rf "$corpus"
   done
-  echo "fuzz: 3 passed, 0 failed"
+  echo "fuzz: 4 passed, 0 failed"
 fi

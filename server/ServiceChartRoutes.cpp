@@ -17,7 +17,7 @@ const QString kBadParameter = QStringLiteral("参数错误");
 constexpr int kLongestSentence = 4000;
 
 // A whole number from 1 to most in the query, or 0.
-int queryNumber(const QHttpServerRequest& request, const QString& key, int most) {
+int queryNumber(const ServiceRequest& request, const QString& key, int most) {
     static const QRegularExpression digits(QStringLiteral("^\\d{1,3}$"));
     const QString text = QUrlQuery(request.url()).queryItemValue(key);
     const int number = digits.match(text).hasMatch() ? text.toInt() : 0;

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString bearerToken(const QHttpServerRequest& request) {
+QString bearerToken(const ServiceRequest& request) {
     const QByteArray value = request.value("authorization");
     return value.startsWith("Bearer ") ? QString::fromLatin1(value.mid(7)).trimmed() : QString();
 }
@@ -210,7 +210,7 @@ void ServiceServer::addRoutes() {
     // Fault injection, only when the service was started for tests.
     on("POST", QStringLiteral("/__faults"), false, [this](Call& call) {
         if (!m_options.faultInjection) {
-            return Reply{404, QByteArray("{}")};
+            return Reply{404, envelope(404, QStringLiteral("接口不存在")).body};
         }
         const QJsonObject body = QJsonDocument::fromJson(call.request.body()).object();
         Fault fault;
@@ -223,7 +223,7 @@ void ServiceServer::addRoutes() {
     });
     on("DELETE", QStringLiteral("/__faults"), false, [this](Call&) {
         if (!m_options.faultInjection) {
-            return Reply{404, QByteArray("{}")};
+            return Reply{404, envelope(404, QStringLiteral("接口不存在")).body};
         }
         m_faults.clear();
         return envelope(0, QStringLiteral("操作成功"));
@@ -271,9 +271,11 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
         return true;
     }
-    const QString path = request.url().path();
-    const QByteArray method = methodName(request.method());
-    const QString query = request.url().query(QUrl::FullyDecoded);
+    const ServiceRequest received{methodName(request.method()), request.url(), request.value("authorization"),
+                                  request.value("x-request-id"), request.body()};
+    const QString path = received.url().path();
+    const QByteArray& method = received.method;
+    const QString query = received.url().query(QUrl::FullyDecoded);
     m_requests.append(QString::fromLatin1(method) + QLatin1Char(' ') + path +
                       (query.isEmpty() ? QString() : QLatin1Char('?') + query));
     m_bodies.append(request.body());
@@ -284,7 +286,7 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
             return true;
         }
         if (fault->kind == QLatin1String("expired")) {
-            m_store.expireToken(bearerToken(request));
+            m_store.expireToken(bearerToken(received));
         }
         if (fault->kind == QLatin1String("status") || fault->kind == QLatin1String("body")) {
             send(socket, request,
@@ -296,12 +298,40 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
             return true;
         }
     }
-    Call call{request, path, std::nullopt};
+    Call call{received, path, std::nullopt};
     const Reply reply = dispatch(call, method);
     qInfo("%s %s -> %d", method.constData(), qPrintable(consolePath(path)), reply.status);
     if (!reply.chunks.isEmpty()) {
-        const bool cut = fault != m_faults.constEnd() && fault->kind == QLatin1String("cut");
-        stream(socket, reply, cut ? std::max(0, fault->body.trimmed().toInt()) : -1);
+        const QString kind = fault != m_faults.constEnd() ? fault->kind : QString();
+        // "midbody" on a stream: carried out, and broken off after half of its chunks.
+        const int cutAfter = kind == QLatin1String("cut")       ? std::max(0, fault->body.trimmed().toInt())
+                             : kind == QLatin1String("midbody") ? int(reply.chunks.size() / 2)
+                                                                : -1;
+        if (kind == QLatin1String("delay")) {
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(fault->delayMs, socket, [this, guard, reply, cutAfter] {
+                if (guard) {
+                    stream(guard, reply, cutAfter);
+                }
+            });
+            return true;
+        }
+        stream(socket, reply, cutAfter);
+        return true;
+    }
+    if (fault != m_faults.constEnd() && fault->kind == QLatin1String("midbody")) {
+        // The work is done; the answer announces its whole length and breaks off halfway.
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                          " OK\r\nContent-Type: " + reply.contentType +
+                          "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+        socket->write(head + reply.body.left(reply.body.size() / 2));
+        socket->flush();
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(50, socket, [guard] {
+            if (guard) {
+                guard->abort();
+            }
+        });
         return true;
     }
     if (fault != m_faults.constEnd() && fault->kind == QLatin1String("delay")) {
@@ -317,6 +347,12 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     }
     send(socket, request, reply);
     return true;
+}
+
+std::pair<int, QByteArray> ServiceServer::answer(const ServiceRequest& request) {
+    Call call{request, request.url().path(), std::nullopt};
+    const Reply reply = dispatch(call, request.method);
+    return {reply.status, reply.chunks.isEmpty() ? reply.body : reply.chunks.join()};
 }
 
 void ServiceServer::send(QTcpSocket* socket, const QHttpServerRequest& request, const Reply& reply) {

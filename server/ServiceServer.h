@@ -29,10 +29,27 @@ struct ServiceOptions {
     std::optional<QDate> historyEnd;
 };
 
+// One request as the routes read it, whatever carried it: the HTTP server, or a test feeding it directly.
+struct ServiceRequest {
+    QByteArray method;
+    QUrl address;
+    QByteArray authorization;
+    QByteArray requestId;
+    QByteArray payload;
+
+    const QUrl& url() const { return address; }
+    const QByteArray& body() const { return payload; }
+    // The headers the routes read.
+    QByteArray value(const QByteArray& name) const {
+        return name == "authorization" ? authorization : name == "x-request-id" ? requestId : QByteArray();
+    }
+};
+
 // A fault the tests switch on for one request path.
 struct Fault {
-    // "delay", "status", "body", "malformed", "drop", "expired"; "cut": a stream ends after the number of
-    // chunks in the body.
+    // "delay", "status", "body", "malformed", "drop", "expired"; "midbody": the request is carried out and
+    // the connection drops halfway through the answer; "cut": a stream ends after the number of chunks in
+    // the body.
     QString kind;
     int delayMs = 0;
     int status = 200;
@@ -64,6 +81,16 @@ public:
         m_requests.clear();
         m_bodies.clear();
     }
+    // Every route as method and path (a path ending in "/" takes any rest).
+    QList<std::pair<QByteArray, QString>> routes() const {
+        QList<std::pair<QByteArray, QString>> list;
+        for (const Route& route : m_routes) {
+            list.append({route.method, route.prefix});
+        }
+        return list;
+    }
+    // Answers one request without a connection and without faults: status and body (the fuzz target).
+    std::pair<int, QByteArray> answer(const ServiceRequest& request);
     // Sends any text to the WebSockets of one login id (tests).
     void sendToLogin(const QString& loginId, const QString& text);
 
@@ -82,7 +109,7 @@ private:
         QList<QByteArray> chunks;  // when there are any, the body is streamed: one chunk at a time
     };
     struct Call {
-        const QHttpServerRequest& request;
+        const ServiceRequest& request;
         QString path;
         std::optional<ServiceUser> user;
     };

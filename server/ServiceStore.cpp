@@ -502,6 +502,9 @@ QString ServiceStore::issueToken(qint64 userId, qint64 ttlSeconds) {
     q.addBindValue(userId);
     q.addBindValue(QDateTime::currentSecsSinceEpoch() + ttlSeconds);
     q.exec();
+    if (m_tokenWatcher) {
+        m_tokenWatcher(token);
+    }
     return token;
 }
 

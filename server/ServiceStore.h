@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct ServiceUser {
@@ -56,6 +57,8 @@ public:
 
     // Tokens are kept as their SHA-256 only.
     QString issueToken(qint64 userId, qint64 ttlSeconds);
+    // Told every token issued (tests look for them where they must not be).
+    void watchTokens(std::function<void(const QString&)> watcher) { m_tokenWatcher = std::move(watcher); }
     std::optional<qint64> userForToken(const QString& token, const QDateTime& now);
     void expireToken(const QString& token);
     void expireAllTokens();
@@ -218,6 +221,7 @@ public:
     void keepAnswer(qint64 userId, const QString& path, const QString& requestId, const Answer& answer);
 
 private:
+    std::function<void(const QString&)> m_tokenWatcher;
     bool seedDemoStores();
     bool seedDemoMembers();
     // The store opened today (user "fresh"): no cashier mode chosen yet, no orders, no numeric password.

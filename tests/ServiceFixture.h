@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PreferencesFixture.h"
+#include "SecretScan.h"
 #include "ServiceServer.h"
 #include "utils/AppConfig.h"
 
@@ -28,6 +29,7 @@ public:
         if (!server->start(&error)) {
             qFatal("service: %s", qPrintable(error));
         }
+        server->store().watchTokens([this](const QString& token) { tokens.append(token); });
         port = server->listen(QHostAddress::LocalHost, 0);
         AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(port));
         AppConfig::setWsBaseUrl(QString("ws://127.0.0.1:%1/ws-api/wss/").arg(port));
@@ -67,8 +69,24 @@ public:
             .toString();
     }
 
+    // Every value that must not leave the program in the clear: the login password, each token issued,
+    // the demo accounts' numeric passwords as they stand now, the members' credentials.
+    QList<Secret> secrets() {
+        QList<Secret> all{{"login password", kDemoPassword}};
+        for (const QString& token : tokens) {
+            all.append({"token", token});
+        }
+        for (const char* user : {"snake", "table", "fresh"}) {
+            if (const auto account = server->store().verifyPassword(user, kDemoPassword)) {
+                all.append({"numeric password", account->ext5});
+            }
+        }
+        return all + memberSecrets();
+    }
+
     std::unique_ptr<ServiceServer> server;
     quint16 port = 0;
+    QStringList tokens;
 
 private:
     QNetworkAccessManager m_client;

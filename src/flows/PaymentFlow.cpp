@@ -174,12 +174,14 @@ void PaymentFlow::payment(const QString& code) {
     Q_EMIT codePaymentSent(
         number, QString::fromStdString(amount.is_string() ? amount.get<std::string>() : amount.dump()));
     Json body = PaymentApi::payBody(number, code, PaymentApi::kPayByCode, std::move(amount));
+    QByteArray requestId = m_codeId.idFor(QStringLiteral("/payment"), body);
     m_lookup.setInputText(QString());
     m_scanSending = true;
     updateBusy();
     PaymentApi::pay(
-        this, std::move(body), HttpApi::newRequestId(),
+        this, std::move(body), std::move(requestId),
         [this, number, paying](const PayAnswer& answer) {
+            m_codeId.settle(true, 0);
             if (m_policy.paidOrder) {
                 checkoutAnswer(answer, number, paying);
                 return;
@@ -212,7 +214,8 @@ void PaymentFlow::payment(const QString& code) {
             });
             updateBusy();
         },
-        [this, paying](int, const QString& message) {
+        [this, paying](int code, const QString& message) {
+            m_codeId.settle(false, code);
             Navigator::instance().close(paying);
             m_scanSending = false;
             updateBusy();
@@ -322,8 +325,12 @@ QCoro::Task<void> PaymentFlow::paymentOutLine() {
     m_policy.startSale();
     const int placed = co_await m_policy.prepare();
     m_opened.insert(placed);
-    QString number = merOrderNo();
-    const ApiResult<QString> paid = co_await PaymentApi::payOutLine(std::move(number));
+    const QString number = merOrderNo();
+    QByteArray requestId =
+        m_cashId.idFor(QStringLiteral("/order/payOutLine"), Json{{"merOrderNo", number.toStdString()}});
+    const ApiResult<QString> paid = co_await PaymentApi::payOutLine(number, std::move(requestId));
+    m_cashId.settle(paid.ok, paid.code);
+    m_unansweredOrder = !paid.ok && HttpApi::unanswered(paid.code) ? number : QString();
     m_cashRunning = false;
     updateBusy();
     if (paid) {
@@ -384,6 +391,12 @@ void PaymentFlow::payWithMember() {
         return;
     }
     const QString number = m_memberDialogOrderNo;
+    if (number == m_unansweredOrder) {
+        m_balance = Balance::paying;
+        sendBalancePayment(number);
+        m_lookup.dismissDialog();
+        return;
+    }
     m_balance = Balance::attaching;
     PaymentApi::attachMember(
         this, number, member,
@@ -392,31 +405,43 @@ void PaymentFlow::payWithMember() {
                 return;  // the dialog was closed meanwhile
             }
             m_balance = Balance::paying;
-            PaymentApi::pay(
-                this,
-                PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance,
-                                    orderAmt().toStdString()),
-                HttpApi::newRequestId(),
-                [this](const PayAnswer& answer) {
-                    m_balance = Balance::none;
-                    updateBusy();
-                    if (answer.bizCode == "000000") {
-                        finishOfflinePayment(answer.raw, Way::balance);
-                    } else {
-                        ToastUtil::showToast(answer.bizMsg ? answer.message() : QStringLiteral("处理失败"));
-                    }
-                },
-                [this](int, const QString& message) {
-                    m_balance = Balance::none;
-                    updateBusy();
-                    ToastUtil::showFailToast(message);
-                });
+            sendBalancePayment(number);
             m_lookup.dismissDialog();
         },
-        [this](int, const QString&) {
+        [this](int, const QString& message) {
             // Not attached: the cashier may try again from the open dialog.
             if (m_balance == Balance::attaching) {
                 m_balance = Balance::choosing;
+                ToastUtil::showFailToast(message);
             }
+        });
+}
+
+void PaymentFlow::sendBalancePayment(const QString& number) {
+    Json body =
+        PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance, orderAmt().toStdString());
+    // The same payment is the same order paid from a balance (its amount text may read differently).
+    QByteArray requestId = m_balanceId.idFor(
+        QStringLiteral("/payment"),
+        Json{{"merOrderNo", number.toStdString()}, {"payType", PaymentApi::kPayByBalance.toStdString()}});
+    PaymentApi::pay(
+        this, std::move(body), std::move(requestId),
+        [this](const PayAnswer& answer) {
+            m_balanceId.settle(true, 0);
+            m_unansweredOrder.clear();
+            m_balance = Balance::none;
+            updateBusy();
+            if (answer.bizCode == "000000") {
+                finishOfflinePayment(answer.raw, Way::balance);
+            } else {
+                ToastUtil::showToast(answer.bizMsg ? answer.message() : QStringLiteral("处理失败"));
+            }
+        },
+        [this, number](int code, const QString& message) {
+            m_balanceId.settle(false, code);
+            m_unansweredOrder = HttpApi::unanswered(code) ? number : QString();
+            m_balance = Balance::none;
+            updateBusy();
+            ToastUtil::showFailToast(message);
         });
 }

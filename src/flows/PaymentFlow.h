@@ -93,6 +93,12 @@ public:
     // "支付" in the member dialog: the searched member is attached and pays from the balance.
     void payWithMember();
 
+    // Whether the order's last cash or balance payment got no answer: the sale's next payment must pay
+    // this order, not a new one.
+    bool awaitsAnswer(const QString& merOrderNo) const {
+        return !merOrderNo.isEmpty() && merOrderNo == m_unansweredOrder;
+    }
+
 Q_SIGNALS:
     void orderChanged();
     void inputTextChanged();
@@ -106,6 +112,8 @@ private:
     void showSnackBar(const QString& title, const QString& message, const QColor& color, int durationMs);
     void closeOpened();
     void finishOfflinePayment(const QString& response, Way way);
+    // The balance payment of the order, whose member is attached.
+    void sendBalancePayment(const QString& number);
     // Says whether busy() changed since the last call.
     void updateBusy();
     void stopPolling();
@@ -126,6 +134,13 @@ private:
     int m_waitingId = 0;
     QString m_memberDialogOrderNo;
     QSet<int> m_opened;  // overlays and snack bars this flow opened and has not closed yet
+    // A code, cash or balance payment sent again after no answer is the same payment.
+    RetryId m_codeId;
+    RetryId m_cashId;
+    RetryId m_balanceId;
+    // The order whose cash or balance payment got no answer: it may be paid, so the next try pays that
+    // order again with the same request (a balance payment without attaching the member first).
+    QString m_unansweredOrder;
     bool m_creating = false;
     bool m_scanSending = false;
     bool m_cashRunning = false;

@@ -7,12 +7,19 @@
 #include "http/StoreApi.h"
 #include "http/UserApi.h"
 #include "utils/SpUtil.h"
+#include "utils/ToastUtil.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 
 void StartOfDayLoad::start() {
     ErrorHelper::spawn(fetchData(), "data load");
+}
+
+void StartOfDayLoad::tell(int code, const QString& message) {
+    if (code != HttpApi::kTimeoutCode) {
+        ToastUtil::showFailToast(message);
+    }
 }
 
 std::optional<QString> StartOfDayLoad::handleProfile(Json profile) {
@@ -43,29 +50,44 @@ std::optional<QString> StartOfDayLoad::handleProfile(Json profile) {
 }
 
 QCoro::Task<void> StartOfDayLoad::fetchData() {
+    const QString token = SpUtil::getToken();
+    if (m_latestRunning && token == m_latestToken) {
+        co_return;  // this sign-in's load is under way: nothing is asked twice
+    }
     ++m_loadsStarted;
     Sink* const sink = m_sink;
     if (!sink) {
         co_return;
     }
     const QPointer<StartOfDayLoad> self(this);
+    const quint64 load = ++m_latest;
+    m_latestRunning = true;
+    m_latestToken = token;
     // The sink is asked after every answer: when the program (or a test) tears the states down
     // meanwhile, the load ends.
     const auto alive = [self, sink] { return self && self->m_sink == sink && sink->alive(); };
     ++m_loadsRunning;
     struct Running {
-        QPointer<StartOfDayLoad> load;
+        QPointer<StartOfDayLoad> owner;
+        quint64 load;
         ~Running() {
-            if (load) {
-                --load->m_loadsRunning;
+            if (owner) {
+                --owner->m_loadsRunning;
+                if (owner->m_latest == load) {
+                    owner->m_latestRunning = false;
+                }
             }
         }
-    } running{self};
+    } running{self, load};
     Q_EMIT started();
     sink->setPageSize(SpUtil::getOrderPageSize());
 
     ApiResult<Json> profile = co_await UserApi::profile();
-    if (!alive() || !profile) {
+    if (!alive()) {
+        co_return;
+    }
+    if (!profile) {
+        tell(profile.code, profile.message);
         co_return;
     }
     if (!profile.data) {
@@ -124,6 +146,9 @@ QCoro::Task<void> StartOfDayLoad::fetchData() {
     auto config = co_await StoreApi::config();
     if (!alive()) {
         co_return;
+    }
+    if (!config.ok) {
+        tell(config.code, config.message);
     }
     if (config.data) {
         const bool hasMode = config.data->cashierMode.has_value();

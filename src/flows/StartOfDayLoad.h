@@ -68,17 +68,25 @@ private:
     // The profile as the sink takes it; the user's store, or nothing when the load must stop.
     std::optional<QString> handleProfile(Json profile);
 
-    // What a step fetched goes to the sink; the decoding time is counted.
+    // What a step fetched goes to the sink; the decoding time is counted. A step that failed is told.
     template <class T, class Apply>
     void take(ApiResult<T>& result, Apply apply) {
         m_decodeNs += result.decodeNs;
         if (result.data) {
             apply(std::move(*result.data));
+        } else if (!result.ok) {
+            tell(result.code, result.message);
         }
     }
+    // Why a step brought nothing (a time-out has had its toast already).
+    static void tell(int code, const QString& message);
 
     Sink* m_sink = nullptr;
     int m_loadsStarted = 0;
     int m_loadsRunning = 0;
     qint64 m_decodeNs = 0;
+    // The latest load and the sign-in it loads for, while it runs.
+    quint64 m_latest = 0;
+    bool m_latestRunning = false;
+    QString m_latestToken;
 };

@@ -262,6 +262,27 @@ QByteArray HttpApi::newRequestId() {
     return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
 }
 
+bool HttpApi::unanswered(int code) {
+    // The numbers handleException gives, and an answer without a code of its own.
+    return code < 0 || code == 9999 || code == kTimeoutCode || code == 10004 || code == 10005;
+}
+
+QByteArray RetryId::idFor(const QString& path, const Json& body) {
+    std::string key = path.toStdString() + '\n' + body.dump();
+    if (m_id.isEmpty() || key != m_key) {
+        m_key = std::move(key);
+        m_id = HttpApi::newRequestId();
+    }
+    return m_id;
+}
+
+void RetryId::settle(bool ok, int code) {
+    if (ok || !HttpApi::unanswered(code)) {
+        m_key.clear();
+        m_id.clear();
+    }
+}
+
 QNetworkReply* HttpApi::start(Method method, const QString& path, const std::optional<Json>& params,
                               const QByteArray& requestId) {
     QNetworkRequest request(requestUrl(AppConfig::restBaseUrl(), path));

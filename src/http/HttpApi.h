@@ -119,6 +119,9 @@ public:
                                       QByteArray requestId = {});
     // A new id for one user action (a creation or a payment).
     static QByteArray newRequestId();
+    // Whether a failure came without the service's answer (no connection, a time-out, a dropped or cancelled
+    // request, a body that is no envelope): the service may have carried the request out, or not.
+    static bool unanswered(int code);
     // The same, started without waiting; what it throws goes to the error capture. The callbacks belong
     // to the context: once it is destroyed, the answer is dropped.
     static void send(const QObject* context, Method method, QString path,
@@ -157,4 +160,18 @@ public:
 private:
     static QNetworkReply* start(Method method, const QString& path, const std::optional<Json>& params,
                                 const QByteArray& requestId = {});
+};
+
+// The "x-request-id" of an action the cashier may repeat (an order, a payment, a refund). Sent again
+// unchanged after it got no answer, the request keeps its id: the service may have carried it out, and
+// then answers with its first result instead of doing it twice. After an answer, the next one is new.
+class RetryId {
+public:
+    QByteArray idFor(const QString& path, const Json& body);
+    // How the request sent with the id ended.
+    void settle(bool ok, int code);
+
+private:
+    std::string m_key;
+    QByteArray m_id;
 };

@@ -69,10 +69,11 @@ QCoro::Task<ApiResult<Done>> OrderApi::update(OrderInf order) {
     co_return doneOf(co_await HttpApi::call(Method::put, std::move(path), std::move(body)));
 }
 
-QCoro::Task<ApiResult<Done>> OrderApi::addGoods(OrderInf order) {
+QCoro::Task<ApiResult<Done>> OrderApi::addGoods(OrderInf order, QByteArray requestId) {
     QString path = QStringLiteral("/order/addGoods");
     std::optional<Json> body = order.toJson();
-    co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
+    co_return doneOf(
+        co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId)));
 }
 
 QCoro::Task<ApiResult<OrderInf>> OrderApi::get(QString merOrderNo) {
@@ -91,10 +92,11 @@ QCoro::Task<ApiResult<Done>> OrderApi::discount(OrderInf order) {
     co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
 }
 
-QCoro::Task<ApiResult<Done>> OrderApi::minus(QString merOrderNo, OrderDetail line) {
+QCoro::Task<ApiResult<Done>> OrderApi::minus(QString merOrderNo, OrderDetail line, QByteArray requestId) {
     QString path = orderPath(merOrderNo) + QStringLiteral("/minus");
     std::optional<Json> body = line.toJson();
-    co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
+    co_return doneOf(
+        co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId)));
 }
 
 QCoro::Task<ApiResult<Done>> OrderApi::reprint(QString merOrderNo) {

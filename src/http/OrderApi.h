@@ -31,14 +31,15 @@ public:
     static QCoro::Task<ApiResult<CreatedOrder>> create(OrderInf order, QByteArray requestId);
     // PUT "/order/v2": the lines of an existing order.
     static QCoro::Task<ApiResult<Done>> update(OrderInf order);
-    // POST "/order/addGoods": a further batch of dishes for a table's order.
-    static QCoro::Task<ApiResult<Done>> addGoods(OrderInf order);
+    // POST "/order/addGoods": a further batch of dishes for a table's order, once per request id.
+    static QCoro::Task<ApiResult<Done>> addGoods(OrderInf order, QByteArray requestId);
     // GET "/order/<number>"; data is empty when the service has no order to give.
     static QCoro::Task<ApiResult<OrderInf>> get(QString merOrderNo);
     // POST "/order/discount": the order with its manual discount (the whole record, lines included).
     static QCoro::Task<ApiResult<Done>> discount(OrderInf order);
-    // POST "/order/<number>/minus": portions of one line taken back (the line carries the count).
-    static QCoro::Task<ApiResult<Done>> minus(QString merOrderNo, OrderDetail line);
+    // POST "/order/<number>/minus": portions of one line taken back (the line carries the count), once per
+    // request id.
+    static QCoro::Task<ApiResult<Done>> minus(QString merOrderNo, OrderDetail line, QByteArray requestId);
     // POST "/order/reprint/<number>": the kitchen prints the order again.
     static QCoro::Task<ApiResult<Done>> reprint(QString merOrderNo);
     // PUT "/order/userNum/<number>/<guests>", not awaited.

@@ -80,10 +80,11 @@ QCoro::Task<ApiResult<std::optional<OrderInf>>> PaymentApi::payStatus(QString me
     co_return result;
 }
 
-QCoro::Task<ApiResult<QString>> PaymentApi::payOutLine(QString merOrderNo) {
+QCoro::Task<ApiResult<QString>> PaymentApi::payOutLine(QString merOrderNo, QByteArray requestId) {
     QString path = QStringLiteral("/order/payOutLine");
     std::optional<Json> body = Json{{"merOrderNo", merOrderNo.toStdString()}};
-    const ApiReply reply = co_await HttpApi::call(Method::post, std::move(path), std::move(body));
+    const ApiReply reply =
+        co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId));
     ApiResult<QString> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
     if (reply.ok) {
         result.data = reply.data ? QString::fromStdString(textFormOf(*reply.data)) : QStringLiteral("null");

@@ -40,8 +40,9 @@ public:
     static QCoro::Task<std::optional<OrderInf>> paidOrder(QString merOrderNo);
     // The same, telling a query that failed (not ok) from an order not paid (ok, no order).
     static QCoro::Task<ApiResult<std::optional<OrderInf>>> payStatus(QString merOrderNo);
-    // POST "/order/payOutLine": the order was paid in cash. data: the answer's text form, for the log.
-    static QCoro::Task<ApiResult<QString>> payOutLine(QString merOrderNo);
+    // POST "/order/payOutLine": the order was paid in cash, once per request id. data: the answer's text
+    // form, for the log.
+    static QCoro::Task<ApiResult<QString>> payOutLine(QString merOrderNo, QByteArray requestId);
 
     // 9–16 characters of an optional "+", an optional bracketed group of 1–4 digits, then digits,
     // spaces, dots, slashes and hyphens.

@@ -2,8 +2,6 @@
 
 namespace {
 
-const QString kRefundPath = QStringLiteral("/order/refund/refundTblOrderInfPartlyV2");
-
 Json optionalText(const std::optional<std::string>& text) {
     return text ? Json(*text) : Json(nullptr);
 }
@@ -17,29 +15,32 @@ Json number(const std::optional<Num>& value) {
 
 }  // namespace
 
-QCoro::Task<ApiResult<Done>> RefundApi::refundWhole(std::optional<std::string> payOrderNo,
-                                                    std::optional<Num> orderAmt,
-                                                    std::optional<std::string> merOrderNo) {
+const QString RefundApi::kRefundPath = QStringLiteral("/order/refund/refundTblOrderInfPartlyV2");
+
+Json RefundApi::wholeBody(const std::optional<std::string>& payOrderNo, const std::optional<Num>& orderAmt,
+                          const std::optional<std::string>& merOrderNo) {
     Json body = Json::object();
     body["payOrderNo"] = optionalText(payOrderNo);
     body["refundMoney"] = number(orderAmt);
     body["merOrderNo"] = optionalText(merOrderNo);
-    QString path = kRefundPath;
-    std::optional<Json> params = std::move(body);
-    co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(params)));
+    return body;
 }
 
-QCoro::Task<ApiResult<Done>> RefundApi::refundDish(std::string merOrderNo,
-                                                   std::optional<std::string> payOrderNo, QString refundMoney,
-                                                   std::optional<Num> detailInd) {
+Json RefundApi::dishBody(const std::string& merOrderNo, const std::optional<std::string>& payOrderNo,
+                         const QString& refundMoney, const std::optional<Num>& detailInd) {
     Json body = Json::object();
     body["merOrderNo"] = merOrderNo;
     body["payOrderNo"] = optionalText(payOrderNo);
     body["refundMoney"] = refundMoney.toStdString();
     body["detailInd"] = number(detailInd);
+    return body;
+}
+
+QCoro::Task<ApiResult<Done>> RefundApi::refund(Json body, QByteArray requestId) {
     QString path = kRefundPath;
     std::optional<Json> params = std::move(body);
-    co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(params)));
+    co_return doneOf(
+        co_await HttpApi::call(Method::post, std::move(path), std::move(params), std::move(requestId)));
 }
 
 QCoro::Task<ApiResult<std::vector<RefundRecord>>> RefundApi::records(std::string payOrderNo) {

@@ -14,14 +14,16 @@ struct RefundRecord {
 // The service's refund calls.
 class RefundApi {
 public:
+    static const QString kRefundPath;
+
     // POST "/order/refund/refundTblOrderInfPartlyV2" {payOrderNo, refundMoney, merOrderNo}: the whole order.
-    static QCoro::Task<ApiResult<Done>> refundWhole(std::optional<std::string> payOrderNo,
-                                                    std::optional<Num> orderAmt,
-                                                    std::optional<std::string> merOrderNo);
+    static Json wholeBody(const std::optional<std::string>& payOrderNo, const std::optional<Num>& orderAmt,
+                          const std::optional<std::string>& merOrderNo);
     // The same path {merOrderNo, payOrderNo, refundMoney as text, detailInd}: one dish.
-    static QCoro::Task<ApiResult<Done>> refundDish(std::string merOrderNo,
-                                                   std::optional<std::string> payOrderNo, QString refundMoney,
-                                                   std::optional<Num> detailInd);
+    static Json dishBody(const std::string& merOrderNo, const std::optional<std::string>& payOrderNo,
+                         const QString& refundMoney, const std::optional<Num>& detailInd);
+    // Sends one of those bodies, once per request id.
+    static QCoro::Task<ApiResult<Done>> refund(Json body, QByteArray requestId);
     // POST "/order/refund/list" {oriMerOrderNo}: the refunds of a payment.
     static QCoro::Task<ApiResult<std::vector<RefundRecord>>> records(std::string payOrderNo);
 };

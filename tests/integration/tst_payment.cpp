@@ -325,6 +325,49 @@ private Q_SLOTS:
         QCOMPARE(charged->value("moneyBalance").toDouble(), 480.0);
     }
 
+    // A cash or balance payment whose answer broke off may have been taken: the next try pays the same
+    // order with the same request (no second order, no second attachment), and the service answers it
+    // once without taking the money again.
+    void aPaymentWithoutAnAnswerIsRetriedOnce_data() {
+        QTest::addColumn<bool>("balance");
+        QTest::newRow("cash") << false;
+        QTest::newRow("balance") << true;
+    }
+    void aPaymentWithoutAnAnswerIsRetriedOnce() {
+        QFETCH(bool, balance);
+        store().addMember("M1001", DemoData::member("M1001", DemoData::members().front()), 50000);
+        const QString member = QString::fromUtf8(DemoData::members().front().memberCd);
+        const QString path = balance ? "/prod-api/payment" : "/prod-api/order/payOutLine";
+        const auto pay = [&] {
+            if (!balance) {
+                QCoro::waitFor(logic().paymentOutLine());
+                return;
+            }
+            QCoro::waitFor(logic().paymentBalance());
+            logic().searchMemberInfo(member);
+            QTRY_VERIFY(logic().memberFound());
+            logic().payWithMember();
+        };
+        logic().addProduct(dish(507, 20));
+        m_service->fault(path, "midbody");
+        pay();
+        QTRY_VERIFY_WITH_TIMEOUT(!logic().pay()->busy(), 3000);
+        const QString number = state().merOrderNo();
+        QVERIFY(!state().paySucceeded());
+        QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0000"));  // taken once
+
+        m_service->clearFaults();
+        m_service->server->clearRequests();
+        pay();
+        QTRY_VERIFY_WITH_TIMEOUT(state().cartList().count() == 0, 3000);
+        QCOMPARE(sent("POST /prod-api/order/v2"), 0);
+        QCOMPARE(sentStartingWith("POST /prod-api/order/updateMemberCd/"), 0);
+        QCOMPARE(sent("POST " + path), 1);
+        if (balance) {
+            QCOMPARE(store().member("M1001", member, false)->value("moneyBalance").toDouble(), 480.0);
+        }
+    }
+
     // Closing the dialog while the attachment is under way: no payment is sent.
     void closingTheDialogDuringTheAttachmentSendsNoPayment() {
         store().addMember("M1001", DemoData::member("M1001", DemoData::members().front()), 50000);

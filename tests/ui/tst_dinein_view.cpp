@@ -236,6 +236,12 @@ private Q_SLOTS:
                      QString("空闲"));
         shot("dinein-floor-after");
     }
+
+    // Last: after the walk, the program's log, settings and saved cart hold none of the secrets used.
+    void leavesNoSecrets() {
+        QCOMPARE(testing::secretHits(testing::programFiles(m_dir.path()), m_service->secrets()),
+                 QStringList());
+    }
 };
 
 PLATTIX_TEST_MAIN(DineinViewTest)

@@ -665,6 +665,12 @@ private Q_SLOTS:
         QVERIFY(layout().windowed());
         QCOMPARE(animation->property("direction").toInt(), direction.keyToValue("Forward"));
     }
+
+    // Last: after the walk, the program's log, settings and saved cart hold none of the secrets used.
+    void leavesNoSecrets() {
+        QCOMPARE(testing::secretHits(testing::programFiles(m_dir.path()), m_service->secrets()),
+                 QStringList());
+    }
 };
 
 PLATTIX_TEST_MAIN(LayoutViewTest)

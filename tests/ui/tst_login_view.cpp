@@ -222,6 +222,12 @@ private Q_SLOTS:
         QTRY_COMPARE(m_service->server->webSocketCount(first), 1);
         QTRY_COMPARE(m_service->server->webSocketCount(second), 1);
     }
+
+    // Last: after the walk, the program's log, settings and saved cart hold none of the secrets used.
+    void leavesNoSecrets() {
+        QCOMPARE(testing::secretHits(testing::programFiles(m_dir.path()), m_service->secrets()),
+                 QStringList());
+    }
 };
 
 PLATTIX_TEST_MAIN(LoginViewTest)

@@ -244,6 +244,12 @@ private Q_SLOTS:
         QVERIFY(!showing("orderDetailEmpty"));
         shot("order-detail");
     }
+
+    // Last: after the walk, the program's log, settings and saved cart hold none of the secrets used.
+    void leavesNoSecrets() {
+        QCOMPARE(testing::secretHits(testing::programFiles(m_dir.path()), m_service->secrets()),
+                 QStringList());
+    }
 };
 
 QTEST_MAIN(OrderViewTest)

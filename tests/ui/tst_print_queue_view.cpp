@@ -138,6 +138,12 @@ private Q_SLOTS:
         shot("print-template-preview");
         nav.back();
     }
+
+    // Last: after the walk, the program's log, settings and saved cart hold none of the secrets used.
+    void leavesNoSecrets() {
+        QCOMPARE(testing::secretHits(testing::programFiles(m_dir.path()), m_service->secrets()),
+                 QStringList());
+    }
 };
 
 QTEST_MAIN(PrintQueueViewTest)

@@ -197,6 +197,12 @@ private Q_SLOTS:
         QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
         QVERIFY(SpUtil::getToken().isEmpty());
     }
+
+    // Last: after the walk, the program's log, settings and saved cart hold none of the secrets used.
+    void leavesNoSecrets() {
+        QCOMPARE(testing::secretHits(testing::programFiles(m_dir.path()), m_service->secrets()),
+                 QStringList());
+    }
 };
 
 QTEST_MAIN(SettingsViewTest)

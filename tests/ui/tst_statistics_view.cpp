@@ -115,6 +115,12 @@ private Q_SLOTS:
         QCOMPARE(admin->chart()->tipText(), QString("15"));
         shot("admin-chart");
     }
+
+    // Last: after the walk, the program's log, settings and saved cart hold none of the secrets used.
+    void leavesNoSecrets() {
+        QCOMPARE(testing::secretHits(testing::programFiles(m_dir.path()), m_service->secrets()),
+                 QStringList());
+    }
 };
 
 QTEST_MAIN(StatisticsViewTest)

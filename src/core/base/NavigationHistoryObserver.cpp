@@ -13,13 +13,12 @@ void NavigationHistoryObserver::publish(HistoryChange change) {
 
 void NavigationHistoryObserver::didPush(const RouteRef& route, const RouteRef& previous) {
     m_history.append(route);
-    m_popped.removeAll(route);
     publish({NavigationStackAction::push, previous});
 }
 
 void NavigationHistoryObserver::didPop(const RouteRef&, const RouteRef& previous) {
     if (!m_history.isEmpty()) {
-        m_popped.append(m_history.takeLast());
+        m_history.removeLast();
     }
     publish({NavigationStackAction::pop, previous});
 }
@@ -39,5 +38,4 @@ void NavigationHistoryObserver::didReplace(const RouteRef& newRoute, const Route
 
 void NavigationHistoryObserver::reset() {
     m_history.clear();
-    m_popped.clear();
 }

@@ -35,6 +35,6 @@ Q_SIGNALS:
 private:
     void publish(HistoryChange change);
 
+    // The routes open now, bottom first; a route that went is forgotten (the program runs all day).
     QList<RouteRef> m_history;
-    QList<RouteRef> m_popped;
 };

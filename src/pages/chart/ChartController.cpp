@@ -19,6 +19,7 @@
 namespace {
 
 const QString kFailed = QStringLiteral("统计数据加载失败");
+const QString kAdviceBroken = QStringLiteral("经营建议接收中断，请重新获取");
 
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
@@ -98,64 +99,53 @@ void ChartController::failed(quint64 refresh, const QString& message) {
 
 void ChartController::initData() {
     const quint64 refresh = ++m_refresh;
-    const auto fail = [this, refresh](int, const QString& message) { failed(refresh, message); };
-    ChartApi::hotGoods(
-        this,
-        [this, refresh](std::optional<JsonElement> data) {
-            try {
-                std::vector<HotGoods> goods = listOf<HotGoods>(data);
-                if (refresh != m_refresh) {
-                    return;  // a newer refresh is under way
+    // A figure already on its way is not asked for again: its answer serves this refresh too.
+    const auto ask = [this, refresh](bool& out, auto request, auto apply) {
+        if (out) {
+            return;
+        }
+        out = true;
+        request(
+            this,
+            [this, refresh, &out, apply](std::optional<JsonElement> data) {
+                out = false;
+                try {
+                    apply(data);
+                } catch (const RecordError&) {
+                    failed(refresh, kFailed);
                 }
-                QStringList texts;
-                for (const HotGoods& item : goods) {
-                    texts.append(qtext(item.toString()));
-                }
-                Log::d(QStringLiteral("hotGoods: [") + texts.join(QStringLiteral(", ")) + QLatin1Char(']'));
-                m_state.hotGoods().assign(std::move(goods));
-            } catch (const RecordError&) {
-                failed(refresh, kFailed);
-            }
-        },
-        fail);
-    ChartApi::chartByHour(
-        this,
-        [this, refresh](std::optional<JsonElement> data) {
-            try {
-                std::vector<ChartByHour> hours = fillHours(listOf<ChartByHour>(data));
-                if (refresh != m_refresh) {
-                    return;
-                }
-                QStringList texts;
-                for (const ChartByHour& hour : hours) {
-                    texts.append(qtext(hour.toString()));
-                }
-                Log::d(QStringLiteral("chartByHour: [") + texts.join(QStringLiteral(", ")) +
-                       QLatin1Char(']'));
-                m_state.setChartByHour(std::move(hours));
-            } catch (const RecordError&) {
-                failed(refresh, kFailed);
-            }
-        },
-        fail);
-    ChartApi::wholeChart(
-        this,
-        [this, refresh](std::optional<JsonElement> data) {
-            try {
-                if (!data) {
-                    throw RecordError("no totals");
-                }
-                WholeChart totals = WholeChart::fromJson(*data);
-                if (refresh != m_refresh) {
-                    return;
-                }
-                Log::d(QStringLiteral("wholeChart: ") + qtext(totals.toString()));
-                m_state.setWholeChart(totals);
-            } catch (const RecordError&) {
-                failed(refresh, kFailed);
-            }
-        },
-        fail);
+            },
+            [this, refresh, &out](int, const QString& message) {
+                out = false;
+                failed(refresh, message);
+            });
+    };
+    ask(m_hotGoodsOut, &ChartApi::hotGoods, [this](const std::optional<JsonElement>& data) {
+        std::vector<HotGoods> goods = listOf<HotGoods>(data);
+        QStringList texts;
+        for (const HotGoods& item : goods) {
+            texts.append(qtext(item.toString()));
+        }
+        Log::d(QStringLiteral("hotGoods: [") + texts.join(QStringLiteral(", ")) + QLatin1Char(']'));
+        m_state.hotGoods().assign(std::move(goods));
+    });
+    ask(m_hoursOut, &ChartApi::chartByHour, [this](const std::optional<JsonElement>& data) {
+        std::vector<ChartByHour> hours = fillHours(listOf<ChartByHour>(data));
+        QStringList texts;
+        for (const ChartByHour& hour : hours) {
+            texts.append(qtext(hour.toString()));
+        }
+        Log::d(QStringLiteral("chartByHour: [") + texts.join(QStringLiteral(", ")) + QLatin1Char(']'));
+        m_state.setChartByHour(std::move(hours));
+    });
+    ask(m_totalsOut, &ChartApi::wholeChart, [this](const std::optional<JsonElement>& data) {
+        if (!data) {
+            throw RecordError("no totals");
+        }
+        WholeChart totals = WholeChart::fromJson(*data);
+        Log::d(QStringLiteral("wholeChart: ") + qtext(totals.toString()));
+        m_state.setWholeChart(totals);
+    });
 }
 
 std::vector<ChartByHour> ChartController::fillHours(const std::vector<ChartByHour>& received) {
@@ -331,6 +321,11 @@ void ChartController::processStreamResponse(QNetworkReply* stream) {
         const QString text = reader->finish();
         if (reader->changed()) {
             m_state.setAdviceText(text);
+        }
+        if (stream->error() != QNetworkReply::NoError) {
+            // Broken off on the way: what came stays, and the cashier knows it is not all.
+            Log::d(QStringLiteral("advice stream: ") + stream->errorString());
+            ToastUtil::showFailToast(kAdviceBroken);
         }
         if (m_stream == stream) {
             m_stream = nullptr;

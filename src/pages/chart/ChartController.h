@@ -58,6 +58,8 @@ public:
 
     // The three figures, sent one after the other, each applied when it comes.
     Q_INVOKABLE void initData();
+    // A figure is on its way.
+    bool refreshing() const { return m_hotGoodsOut || m_hoursOut || m_totalsOut; }
     // "点击获取": the advice for today's figures, read as it streams in; one at a time.
     Q_INVOKABLE void generateSuggest();
     QCoro::Task<void> requestAdvice(QString prompt);
@@ -89,6 +91,9 @@ private:
     ChartState m_state;
     quint64 m_refresh = 0;
     quint64 m_toasted = 0;
+    bool m_hotGoodsOut = false;
+    bool m_hoursOut = false;
+    bool m_totalsOut = false;
     QPointer<QNetworkReply> m_stream;
     bool m_asking = false;
 };

@@ -41,6 +41,15 @@ QVariantMap pair(const QString& key, const QString& value) {
     return {{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
 }
 
+// A discount that failed, and what the service keeps not read: the order as it was before it, while it is
+// still the one shown (also after the checkout was left).
+void putBack(const std::optional<OrderInf>& before, const std::optional<std::string>& number) {
+    LayoutState& shared = Registry::instance().get<LayoutState>();
+    if (before && before->merOrderNo == number && shared.currentOrder().merOrderNo == number) {
+        shared.setCurrentOrder(*before);
+    }
+}
+
 }  // namespace
 
 void CheckoutController::onInit() {
@@ -201,6 +210,7 @@ bool CheckoutController::discountable() const {
 }
 
 void CheckoutController::applyDiscount(OrderInf changed) {
+    m_beforeDiscount = order();
     layout().setCurrentOrder(std::move(changed));
     auto send = [](QPointer<CheckoutController> self) -> QCoro::Task<void> {
         if (self) {
@@ -298,9 +308,13 @@ QCoro::Task<bool> CheckoutController::update2Server() {
     setSending(true);
     QPointer<CheckoutController> self(this);
     OrderInf sent = order();
+    const std::optional<OrderInf> before = m_beforeDiscount;
     const std::optional<std::string> number = sent.merOrderNo;
     const ApiResult<Done> stored = co_await OrderApi::discount(std::move(sent));
     if (!Registry::instance().holds(self.data())) {
+        if (!stored) {
+            putBack(before, number);
+        }
         co_return stored.ok;
     }
     if (stored) {
@@ -313,6 +327,8 @@ QCoro::Task<bool> CheckoutController::update2Server() {
     if (Registry::instance().holds(self.data())) {
         if (found && found.data && order().merOrderNo == number) {
             layout().setCurrentOrder(std::move(*found.data));
+        } else {
+            putBack(before, number);
         }
         setSending(false);
     }

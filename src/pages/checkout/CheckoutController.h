@@ -108,4 +108,9 @@ private:
     PaymentFlow m_payment;
     bool m_sending = false;
     bool m_paying = false;
+    // A cash or balance payment sent again after no answer is the same payment.
+    RetryId m_cashId;
+    RetryId m_balanceId;
+    // The order as it was before the latest discount.
+    std::optional<OrderInf> m_beforeDiscount;
 };

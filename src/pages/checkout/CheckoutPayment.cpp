@@ -153,9 +153,12 @@ QCoro::Task<void> CheckoutController::payCash(int dialogId) {
     const int loading = ToastUtil::showLoading(QStringLiteral("支付中"));
     QString number = order().merOrderNo ? QString::fromStdString(*order().merOrderNo) : QString();
     const QString paidNumber = number;
-    const ApiResult<QString> paid = co_await PaymentApi::payOutLine(std::move(number));
+    QByteArray requestId =
+        m_cashId.idFor(QStringLiteral("/order/payOutLine"), Json{{"merOrderNo", number.toStdString()}});
+    const ApiResult<QString> paid = co_await PaymentApi::payOutLine(std::move(number), std::move(requestId));
     ToastUtil::hideLoading(loading);
     if (Registry::instance().holds(self.data())) {
+        m_cashId.settle(paid.ok, paid.code);
         setPaying(false);
     }
     if (!paid) {
@@ -186,11 +189,13 @@ QCoro::Task<void> CheckoutController::payBalance() {
     const int page = navigator.pageNamed(kCheckoutRoute).id;
     const int orderView = navigator.pageNamed(kOrderViewRoute).id;
     QPointer<CheckoutController> self(this);
+    Json body = PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance, amountJson());
+    QByteArray requestId = m_balanceId.idFor(QStringLiteral("/payment"), body);
     PaymentApi::pay(
-        this, PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance, amountJson()),
-        HttpApi::newRequestId(),
+        this, std::move(body), std::move(requestId),
         [self, number, page, orderView](const PayAnswer& answer) {
             if (Registry::instance().holds(self.data())) {
+                self->m_balanceId.settle(true, 0);
                 self->setPaying(false);
             }
             if (answer.bizCode != "000000") {
@@ -202,8 +207,9 @@ QCoro::Task<void> CheckoutController::payBalance() {
             ToastUtil::showToast(QStringLiteral("付款成功"));
             ErrorHelper::spawn(reloadPaidOrder(number), "order paid from balance");
         },
-        [self](int, const QString& message) {
+        [self](int code, const QString& message) {
             if (Registry::instance().holds(self.data())) {
+                self->m_balanceId.settle(false, code);
                 self->setPaying(false);
             }
             ToastUtil::showFailToast(message);

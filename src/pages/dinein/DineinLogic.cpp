@@ -279,8 +279,12 @@ QCoro::Task<bool> DineinLogic::openTableApi(int64_t tableInd, int personNum) {
     order.ext5 = "cashier";
     order.orderWindDesc = std::to_string(tableInd);
     order.orderDetailList = std::vector<OrderDetail>{};
-    QByteArray requestId = HttpApi::newRequestId();
+    QByteArray requestId = m_openId.idFor(QStringLiteral("/order/v2"), order.toJson());
+    QPointer<DineinLogic> self(this);
     const ApiResult<CreatedOrder> created = co_await OrderApi::create(std::move(order), std::move(requestId));
+    if (self) {
+        m_openId.settle(created.ok, created.code);
+    }
     if (!created) {
         ToastUtil::showFailToast(created.message);
         co_return false;
@@ -294,7 +298,6 @@ QCoro::Task<bool> DineinLogic::openTableApi(int64_t tableInd, int personNum) {
     cartState.setMerOrderNo(number);
     cartState.setOrderAmt(created.data->orderAmt);
     // The new order, not awaited; an answer for an order no longer served is dropped.
-    QPointer<DineinLogic> self(this);
     auto fetch = [](QPointer<DineinLogic> self, QString number) -> QCoro::Task<void> {
         ApiResult<OrderInf> found = co_await OrderApi::get(number);
         if (self && found && found.data && self->cart().state().merOrderNo() == number) {

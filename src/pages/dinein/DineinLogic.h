@@ -5,6 +5,7 @@
 #include "core/base/ListModel.h"
 #include "core/base/PageStateMixin.h"
 #include "core/base/Registry.h"
+#include "http/HttpApi.h"
 #include "models/TableArea.h"
 #include "models/TableStatus.h"
 
@@ -126,6 +127,8 @@ private:
     RecordList<TableStatus> m_tiles;
     quint64 m_reloads = 0;
     bool m_busy = false;
+    // A table opened again after no answer opens it once.
+    RetryId m_openId;
 };
 
 PLATTIX_QML_SINGLETON(DineinLogic);

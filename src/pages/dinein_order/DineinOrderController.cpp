@@ -322,10 +322,14 @@ QCoro::Task<void> DineinOrderController::minusOrderDetail(OrderDetail line, int 
     line.minusGoodsSum = count;
     QString path = number;
     OrderDetail sent = line;
-    const ApiResult<Done> taken = co_await OrderApi::minus(std::move(path), std::move(sent));
+    QByteArray requestId =
+        m_minusId.idFor(OrderApi::orderPath(number) + QStringLiteral("/minus"), line.toJson());
+    const ApiResult<Done> taken =
+        co_await OrderApi::minus(std::move(path), std::move(sent), std::move(requestId));
     if (!Registry::instance().holds(self.data())) {
         co_return;
     }
+    m_minusId.settle(taken.ok, taken.code);
     m_changing = false;
     if (!taken) {
         ToastUtil::showFailToast(taken.message);

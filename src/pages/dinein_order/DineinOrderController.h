@@ -4,6 +4,7 @@
 
 #include "core/base/Registry.h"
 #include "core/base/StateField.h"
+#include "http/HttpApi.h"
 #include "models/OrderInf.h"
 #include "models/TableStatus.h"
 
@@ -97,4 +98,6 @@ private:
     QVariantList m_rows;
     int m_routeId = 0;
     bool m_changing = false;  // a dish return or the close is out
+    // A dish return tried again after no answer takes the portions back once.
+    RetryId m_minusId;
 };

@@ -14,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QUuid>
 
 LoginLogic::LoginLogic() = default;
@@ -39,6 +40,9 @@ void LoginLogic::toggleRememberAndStore() {
 }
 
 void LoginLogic::login() {
+    if (m_signingIn) {
+        return;  // "登录中": the first tap's answer decides
+    }
     const QString userName = state().userName();
     const QString password = state().password();
     if (userName.isEmpty()) {
@@ -56,6 +60,12 @@ QCoro::Task<void> LoginLogic::signIn(QString userName, QString password) {
     // However the request ends (an answer, a broken connection, a body that is no answer), "登录中" goes.
     const ToastUtil::LoadingScope loading(QStringLiteral("登录中"));
     QPointer<LoginLogic> self(this);
+    m_signingIn = true;
+    const auto signedIn = qScopeGuard([self] {
+        if (self) {
+            self->m_signingIn = false;
+        }
+    });
     const ApiResult<QString> token = co_await UserApi::login(userName, password);
     loading.close();
     if (!token) {

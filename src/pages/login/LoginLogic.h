@@ -47,6 +47,7 @@ private:
     void closeQrConnections();
 
     QList<QPointer<ReconnectingWebSocket>> m_sockets;
+    bool m_signingIn = false;
 };
 
 PLATTIX_QML_SINGLETON(LoginLogic);

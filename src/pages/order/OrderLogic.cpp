@@ -175,6 +175,11 @@ QCoro::Task<void> OrderLogic::refreshOrderList(bool resetStart) {
     if (!page) {
         Log::d(QStringLiteral("订单列表加载失败: ") + page.message);
         ToastUtil::showFailToast(page.message);
+        // The stepper goes back to the page whose rows are still shown.
+        const int64_t shownPage = layout().orderPaging().pageNum;
+        if (shownPage > 0) {
+            state().setPageNum(int(shownPage));
+        }
         co_return;
     }
     // Only over this page: a page, or what covers another page, stays.

@@ -5,6 +5,7 @@
 #include "core/base/ListModel.h"
 #include "core/base/PageStateMixin.h"
 #include "core/base/Registry.h"
+#include "http/HttpApi.h"
 #include "models/OrderInf.h"
 #include "models/OrderInfFull.h"
 
@@ -156,6 +157,8 @@ private:
     RecordList<OrderDetailList> m_lines;
     bool m_refunding = false;
     int m_padId = 0;
+    // A refund tried again after no answer is the same refund.
+    RetryId m_refundId;
 };
 
 PLATTIX_QML_SINGLETON(OrderLogic);

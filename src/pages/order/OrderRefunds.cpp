@@ -206,12 +206,14 @@ QCoro::Task<void> OrderLogic::refundTotal(OrderInfFull order, int padId) {
     Navigator::instance().close(padId);
     const int loading = ToastUtil::showLoading(QStringLiteral("退款中"));
     QPointer<OrderLogic> self(this);
-    ApiResult<Done> done =
-        co_await RefundApi::refundWhole(order.payOrderNo, order.orderAmt, order.merOrderNo);
+    Json body = RefundApi::wholeBody(order.payOrderNo, order.orderAmt, order.merOrderNo);
+    QByteArray requestId = m_refundId.idFor(RefundApi::kRefundPath, body);
+    ApiResult<Done> done = co_await RefundApi::refund(std::move(body), std::move(requestId));
     ToastUtil::hideLoading(loading);
     if (!self) {
         co_return;
     }
+    m_refundId.settle(done.ok, done.code);
     setRefunding(false);
     if (!done) {
         ToastUtil::showFailToast(done.message);
@@ -273,12 +275,14 @@ QCoro::Task<void> OrderLogic::refundDish(OrderInfFull order, int line, QString a
     Navigator::instance().close(padId);
     const OrderDetailList& dish = (*order.orderDetailList)[size_t(line)];
     QPointer<OrderLogic> self(this);
-    ApiResult<Done> done =
-        co_await RefundApi::refundDish(order.merOrderNo.value_or(""), order.payOrderNo, amount, dish.ind);
+    Json body = RefundApi::dishBody(order.merOrderNo.value_or(""), order.payOrderNo, amount, dish.ind);
+    QByteArray requestId = m_refundId.idFor(RefundApi::kRefundPath, body);
+    ApiResult<Done> done = co_await RefundApi::refund(std::move(body), std::move(requestId));
     ToastUtil::hideLoading(loading);
     if (!self) {
         co_return;
     }
+    m_refundId.settle(done.ok, done.code);
     setRefunding(false);
     Navigator& navigator = Navigator::instance();
     if (!done) {

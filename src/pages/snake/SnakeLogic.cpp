@@ -13,12 +13,32 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace {
 
 LayoutState& layout() {
     return Registry::instance().get<LayoutState>();
 }
+
+// Marks the cart's order as on its way for as long as it lives (also when the placing ends by an exception).
+class PlacingScope {
+public:
+    PlacingScope(bool& placing, QPointer<QObject> owner) : m_placing(placing), m_owner(std::move(owner)) {
+        m_placing = true;
+    }
+    ~PlacingScope() {
+        if (m_owner) {
+            m_placing = false;
+        }
+    }
+    PlacingScope(const PlacingScope&) = delete;
+    PlacingScope& operator=(const PlacingScope&) = delete;
+
+private:
+    bool& m_placing;
+    QPointer<QObject> m_owner;
+};
 
 // Leaves the quick cashier when a table's order view pushed it to take more dishes.
 void leavePushedCashier() {
@@ -42,9 +62,11 @@ PaymentFlow::Policy SnakeLogic::counterPolicy() {
     policy.setPaySucceeded = [this](bool paid) { state().setPaySucceeded(paid); };
     policy.canSell = [this] { return moneyReadable(); };
     policy.startSale = [this] {
-        // A sale taken up after a crash pays its own order: the customer may have paid that one already.
+        // A sale taken up after a crash, or one whose last payment got no answer, pays its own order: the
+        // customer may have paid that one already.
         const CartJournal* journal = Registry::instance().find<CartJournal>();
-        if (!journal || !journal->resumes(state().merOrderNo())) {
+        const QString number = state().merOrderNo();
+        if (!m_payment.awaitsAnswer(number) && (!journal || !journal->resumes(number))) {
             state().setMerOrderNo(QString());
         }
     };
@@ -204,17 +226,22 @@ QCoro::Task<void> SnakeLogic::createOrUpdateMerOrder() {
 }
 
 QCoro::Task<void> SnakeLogic::createMerOrder() {
-    if (!moneyReadable()) {
+    if (m_placing || !moneyReadable()) {
         co_return;
     }
+    const PlacingScope placing(m_placing, this);
     OrderInf order = orderBody(false);
     QStringList categories;
     for (const CartProduct& line : state().cartList().items()) {
         categories.append(QString::fromStdString(Cart::categoryOf(line.product)));
     }
     Log::d(QStringLiteral("商品分类: ") + categories.join(QLatin1Char(',')));
-    QByteArray requestId = HttpApi::newRequestId();
+    QByteArray requestId = m_createId.idFor(QStringLiteral("/order/v2"), order.toJson());
+    QPointer<SnakeLogic> self(this);
     const ApiResult<CreatedOrder> created = co_await OrderApi::create(std::move(order), std::move(requestId));
+    if (self) {
+        m_createId.settle(created.ok, created.code);
+    }
     if (!created) {
         ToastUtil::showToast(created.message);
         co_return;
@@ -230,15 +257,21 @@ QCoro::Task<void> SnakeLogic::createMerOrder() {
 }
 
 QCoro::Task<bool> SnakeLogic::sendLines(bool addDishes) {
-    if (!moneyReadable()) {
+    if (m_placing || !moneyReadable()) {
         co_return false;
     }
+    const PlacingScope placing(m_placing, this);
     state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
     OrderInf order = orderBody(true);
+    QPointer<SnakeLogic> self(this);
     // Two statements: GCC 12 miscompiles co_await inside a conditional expression.
     ApiResult<Done> sent;
     if (addDishes) {
-        sent = co_await OrderApi::addGoods(std::move(order));
+        QByteArray requestId = m_addId.idFor(QStringLiteral("/order/addGoods"), order.toJson());
+        sent = co_await OrderApi::addGoods(std::move(order), std::move(requestId));
+        if (self) {
+            m_addId.settle(sent.ok, sent.code);
+        }
     } else {
         sent = co_await OrderApi::update(std::move(order));
     }
@@ -307,15 +340,21 @@ void SnakeLogic::confirmPersonNumber() {
 }
 
 void SnakeLogic::payByScan() {
-    ErrorHelper::spawn(m_payment.scanPayment(), "scan payment");
+    if (idle()) {
+        ErrorHelper::spawn(m_payment.scanPayment(), "scan payment");
+    }
 }
 
 void SnakeLogic::payByCash() {
-    ErrorHelper::spawn(m_payment.paymentOutLine(), "cash payment");
+    if (idle()) {
+        ErrorHelper::spawn(m_payment.paymentOutLine(), "cash payment");
+    }
 }
 
 void SnakeLogic::payByBalance() {
-    ErrorHelper::spawn(m_payment.paymentBalance(), "balance payment");
+    if (idle()) {
+        ErrorHelper::spawn(m_payment.paymentBalance(), "balance payment");
+    }
 }
 
 QCoro::Task<void> SnakeLogic::leavePayPopup() {

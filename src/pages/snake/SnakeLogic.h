@@ -7,6 +7,7 @@
 #include "flows/Cart.h"
 #include "flows/MemberLookup.h"
 #include "flows/PaymentFlow.h"
+#include "http/HttpApi.h"
 #include "models/OrderInf.h"
 
 #include <QCoroTask>
@@ -90,6 +91,8 @@ public:
 
     // Placing the cart: a new order, the lines of an existing one, or a further batch for a table.
     QCoro::Task<void> createOrUpdateMerOrder();
+    // An order or a batch of dishes is on its way: the footer, the payments and the cart wait for it.
+    bool placing() const { return m_placing; }
     QCoro::Task<void> createMerOrder();
     QCoro::Task<void> updateMerOrder();
     QCoro::Task<void> addGoods();
@@ -153,8 +156,8 @@ Q_SIGNALS:
 
 private:
     SnakeState& state() const;
-    // Nothing changes the cart while one of its payments is under way.
-    bool idle() const { return !m_payment.busy(); }
+    // Nothing changes the cart while one of its payments, or its order, is under way.
+    bool idle() const { return !m_payment.busy() && !m_placing; }
     // False (with "金额有误") when a line's money does not read: such a cart is not sent.
     bool moneyReadable() const;
     PaymentFlow::Policy counterPolicy();
@@ -166,6 +169,10 @@ private:
     int m_dialogId = 0;
     int m_personDialogId = 0;
     int m_placedSnack = 0;
+    bool m_placing = false;
+    // A new order or a batch of dishes sent again after no answer is the same one.
+    RetryId m_createId;
+    RetryId m_addId;
     MemberLookup m_member;
     PaymentFlow m_payment;
 };
