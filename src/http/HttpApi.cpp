@@ -258,6 +258,18 @@ QString HttpApi::maskedPath(const QString& text) {
     return masked.replace(reset, QStringLiteral("\\1****"));
 }
 
+void HttpApi::loginExpired(const QNetworkReply& reply) {
+    // Only the login the request went out with has expired: a late answer to a request of an earlier
+    // login (or of none) must not sign out the cashier who has signed in since.
+    if (reply.request().rawHeader("authorization") != "Bearer " + SpUtil::getToken().toUtf8()) {
+        Log::d(QStringLiteral("token失效 (an earlier login's request; the current login stays)"));
+        return;
+    }
+    Log::d(QStringLiteral("token失效"));
+    SpUtil::removeToken();
+    Q_EMIT HttpEvents::instance().loginExpired();
+}
+
 QByteArray HttpApi::newRequestId() {
     return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
 }
@@ -362,9 +374,7 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
     }
 
     if (status == 200 && code == 401) {
-        Log::d(QStringLiteral("token失效"));
-        SpUtil::removeToken();
-        Q_EMIT HttpEvents::instance().loginExpired();
+        loginExpired(*reply);
     }
     if (status != 200 || code != 0) {
         if (fail) {
@@ -468,9 +478,7 @@ QCoro::Task<QNetworkReply*> HttpApi::requestStream(Method method, QString path, 
         const QJsonObject envelope = QJsonDocument::fromJson(reply->readAll()).object();
         const int code = envelope.value(QStringLiteral("code")).toInt(status == 200 ? -1 : status);
         if (code == 401 || status == 401) {
-            Log::d(QStringLiteral("token失效"));
-            SpUtil::removeToken();
-            Q_EMIT HttpEvents::instance().loginExpired();
+            loginExpired(*reply);
         }
         if (fail) {
             fail(code, envelope.value(QStringLiteral("message")).toString(QStringLiteral("未知错误")));

@@ -160,6 +160,9 @@ public:
 private:
     static QNetworkReply* start(Method method, const QString& path, const std::optional<Json>& params,
                                 const QByteArray& requestId = {});
+    // The answer said the login expired: the token goes and the login page comes, when the request
+    // carried the current token.
+    static void loginExpired(const QNetworkReply& reply);
 };
 
 // The "x-request-id" of an action the cashier may repeat (an order, a payment, a refund). Sent again

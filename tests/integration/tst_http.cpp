@@ -162,6 +162,22 @@ private Q_SLOTS:
         QVERIFY(log().contains("token失效"));
     }
 
+    // The answer to a request of an earlier login arrives after the cashier signed in again: the new login
+    // stays, and so does the page.
+    void anEarlierLoginsExpiryKeepsTheNewLogin() {
+        const QString fresh = login();
+        SpUtil::setToken("an-earlier-login");
+        nav.push("/layout");
+        int code = 0;
+        QCoro::Task<Body> sent = HttpApi::request(Method::get, "/user/profile", std::nullopt, {},
+                                                  [&](int failure, const QString&) { code = failure; });
+        SpUtil::setToken(fresh);
+        QCoro::waitFor(std::move(sent));
+        QCOMPARE(code, 401);
+        QCOMPARE(SpUtil::getToken(), fresh);
+        QCOMPARE(nav.stackNames(), QStringList{"/layout"});
+    }
+
     void catalogueAnswersAreNotLogged() {
         m_service->fault("/prod-api/goods/list/S1001", "body", 200,
                          R"({"code":0,"data":[{"marker":"catalogue-body"}]})");
