@@ -174,7 +174,7 @@ void PaymentFlow::payment(const QString& code) {
     Q_EMIT codePaymentSent(
         number, QString::fromStdString(amount.is_string() ? amount.get<std::string>() : amount.dump()));
     Json body = PaymentApi::payBody(number, code, PaymentApi::kPayByCode, std::move(amount));
-    QByteArray requestId = m_codeId.idFor(QStringLiteral("/payment"), body);
+    QByteArray requestId = m_codeId.idFor(PaymentApi::kPaymentPath, body);
     m_lookup.setInputText(QString());
     m_scanSending = true;
     updateBusy();
@@ -327,7 +327,7 @@ QCoro::Task<void> PaymentFlow::paymentOutLine() {
     m_opened.insert(placed);
     const QString number = merOrderNo();
     QByteArray requestId =
-        m_cashId.idFor(QStringLiteral("/order/payOutLine"), Json{{"merOrderNo", number.toStdString()}});
+        m_cashId.idFor(PaymentApi::kPayOutLinePath, Json{{"merOrderNo", number.toStdString()}});
     const ApiResult<QString> paid = co_await PaymentApi::payOutLine(number, std::move(requestId));
     m_cashId.settle(paid.ok, paid.code);
     m_unansweredOrder = !paid.ok && HttpApi::unanswered(paid.code) ? number : QString();
@@ -422,7 +422,7 @@ void PaymentFlow::sendBalancePayment(const QString& number) {
         PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance, orderAmt().toStdString());
     // The same payment is the same order paid from a balance (its amount text may read differently).
     QByteArray requestId = m_balanceId.idFor(
-        QStringLiteral("/payment"),
+        PaymentApi::kPaymentPath,
         Json{{"merOrderNo", number.toStdString()}, {"payType", PaymentApi::kPayByBalance.toStdString()}});
     PaymentApi::pay(
         this, std::move(body), std::move(requestId),

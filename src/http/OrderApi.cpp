@@ -40,7 +40,7 @@ QString OrderApi::recentQuery(int pageSize, const QDateTime& now) {
 }
 
 QCoro::Task<ApiResult<CreatedOrder>> OrderApi::create(OrderInf order, QByteArray requestId) {
-    QString path = QStringLiteral("/order/v2");
+    QString path = kOrderPath;
     std::optional<Json> body = order.toJson();
     const ApiReply reply =
         co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId));
@@ -64,13 +64,13 @@ QCoro::Task<ApiResult<CreatedOrder>> OrderApi::create(OrderInf order, QByteArray
 }
 
 QCoro::Task<ApiResult<Done>> OrderApi::update(OrderInf order) {
-    QString path = QStringLiteral("/order/v2");
+    QString path = kOrderPath;
     std::optional<Json> body = order.toJson();
     co_return doneOf(co_await HttpApi::call(Method::put, std::move(path), std::move(body)));
 }
 
 QCoro::Task<ApiResult<Done>> OrderApi::addGoods(OrderInf order, QByteArray requestId) {
-    QString path = QStringLiteral("/order/addGoods");
+    QString path = kAddGoodsPath;
     std::optional<Json> body = order.toJson();
     co_return doneOf(
         co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId)));
@@ -92,8 +92,12 @@ QCoro::Task<ApiResult<Done>> OrderApi::discount(OrderInf order) {
     co_return doneOf(co_await HttpApi::call(Method::post, std::move(path), std::move(body)));
 }
 
+QString OrderApi::minusPath(const QString& merOrderNo) {
+    return orderPath(merOrderNo) + QStringLiteral("/minus");
+}
+
 QCoro::Task<ApiResult<Done>> OrderApi::minus(QString merOrderNo, OrderDetail line, QByteArray requestId) {
-    QString path = orderPath(merOrderNo) + QStringLiteral("/minus");
+    QString path = minusPath(merOrderNo);
     std::optional<Json> body = line.toJson();
     co_return doneOf(
         co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId)));

@@ -27,6 +27,11 @@ struct OrderListQuery {
 // The service's order calls: one function each, the path, its query and its body side by side.
 class OrderApi {
 public:
+    // The paths a caller's retry key names (the same request again after no answer).
+    static inline const QString kOrderPath = QStringLiteral("/order/v2");
+    static inline const QString kAddGoodsPath = QStringLiteral("/order/addGoods");
+    static QString minusPath(const QString& merOrderNo);
+
     // POST "/order/v2": the cart as a new order, once per request id.
     static QCoro::Task<ApiResult<CreatedOrder>> create(OrderInf order, QByteArray requestId);
     // PUT "/order/v2": the lines of an existing order.

@@ -45,7 +45,7 @@ Json PaymentApi::payBody(const QString& merOrderNo, const std::optional<QString>
 void PaymentApi::pay(const QObject* context, Json body, QByteArray requestId,
                      std::function<void(const PayAnswer&)> onAnswer, HttpApi::Fail onFail) {
     HttpApi::send(
-        context, Method::post, QStringLiteral("/payment"), std::move(body),
+        context, Method::post, kPaymentPath, std::move(body),
         [onAnswer = std::move(onAnswer)](std::optional<JsonElement> data) {
             onAnswer(PayAnswer::read(data));
         },
@@ -81,7 +81,7 @@ QCoro::Task<ApiResult<std::optional<OrderInf>>> PaymentApi::payStatus(QString me
 }
 
 QCoro::Task<ApiResult<QString>> PaymentApi::payOutLine(QString merOrderNo, QByteArray requestId) {
-    QString path = QStringLiteral("/order/payOutLine");
+    QString path = kPayOutLinePath;
     std::optional<Json> body = Json{{"merOrderNo", merOrderNo.toStdString()}};
     const ApiReply reply =
         co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId));

@@ -28,6 +28,9 @@ class PaymentApi {
 public:
     static inline const QString kPayByCode = QStringLiteral("TX4558");
     static inline const QString kPayByBalance = QStringLiteral("TX7700");
+    // The paths a caller's retry key names.
+    static inline const QString kPaymentPath = QStringLiteral("/payment");
+    static inline const QString kPayOutLinePath = QStringLiteral("/order/payOutLine");
 
     // {merOrderNo, qrCode (only with a code), payType, amount}.
     static Json payBody(const QString& merOrderNo, const std::optional<QString>& qrCode,

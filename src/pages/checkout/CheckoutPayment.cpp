@@ -154,7 +154,7 @@ QCoro::Task<void> CheckoutController::payCash(int dialogId) {
     QString number = order().merOrderNo ? QString::fromStdString(*order().merOrderNo) : QString();
     const QString paidNumber = number;
     QByteArray requestId =
-        m_cashId.idFor(QStringLiteral("/order/payOutLine"), Json{{"merOrderNo", number.toStdString()}});
+        m_cashId.idFor(PaymentApi::kPayOutLinePath, Json{{"merOrderNo", number.toStdString()}});
     const ApiResult<QString> paid = co_await PaymentApi::payOutLine(std::move(number), std::move(requestId));
     ToastUtil::hideLoading(loading);
     if (Registry::instance().holds(self.data())) {
@@ -190,7 +190,7 @@ QCoro::Task<void> CheckoutController::payBalance() {
     const int orderView = navigator.pageNamed(kOrderViewRoute).id;
     QPointer<CheckoutController> self(this);
     Json body = PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance, amountJson());
-    QByteArray requestId = m_balanceId.idFor(QStringLiteral("/payment"), body);
+    QByteArray requestId = m_balanceId.idFor(PaymentApi::kPaymentPath, body);
     PaymentApi::pay(
         this, std::move(body), std::move(requestId),
         [self, number, page, orderView](const PayAnswer& answer) {

@@ -279,7 +279,7 @@ QCoro::Task<bool> DineinLogic::openTableApi(int64_t tableInd, int personNum) {
     order.ext5 = "cashier";
     order.orderWindDesc = std::to_string(tableInd);
     order.orderDetailList = std::vector<OrderDetail>{};
-    QByteArray requestId = m_openId.idFor(QStringLiteral("/order/v2"), order.toJson());
+    QByteArray requestId = m_openId.idFor(OrderApi::kOrderPath, order.toJson());
     QPointer<DineinLogic> self(this);
     const ApiResult<CreatedOrder> created = co_await OrderApi::create(std::move(order), std::move(requestId));
     if (self) {

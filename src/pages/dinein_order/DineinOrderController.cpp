@@ -322,8 +322,7 @@ QCoro::Task<void> DineinOrderController::minusOrderDetail(OrderDetail line, int 
     line.minusGoodsSum = count;
     QString path = number;
     OrderDetail sent = line;
-    QByteArray requestId =
-        m_minusId.idFor(OrderApi::orderPath(number) + QStringLiteral("/minus"), line.toJson());
+    QByteArray requestId = m_minusId.idFor(OrderApi::minusPath(number), line.toJson());
     const ApiResult<Done> taken =
         co_await OrderApi::minus(std::move(path), std::move(sent), std::move(requestId));
     if (!Registry::instance().holds(self.data())) {

@@ -236,7 +236,7 @@ QCoro::Task<void> SnakeLogic::createMerOrder() {
         categories.append(QString::fromStdString(Cart::categoryOf(line.product)));
     }
     Log::d(QStringLiteral("商品分类: ") + categories.join(QLatin1Char(',')));
-    QByteArray requestId = m_createId.idFor(QStringLiteral("/order/v2"), order.toJson());
+    QByteArray requestId = m_createId.idFor(OrderApi::kOrderPath, order.toJson());
     QPointer<SnakeLogic> self(this);
     const ApiResult<CreatedOrder> created = co_await OrderApi::create(std::move(order), std::move(requestId));
     if (self) {
@@ -267,7 +267,7 @@ QCoro::Task<bool> SnakeLogic::sendLines(bool addDishes) {
     // Two statements: GCC 12 miscompiles co_await inside a conditional expression.
     ApiResult<Done> sent;
     if (addDishes) {
-        QByteArray requestId = m_addId.idFor(QStringLiteral("/order/addGoods"), order.toJson());
+        QByteArray requestId = m_addId.idFor(OrderApi::kAddGoodsPath, order.toJson());
         sent = co_await OrderApi::addGoods(std::move(order), std::move(requestId));
         if (self) {
             m_addId.settle(sent.ok, sent.code);
