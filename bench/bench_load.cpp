@@ -2,6 +2,7 @@
 // dishes, 500 tables) or, with --huge-store, its huge one (100,000 dishes, 2,000 tables), and prints what it
 // took.
 #include "FiguresOut.h"
+#include "Memory.h"
 #include "StandIn.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
@@ -26,23 +27,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-double rssMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

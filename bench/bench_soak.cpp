@@ -6,6 +6,7 @@
 // Options: --sales N --tables N --refunds N, --check (exit 1 on a mismatch or a secret found), --keep (the
 // working folder stays and is named on standard error).
 #include "FiguresOut.h"
+#include "Memory.h"
 #include "StandIn.h"
 #include "core/base/AppEnv.h"
 #include "core/base/NavigationHistoryObserver.h"
@@ -61,7 +62,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -96,24 +96,6 @@ void pause(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-double rssMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
-
-// What the program's heap holds (without what malloc keeps for reuse).
-double heapMb() {
-    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 qint64 cents(const Num& value) {
@@ -252,12 +234,16 @@ struct Options {
 
 class Soak {
 public:
-    Soak(const Options& options, const QString& dir) : m_options(options), m_dir(dir) {}
+    // say: where the soak's own findings go besides its standard error (the real one, before redirection).
+    Soak(const Options& options, const QString& dir, int say) : m_options(options), m_dir(dir), m_say(say) {}
 
     // Everything up to the counter's first sale; false when the program could not get there.
     bool open();
     void runDay();
     void verify();
+    // What the heap still holds once the day's print queue and the soak's own records of it are gone (a
+    // new day drops the queue's jobs of the day before): what the program keeps for good.
+    void forgetTheDay();
     void scanSecrets(int realStderr);
     int finish(FiguresOut& figures, int realStderr);
 
@@ -271,6 +257,8 @@ private:
     OrderState& orderState() { return registry().get<OrderState>(); }
     QString path(const QString& name) const { return QDir(m_dir).filePath(name); }
     int pick(int n) { return n <= 1 ? 0 : int(m_random() % unsigned(n)); }
+    // A finding of the soak (never a secret's value): on standard error and on the real one.
+    void say(const QString& line);
 
     // A flow did not end as the cashier would see it end: said on standard error, and the screen is put
     // back to the layout with an empty cart.
@@ -296,7 +284,9 @@ private:
     int returnDish(DineinOrderController& view, Expected& order);
     bool discount(CheckoutController& checkout, Expected& order);
     bool payAtCheckout(CheckoutController& checkout, Expected& order);
-    bool freeTable(int64_t tableInd);
+    bool freeTable(int64_t tableInd, const QString& number);
+    // The table as the floor shows it once it holds the order; nothing when it does not come to.
+    std::optional<TableStatus> tableShowing(int64_t tableInd, const QString& number);
     bool refund(int index);
     void pageAndFigures(int round);
     // The orders of the soak's days as the order list pages through them.
@@ -304,6 +294,7 @@ private:
 
     Options m_options;
     QString m_dir;
+    int m_say = -1;
     std::mt19937 m_random{20240601};
     Navigator& m_nav = Navigator::instance();
     QString m_base;
@@ -329,6 +320,10 @@ private:
     qint64 m_salesNs = 0;
     double m_rssStart = 0;
     double m_rssEnd = 0;
+    double m_heapStart = 0;
+    double m_heapEnd = 0;
+    double m_heapLeft = -1;
+    double m_queueKb = 0;
     double m_logMb = 0;
     QStringList m_rssTrace;
     QElapsedTimer m_wall;
@@ -338,12 +333,21 @@ private:
     std::map<QString, int> m_journalHits;  // by secret name: the journal as each write left it
 };
 
+void Soak::say(const QString& line) {
+    const QByteArray text = line.toUtf8();
+    std::fprintf(stderr, "%s", text.constData());
+    std::fflush(stderr);
+    if (m_say >= 0) {
+        dprintf(m_say, "%s", text.constData());
+    }
+}
+
 void Soak::failed(const QString& what) {
     ++m_failedFlows;
-    std::fprintf(stderr, "soak: %s (route %s, overlays %s, toast \"%s\", snack \"%s\")\n", qPrintable(what),
-                 qPrintable(m_nav.currentRoute()), qPrintable(m_nav.overlayKinds().join(QLatin1Char(','))),
-                 qPrintable(m_lastToast), qPrintable(m_lastSnack));
-    std::fflush(stderr);
+    say(QString::asprintf("soak: %s (route %s, overlays %s, toast \"%s\", snack \"%s\")\n", qPrintable(what),
+                          qPrintable(m_nav.currentRoute()),
+                          qPrintable(m_nav.overlayKinds().join(QLatin1Char(','))), qPrintable(m_lastToast),
+                          qPrintable(m_lastSnack)));
     recover();
 }
 
@@ -380,9 +384,15 @@ void Soak::expectTickets(const QString& number, int tickets) {
 
 void Soak::compareTickets() {
     std::map<QString, QSet<int>> queued;
+    qint64 kept = 0;
     for (const PrintQueue::Job& job : PrintQueue::instance().jobs()) {
         queued[job.orderNo].insert(job.ticket);
+        kept += job.bytes.size();
     }
+    // The day's jobs stay listed with their tickets: what the program holds for them grows with the day.
+    m_queueKb = kept / 1024.0;
+    say(QString::asprintf("soak: the print queue lists %d jobs holding %.1f KB of tickets\n",
+                          PrintQueue::instance().count(), m_queueKb));
     std::map<QString, std::pair<int, int>> both;  // expected, queued
     for (const auto& [number, n] : m_ticketsByOrder) {
         both[number].first = n;
@@ -394,13 +404,13 @@ void Soak::compareTickets() {
     }
     for (const auto& [number, counts] : both) {
         if (counts.first != counts.second) {
-            std::fprintf(stderr, "soak: order %s: %d tickets expected, %d queued\n", qPrintable(number),
-                         counts.first, counts.second);
+            say(QString::asprintf("soak: order %s: %d tickets expected, %d queued\n", qPrintable(number),
+                                  counts.first, counts.second));
         }
     }
-    std::fprintf(stderr, "soak: %d tickets queued, %d expected, %d received by the printer (%lld bytes)\n",
-                 total, m_ticketsExpected, m_printer ? m_printer->jobs : -1,
-                 static_cast<long long>(m_printer ? m_printer->received : -1));
+    say(QString::asprintf("soak: %d tickets queued, %d expected, %d received by the printer (%lld bytes)\n",
+                          total, m_ticketsExpected, m_printer ? m_printer->jobs : -1,
+                          static_cast<long long>(m_printer ? m_printer->received : -1)));
 }
 
 bool Soak::open() {
@@ -410,7 +420,7 @@ bool Soak::open() {
                         {QStringLiteral("--no-history"), QStringLiteral("--pay-delay"), QStringLiteral("300"),
                          QStringLiteral("--demo-safe-password"), kDemoSafePassword});
     if (m_base.isEmpty()) {
-        std::fprintf(stderr, "soak: plattix-service did not come up\n");
+        say(QString::asprintf("soak: plattix-service did not come up\n"));
         return false;
     }
     m_service.keepOutput(path(QStringLiteral("service-output.log")));
@@ -427,8 +437,8 @@ bool Soak::open() {
                 &ok);
         m_queueAdded = ok;
         if (!ok) {
-            std::fprintf(stderr, "soak: the CUPS queue %s could not be added\n",
-                         qPrintable(TicketPrinter::kFirstPrinter));
+            say(QString::asprintf("soak: the CUPS queue %s could not be added\n",
+                                  qPrintable(TicketPrinter::kFirstPrinter)));
             m_printer.reset();
         }
     }
@@ -490,13 +500,14 @@ bool Soak::open() {
             },
             60000) ||
         layout().goodsList().count() == 0) {
-        std::fprintf(stderr, "soak: the login and the start-of-day load did not reach the layout (%s)\n",
-                     qPrintable(m_lastToast));
+        say(QString::asprintf("soak: the login and the start-of-day load did not reach the layout (%s)\n",
+                              qPrintable(m_lastToast)));
         return false;
     }
     // What the layout's view does when it is made: its pages are built, the floor with them.
     registry().get<LayoutLogic>().pageCreated();
     m_rssStart = rssMb();
+    m_heapStart = heapMb();
     m_secrets.push_back({QStringLiteral("token"), SpUtil::getToken().toUtf8(), false});
     m_secrets.push_back({QStringLiteral("login password"), QByteArray(StandIn::kPassword), false});
     m_secrets.push_back({QStringLiteral("demo numeric password"), kDemoSafePassword.toUtf8(), true});
@@ -508,13 +519,14 @@ bool Soak::open() {
     typeDigits(old, kDemoSafePassword);
     const int created = m_nav.topOverlay();
     if (old == 0 || m_nav.isOpen(old) || created == 0) {
-        std::fprintf(stderr, "soak: the settings did not take the old numeric password\n");
+        say(QString::asprintf("soak: the settings did not take the old numeric password\n"));
         return false;
     }
     typeDigits(created, kSafePassword);
     typeDigits(created, kSafePassword);
     if (!waitUntil([&] { return layout().safePassword() == kSafePassword && !m_nav.isOpen(created); })) {
-        std::fprintf(stderr, "soak: the new numeric password was not taken (%s)\n", qPrintable(m_lastToast));
+        say(QString::asprintf("soak: the new numeric password was not taken (%s)\n",
+                              qPrintable(m_lastToast)));
         return false;
     }
 
@@ -526,7 +538,7 @@ bool Soak::open() {
         const MemberInfo member = lookup.searchedMember();
         lookup.closeDialog();
         if (balance < 0) {
-            std::fprintf(stderr, "soak: member %s not found\n", qPrintable(code));
+            say(QString::asprintf("soak: member %s not found\n", qPrintable(code)));
             return false;
         }
         if (code == kRichMember) {
@@ -708,8 +720,8 @@ bool Soak::payByMember(const std::vector<Line>& lines, qint64 payable) {
         return false;
     }
     if (balance != m_memberCents) {
-        std::fprintf(stderr, "soak: the member's balance reads %s, the soak expects %s\n",
-                     qPrintable(yuan(balance)), qPrintable(yuan(m_memberCents)));
+        say(QString::asprintf("soak: the member's balance reads %s, the soak expects %s\n",
+                              qPrintable(yuan(balance)), qPrintable(yuan(m_memberCents))));
         ++m_mismatches;
         m_memberCents = balance;
     }
@@ -766,37 +778,42 @@ bool Soak::tableOrder(int index) {
     DineinLogic& tables = floor();
     tables.changeTableArea(TableArea{-1, "全部"});
     tables.changeTableStatus(QStringLiteral("ALL"));
-    QCoro::waitFor(tables.refreshTable());
-    std::vector<TableStatus> free;
-    for (const TableStatus& table : layout().tableList().items()) {
-        if (table.tableStatus == std::optional<std::string>("EMPTY")) {
-            free.push_back(table);
-        }
-    }
-    if (free.empty()) {
-        failed(QStringLiteral("table %1: no free table").arg(index));
-        ++m_unnumbered;
-        return false;
-    }
-    const TableStatus table = free[size_t(index) % free.size()];
-    // "开台并点单" with the guests chosen in the dialog.
-    const int dialog = tables.showChoosePersonDialog(table);
-    m_nav.act(dialog, QStringLiteral("choose"), 1 + pick(6));
-    m_lastNumber.clear();
-    m_nav.act(dialog, QStringLiteral("open"));
-    const bool opened =
-        waitUntil([&] { return m_nav.currentRoute() == QLatin1String("/snake") && !tables.busy(); });
+    TableStatus table;
     Expected order;
-    order.number = snakeState().merOrderNo();
-    if (!opened || order.number.isEmpty()) {
-        if (order.number.isEmpty()) {
-            ++m_unnumbered;
-        } else {
-            expect(order);  // opened without dishes: the floor shows it waiting for its order
+    // A tile the floor still showed free may have been taken meanwhile: the service refuses it and the
+    // cashier takes another.
+    for (int attempt = 0; attempt < 3 && order.number.isEmpty(); ++attempt) {
+        QCoro::waitFor(tables.refreshTable());
+        std::vector<TableStatus> free;
+        for (const TableStatus& t : layout().tableList().items()) {
+            if (t.tableStatus == std::optional<std::string>("EMPTY")) {
+                free.push_back(t);
+            }
         }
-        failed(QStringLiteral("table %1: %2 did not open")
-                   .arg(index)
-                   .arg(QString::fromStdString(table.tableName)));
+        if (free.empty()) {
+            pause(200);
+            continue;
+        }
+        table = free[size_t(index + attempt) % free.size()];
+        // "开台并点单" with the guests chosen in the dialog.
+        const int dialog = tables.showChoosePersonDialog(table);
+        m_nav.act(dialog, QStringLiteral("choose"), 1 + pick(6));
+        m_lastNumber.clear();
+        m_nav.act(dialog, QStringLiteral("open"));
+        const bool opened =
+            waitUntil([&] { return m_nav.currentRoute() == QLatin1String("/snake") && !tables.busy(); });
+        order.number = m_lastNumber;
+        if (!opened && !order.number.isEmpty()) {
+            expect(order);  // opened without dishes: the floor shows it waiting for its order
+            failed(
+                QStringLiteral("table %1: %2 opened without its quick cashier").arg(index).arg(order.number));
+            return false;
+        }
+        m_nav.close(dialog);
+    }
+    if (order.number.isEmpty()) {
+        failed(QStringLiteral("table %1: no table could be opened").arg(index));
+        ++m_unnumbered;
         return false;
     }
     expect(order);
@@ -807,7 +824,7 @@ bool Soak::tableOrder(int index) {
     if (!served) {
         return false;
     }
-    if (!freeTable(table.tableInd)) {
+    if (!freeTable(table.tableInd, order.number)) {
         failed(QStringLiteral("table %1: %2 was not freed").arg(index).arg(order.number));
         return false;
     }
@@ -824,14 +841,12 @@ bool Soak::serveTable(const TableStatus& table, Expected& order, int& tickets) {
         return false;
     }
     order.payCents = order.sumCents();
-    QCoro::waitFor(floor().refreshTable());
-    TableStatus current = table;
-    for (const TableStatus& t : layout().tableList().items()) {
-        if (t.tableInd == table.tableInd) {
-            current = t;
-        }
+    const std::optional<TableStatus> current = tableShowing(table.tableInd, order.number);
+    if (!current) {
+        failed(QStringLiteral("table: the floor does not show %1 at its table").arg(order.number));
+        return false;
     }
-    QCoro::waitFor(floor().showOrder(current));
+    QCoro::waitFor(floor().showOrder(*current));
     auto* view = registry().find<DineinOrderController>();
     if (!view || m_nav.currentRoute() != QLatin1String("/dineinOrder")) {
         failed(QStringLiteral("table: the order view of %1 did not open").arg(order.number));
@@ -1052,16 +1067,27 @@ bool Soak::payAtCheckout(CheckoutController& checkout, Expected& order) {
     return true;
 }
 
-bool Soak::freeTable(int64_t tableInd) {
-    if (m_nav.currentRoute() != QLatin1String("/dineinOrder")) {
-        m_nav.popUntil(QStringLiteral("/layout"));
+std::optional<TableStatus> Soak::tableShowing(int64_t tableInd, const QString& number) {
+    // The floor reloads whenever it is back on top, and an older reload's answer is dropped: the cashier
+    // taps the table once the floor shows it.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kWaitMs) {
         QCoro::waitFor(floor().refreshTable());
-        std::optional<TableStatus> held;
+        pause(50);
         for (const TableStatus& t : layout().tableList().items()) {
-            if (t.tableInd == tableInd) {
-                held = t;
+            if (t.tableInd == tableInd && t.merOrderNo == std::optional<std::string>(number.toStdString())) {
+                return t;
             }
         }
+    }
+    return std::nullopt;
+}
+
+bool Soak::freeTable(int64_t tableInd, const QString& number) {
+    if (m_nav.currentRoute() != QLatin1String("/dineinOrder")) {
+        m_nav.popUntil(QStringLiteral("/layout"));
+        const std::optional<TableStatus> held = tableShowing(tableInd, number);
         if (!held) {
             return false;
         }
@@ -1147,8 +1173,9 @@ bool Soak::refund(int index) {
         const qint64 offered =
             cents(m_nav.propsOf(dialog).value(QStringLiteral("amount")).toString().toStdString());
         if (offered != dishShare) {
-            std::fprintf(stderr, "soak: refund of a dish of %s offers %s, its share is %s\n",
-                         qPrintable(number), qPrintable(yuan(offered)), qPrintable(yuan(dishShare)));
+            say(QString::asprintf("soak: refund of a dish of %s offers %s, its share is %s\n",
+                                  qPrintable(number), qPrintable(yuan(offered)),
+                                  qPrintable(yuan(dishShare))));
         }
         m_nav.act(dialog, QStringLiteral("confirm"));
         typeDigits(m_nav.topOverlay(), kSafePassword);
@@ -1210,7 +1237,7 @@ void Soak::pageAndFigures(int round) {
         QObject::connect(chart, &ChartController::hoursChanged, chart, [answered] { ++*answered; });
         chart->initData();
         if (!waitUntil([&] { return *answered >= 2; }, 10000)) {
-            std::fprintf(stderr, "soak: the statistics of round %d did not come\n", round);
+            say(QString::asprintf("soak: the statistics of round %d did not come\n", round));
         }
     }
     m_nav.close(page);
@@ -1268,6 +1295,7 @@ void Soak::runDay() {
     }
     compareTickets();
     m_rssEnd = rssMb();
+    m_heapEnd = heapMb();
     // What the day wrote, before the soak's own reading back adds to it.
     m_logMb = QFileInfo(Log::filePath()).size() / (1024.0 * 1024.0);
 }
@@ -1282,7 +1310,7 @@ std::map<QString, OrderInf> Soak::listOrders() {
         OrderListQuery asked = query;
         ApiResult<OrderPaging> page = QCoro::waitFor(OrderApi::list(std::move(asked)));
         if (!page || !page.data) {
-            std::fprintf(stderr, "soak: order list page %d: %s\n", query.pageNum, qPrintable(page.message));
+            say(QString::asprintf("soak: order list page %d: %s\n", query.pageNum, qPrintable(page.message)));
             ++m_mismatches;
             break;
         }
@@ -1306,7 +1334,7 @@ void Soak::verify() {
     for (const auto& [number, mine] : m_expected) {
         const auto found = listed.find(number);
         if (found == listed.end()) {
-            std::fprintf(stderr, "mismatch: %s is not listed\n", qPrintable(number));
+            say(QString::asprintf("mismatch: %s is not listed\n", qPrintable(number)));
             ++m_mismatches;
             continue;
         }
@@ -1347,16 +1375,16 @@ void Soak::verify() {
             }
         }
         if (!differs.isEmpty()) {
-            std::fprintf(stderr, "mismatch: %s: %s\n", qPrintable(number),
-                         qPrintable(differs.join(QStringLiteral("; "))));
+            say(QString::asprintf("mismatch: %s: %s\n", qPrintable(number),
+                                  qPrintable(differs.join(QStringLiteral("; ")))));
             ++m_mismatches;
         }
     }
     for (const auto& [number, row] : listed) {
         if (m_expected.find(number) == m_expected.end() && m_before.find(number) == m_before.end()) {
-            std::fprintf(stderr, "mismatch: %s was not made by the soak (%s, %s)\n", qPrintable(number),
-                         row.payStatus.value_or("").c_str(),
-                         numberText(row.orderAmt.value_or(Num::ofInt(0))).c_str());
+            say(QString::asprintf("mismatch: %s was not made by the soak (%s, %s)\n", qPrintable(number),
+                                  row.payStatus.value_or("").c_str(),
+                                  numberText(row.orderAmt.value_or(Num::ofInt(0))).c_str()));
             ++m_mismatches;
         }
     }
@@ -1367,10 +1395,21 @@ void Soak::verify() {
     const qint64 balance = searchMember(lookup, dialog, kRichMember);
     lookup.closeDialog();
     if (balance != m_memberCents) {
-        std::fprintf(stderr, "mismatch: the member's balance is %s, expected %s\n", qPrintable(yuan(balance)),
-                     qPrintable(yuan(m_memberCents)));
+        say(QString::asprintf("mismatch: the member's balance is %s, expected %s\n",
+                              qPrintable(yuan(balance)), qPrintable(yuan(m_memberCents))));
         ++m_mismatches;
     }
+}
+
+void Soak::forgetTheDay() {
+    PrintQueue::instance().clear();
+    m_expected.clear();
+    m_before.clear();
+    m_refundable.clear();
+    m_ticketsByOrder.clear();
+    m_journalHits.clear();
+    pause(100);  // what waits for deletion goes
+    m_heapLeft = heapMb();
 }
 
 void Soak::scanSecrets(int realStderr) {
@@ -1432,6 +1471,10 @@ int Soak::finish(FiguresOut& figures, int realStderr) {
     std::printf("sales_per_s: %.2f sales/s\n", m_salesNs > 0 ? m_salesDone / (m_salesNs / 1e9) : 0.0);
     std::printf("rss_mb_start: %.1f MB\n", m_rssStart);
     std::printf("rss_mb_end: %.1f MB\n", m_rssEnd);
+    std::printf("heap_mb_start: %.2f MB\n", m_heapStart);
+    std::printf("heap_mb_end: %.2f MB\n", m_heapEnd);
+    std::printf("print_queue_kb: %.1f KB\n", m_queueKb);
+    std::printf("heap_mb_after_day: %.2f MB\n", m_heapLeft);
     std::printf("log_mb: %.2f MB\n", m_logMb);
     std::printf("tickets_printed: %d tickets\n", m_printer ? m_printer->jobs : -1);
     std::printf("tickets_expected: %d tickets\n", m_ticketsExpected);
@@ -1505,11 +1548,12 @@ int main(int argc, char** argv) {
 
     int result = 2;
     {
-        Soak soak(options, dir.path());
+        Soak soak(options, dir.path(), realStderr);
         if (soak.open()) {
             soak.runDay();
             soak.verify();
             soak.scanSecrets(realStderr);
+            soak.forgetTheDay();
             result = soak.finish(figures, realStderr);
         } else {
             soak.finish(figures, realStderr);

@@ -354,7 +354,7 @@ QString PrintQueue::titleAt(int row) const {
 
 void PrintQueue::clear() {
     beginResetModel();
-    m_jobs.clear();
+    m_jobs = QList<Job>();  // a new list: clear() keeps the old one's capacity
     endResetModel();
     Q_EMIT countChanged();
     Q_EMIT lastTicketChanged();
