@@ -44,30 +44,39 @@ if ! lpstat -r 2>/dev/null | grep -q "is running"; then
 fi
 
 # The tests talk to real components: a private session bus with an unlocked keyring, offscreen Qt Quick.
+# A failed run ends with the failures alone (the whole output of a failed test can be long).
+run_suite() {
+  local dir=$1 timeout=$2 status=0
+  export PLATTIX_TEST_SCREENSHOTS="$dir"
+  mkdir -p "$PLATTIX_TEST_SCREENSHOTS/screenshots"
+  dbus-run-session -- bash "$root/scripts/with-keyring.sh" \
+    ctest --test-dir "$dir" --output-on-failure -j2 --timeout "$timeout" || status=$?
+  if [ "$status" != "0" ]; then
+    echo "== What failed in $dir =="
+    grep -h -E -A4 '^(FAIL!|QFATAL)|ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: |^soak: |^mismatch: ' \
+      "$dir/Testing/Temporary/LastTest.log" | head -n 300 || true
+    grep -h -E '\*\*\*(Failed|Timeout|Exception)' "$dir/Testing/Temporary/LastTest.log" || true
+  fi
+  return "$status"
+}
 export QT_QPA_PLATFORM=offscreen
-export PLATTIX_TEST_SCREENSHOTS="$build"
-mkdir -p "$PLATTIX_TEST_SCREENSHOTS/screenshots"
-dbus-run-session -- bash "$root/scripts/with-keyring.sh" \
-  ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
+run_suite "$build" 600
 
 # The whole suite again, built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer: any
 # report fails the test that caused it. Leaks proven to lie inside Qt, fontconfig or the graphics stack
 # are suppressed, each with its reason, in tests/sanitizer/lsan.supp; those entries name Qt's own frames,
 # so allocations are unwound fully (Qt's libraries have no frame pointers). The views draw with Qt Quick's
 # software renderer here, which keeps the GL driver's own allocations out of the count.
-# Opt-in for now (PLATTIX_SANITIZE=1): the printing tests do not yet pass reliably in this build.
-if [ "${PLATTIX_SANITIZE:-0}" = "1" ]; then
+# PLATTIX_SANITIZE=0 leaves it out of a quick local run.
+if [ "${PLATTIX_SANITIZE:-1}" = "1" ]; then
   asan_build="${PLATTIX_ASAN_BUILD_DIR:-$root/build/asan}"
   cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLATTIX_WERROR=ON -DPLATTIX_TESTS=ON \
     -DPLATTIX_SANITIZE=ON >/dev/null
   cmake --build "$asan_build" -j2
-  export PLATTIX_TEST_SCREENSHOTS="$asan_build"
-  mkdir -p "$PLATTIX_TEST_SCREENSHOTS/screenshots"
   ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0:malloc_context_size=30" \
     LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" QT_QUICK_BACKEND=software \
-    dbus-run-session -- bash "$root/scripts/with-keyring.sh" \
-    ctest --test-dir "$asan_build" --output-on-failure -j2 --timeout 900
+    run_suite "$asan_build" 900
 fi
 
 # Fuzzing under ASan and UBSan, each target for a bounded time: every record reader, the receipt
