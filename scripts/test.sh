@@ -53,7 +53,7 @@ run_suite() {
     ctest --test-dir "$dir" --output-on-failure -j2 --timeout "$timeout" || status=$?
   if [ "$status" != "0" ]; then
     echo "== What failed in $dir =="
-    grep -h -E -A4 '^(FAIL!|QFATAL)|ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: |^soak: |^mismatch: ' \
+    grep -h -E -A4 '^(FAIL!|QFATAL)|ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: |^mismatch: ' \
       "$dir/Testing/Temporary/LastTest.log" | head -n 300 || true
     grep -h -E '\*\*\*(Failed|Timeout|Exception)' "$dir/Testing/Temporary/LastTest.log" || true
   fi

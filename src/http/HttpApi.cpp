@@ -84,13 +84,15 @@ struct ConnectGuard {
 };
 
 // A reply that ended without any HTTP answer: the failure the pages see, the toast and the log line.
-NetError transportFailure(QNetworkReply* reply, bool connectTimedOut, const HttpApi::Fail& fail) {
+// why: what went wrong when the reply itself does not say.
+NetError transportFailure(QNetworkReply* reply, bool connectTimedOut, const HttpApi::Fail& fail,
+                          const QString& why = {}) {
     const HttpApi::FailureKind kind = connectTimedOut ? HttpApi::FailureKind::connectTimeout
                                       : reply->error() == QNetworkReply::OperationCanceledError
                                           ? HttpApi::FailureKind::cancel
                                           : HttpApi::FailureKind::other;
     // Qt names the address in some of its messages.
-    const QString underlying = HttpApi::maskedPath(reply->errorString());
+    const QString underlying = why.isEmpty() ? HttpApi::maskedPath(reply->errorString()) : why;
     const NetError error = HttpApi::handleException(kind, underlying);
     if (fail) {
         fail(error.code, error.message);
@@ -160,6 +162,23 @@ private:
 
 bool answered(QNetworkReply* reply) {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+// The bytes an answer announced and did not bring, when it announced its length (Qt drops the length of
+// a body it decompresses). Qt sends a request again by itself when the connection closes before the
+// answer is read, and on that second try it may take the close for the body's end: a cut body then
+// ends as a whole one.
+qint64 missingBytes(const QNetworkReply& reply, qint64 received) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply.operation() == QNetworkAccessManager::HeadOperation || status == 204 || status == 304) {
+        return 0;  // answers without a body
+    }
+    bool known = false;
+    const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (!known || !reply.rawHeader("content-encoding").isEmpty()) {
+        return 0;
+    }
+    return std::max<qint64>(0, announced - received);
 }
 
 // Ended in the network layer (refused, dropped, cancelled, timed out): also after the headers came,
@@ -339,6 +358,11 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     pieces.take(*reply);
     bytesReceived += pieces.size();
+    if (const qint64 missing = missingBytes(*reply, pieces.size()); missing > 0) {
+        transportFailure(reply, false, fail,
+                         QStringLiteral("the answer broke off %1 bytes before its end").arg(missing));
+        co_return Body();
+    }
     auto body = std::make_shared<ResponseBody>();
     bool parsed = false;
     if (pieces.size() >= kParseOffThreadBytes) {

@@ -4,8 +4,11 @@
 #include "router/WelcomeBinding.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <sched.h>
 
 namespace {
 
@@ -21,7 +24,6 @@ public:
                     socket->write(m_answer);
                     socket->flush();
                     if (m_close) {
-                        socket->waitForBytesWritten(1000);
                         socket->abort();
                     }
                 });
@@ -33,6 +35,40 @@ public:
 private:
     QByteArray m_answer;
     bool m_close;
+};
+
+// The process on one CPU while it lives: the client's HTTP thread and the scripted server in the test's
+// thread take turns, as on a busy till, and the races between them show.
+class OneCpu {
+public:
+    OneCpu() {
+        for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const pid_t thread = pid_t(task.toInt());
+            cpu_set_t before;
+            if (sched_getaffinity(thread, sizeof before, &before) != 0) {
+                continue;
+            }
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                if (CPU_ISSET(cpu, &before)) {
+                    CPU_SET(cpu, &one);
+                    break;
+                }
+            }
+            if (sched_setaffinity(thread, sizeof one, &one) == 0) {
+                m_saved.emplace_back(thread, before);
+            }
+        }
+    }
+    ~OneCpu() {
+        for (const auto& [thread, mask] : m_saved) {
+            sched_setaffinity(thread, sizeof mask, &mask);
+        }
+    }
+
+private:
+    std::vector<std::pair<pid_t, cpu_set_t>> m_saved;
 };
 
 struct Outcome {
@@ -291,38 +327,55 @@ private Q_SLOTS:
 
     // A body cut off after the headers (the connection dropped or the request cancelled) is a transport
     // failure with its numbered error and log line, never a body that is not a JSON object. The
-    // announced length is a lie of 2 GB: nothing that size is reserved.
+    // announced length is a lie of 2 GB: nothing that size is reserved. A close that Qt's HTTP layer
+    // meets before it has read the answer makes it send the request again by itself, and that second
+    // try may end the cut body as a whole one: the dropped case runs often enough on one CPU to meet it.
     void brokenOffAfterTheHeaders_data() {
         QTest::addColumn<bool>("dropped");
         QTest::addColumn<int>("code");
-        QTest::newRow("dropped") << true << 9999;
-        QTest::newRow("cancelled") << false << 10004;
+        QTest::addColumn<int>("times");
+        QTest::newRow("dropped") << true << 9999 << 30;
+        QTest::newRow("cancelled") << false << 10004 << 1;
     }
     void brokenOffAfterTheHeaders() {
         QFETCH(bool, dropped);
         QFETCH(int, code);
+        QFETCH(int, times);
         ScriptedServer server(
             "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
             "Content-Length: 2000000000\r\n\r\n{\"code\":0,\"data\":{\"storeCd\":",
             dropped);
         AppConfig::setRestBaseUrl(server.base());
-        CancelToken cancel;
-        if (!dropped) {
-            QTimer::singleShot(300, &cancel, &CancelToken::cancel);
+        const OneCpu oneCpu;
+        for (int time = 0; time < times; ++time) {
+            CancelToken cancel;
+            if (!dropped) {
+                QTimer::singleShot(300, &cancel, &CancelToken::cancel);
+            }
+            Outcome outcome;
+            bool threw = false;
+            // A request that throws would leave waitFor waiting: the wrapper turns it into an outcome.
+            const Body body = QCoro::waitFor([&]() -> QCoro::Task<Body> {
+                try {
+                    co_return co_await HttpApi::request(
+                        Method::get, "/user/profile", std::nullopt,
+                        [&](std::optional<JsonElement>) { outcome.succeeded = true; },
+                        [&](int failure, const QString&) {
+                            outcome.failed = true;
+                            outcome.code = failure;
+                        },
+                        &cancel);
+                } catch (const RecordError&) {
+                    threw = true;
+                    co_return Body();
+                }
+            }());
+            QVERIFY2(!threw, qPrintable(QString("try %1: the cut body was read as a whole one").arg(time)));
+            QVERIFY(!body);
+            QVERIFY(outcome.failed);
+            QVERIFY(!outcome.succeeded);
+            QCOMPARE(outcome.code, code);
         }
-        Outcome outcome;
-        const Body body = QCoro::waitFor(HttpApi::request(
-            Method::get, "/user/profile", std::nullopt,
-            [&](std::optional<JsonElement>) { outcome.succeeded = true; },
-            [&](int failure, const QString&) {
-                outcome.failed = true;
-                outcome.code = failure;
-            },
-            &cancel));
-        QVERIFY(!body);
-        QVERIFY(outcome.failed);
-        QVERIFY(!outcome.succeeded);
-        QCOMPARE(outcome.code, code);
         QVERIFY(log().contains("error =====> message: "));
         AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(m_service->port));
     }
