@@ -49,6 +49,18 @@ class LoginViewTest : public QObject {
 
     QString toast() const { return testing::ViewFixture::toast(); }
 
+    // Every route the navigator shows from now on: a quick load passes "/loading" between two looks.
+    QStringList& followRoutes() {
+        m_routes.clear();
+        QObject::connect(&nav, &Navigator::stackChanged, m_window, [this] {
+            if (m_routes.value(m_routes.size() - 1) != nav.currentRoute()) {
+                m_routes.append(nav.currentRoute());
+            }
+        });
+        return m_routes;
+    }
+    QStringList m_routes;
+
     QString qrAddressOnScreen() {
         const QImage shot = m_window->grabWindow().convertToFormat(QImage::Format_Grayscale8);
         const ZXing::ImageView view(shot.constBits(), shot.width(), shot.height(), ZXing::ImageFormat::Lum,
@@ -177,12 +189,13 @@ private Q_SLOTS:
         nav.closeSnackBar();
 
         // The phone confirms on the scan page; the token arrives over the WebSocket.
+        const QStringList& routes = followRoutes();
         const QUrl url(address);
         QVERIFY(m_service->raw("GET", url.path() + "?" + url.query()).contains("确认登录"));
         m_service->raw("POST", url.path() + "?" + url.query(),
                        "username=snake&password=" + QUrl::toPercentEncoding(testing::kDemoPassword),
                        "application/x-www-form-urlencoded");
-        QTRY_COMPARE(nav.currentRoute(), QString("/loading"));
+        QTRY_VERIFY(routes.contains("/loading"));
         QVERIFY(!SpUtil::getToken().isEmpty());
         QVERIFY(!testing::readAll(m_dir.filePath("app_log.log")).contains(SpUtil::getToken()));
     }
@@ -195,8 +208,9 @@ private Q_SLOTS:
         QTRY_COMPARE(m_service->server->webSocketCount(loginId), 1);
         type("accountInput", "snake");
         type("passwordInput", testing::kDemoPassword);
+        const QStringList& routes = followRoutes();
         tap("loginButton");
-        QTRY_COMPARE(nav.currentRoute(), QString("/loading"));
+        QTRY_VERIFY(routes.contains("/loading"));
         const QString token = SpUtil::getToken();
         QTRY_COMPARE(m_service->server->webSocketCount(loginId), 0);
         // Sent as a browser does: every character percent-escaped, a space as "+".
