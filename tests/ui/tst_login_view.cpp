@@ -52,7 +52,8 @@ class LoginViewTest : public QObject {
     // Every route the navigator shows from now on: a quick load passes "/loading" between two looks.
     QStringList& followRoutes() {
         m_routes.clear();
-        QObject::connect(&nav, &Navigator::stackChanged, m_window, [this] {
+        QObject::disconnect(m_following);
+        m_following = QObject::connect(&nav, &Navigator::stackChanged, m_window, [this] {
             if (m_routes.value(m_routes.size() - 1) != nav.currentRoute()) {
                 m_routes.append(nav.currentRoute());
             }
@@ -60,6 +61,7 @@ class LoginViewTest : public QObject {
         return m_routes;
     }
     QStringList m_routes;
+    QMetaObject::Connection m_following;
 
     QString qrAddressOnScreen() {
         const QImage shot = m_window->grabWindow().convertToFormat(QImage::Format_Grayscale8);
