@@ -420,7 +420,7 @@ bool Soak::open() {
                         {QStringLiteral("--no-history"), QStringLiteral("--pay-delay"), QStringLiteral("300"),
                          QStringLiteral("--demo-safe-password"), kDemoSafePassword});
     if (m_base.isEmpty()) {
-        say(QString::asprintf("soak: plattix-service did not come up\n"));
+        say(QStringLiteral("soak: plattix-service did not come up\n"));
         return false;
     }
     m_service.keepOutput(path(QStringLiteral("service-output.log")));
@@ -519,7 +519,7 @@ bool Soak::open() {
     typeDigits(old, kDemoSafePassword);
     const int created = m_nav.topOverlay();
     if (old == 0 || m_nav.isOpen(old) || created == 0) {
-        say(QString::asprintf("soak: the settings did not take the old numeric password\n"));
+        say(QStringLiteral("soak: the settings did not take the old numeric password\n"));
         return false;
     }
     typeDigits(created, kSafePassword);
