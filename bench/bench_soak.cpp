@@ -1,12 +1,15 @@
 // A day at the counter, headless: plattix-service in a process of its own, a password login and the
 // start-of-day load through the program's own logic, then counter sales, table orders, refunds, order paging
-// and statistics through the real flows, tickets to a CUPS queue on a socket printer. The soak keeps its
-// own expectation of every order it makes, reads every order back from the service at the end and
-// compares; then it searches the files the program wrote for the secrets it handled.
+// and statistics through the real flows, tickets to a CUPS queue on a socket printer (in a scheduler of the
+// soak's own, never the machine's). The soak keeps its own expectation of every order it makes, reads
+// every order back from the service at the end and compares; then it searches the files the program
+// wrote for the secrets it handled.
 // Options: --sales N --tables N --refunds N, --check (exit 1 on a mismatch or a secret found), --keep (the
 // working folder stays and is named on standard error).
 #include "FiguresOut.h"
 #include "Memory.h"
+#include "PrivateCups.h"
+#include "SecretScan.h"
 #include "StandIn.h"
 #include "core/base/AppEnv.h"
 #include "core/base/NavigationHistoryObserver.h"
@@ -59,6 +62,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -189,16 +193,6 @@ private:
     QSet<QTcpSocket*> m_counted;
 };
 
-QString runTool(const QString& program, const QStringList& arguments, bool* ok = nullptr) {
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(20000);
-    if (ok) {
-        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // A secret the program handled, by name; digits count only where no further digit or point adjoins them.
 struct Secret {
     QString name;
@@ -299,8 +293,10 @@ private:
     Navigator& m_nav = Navigator::instance();
     QString m_base;
     StandIn m_service;
+    // Made with the soak, before anything prints (libcups reads CUPS_SERVER once per thread); it outlives
+    // the printer.
+    testing::PrivateCups m_cups;
     std::unique_ptr<TicketCounter> m_printer;
-    bool m_queueAdded = false;
 
     std::map<QString, Expected> m_expected;
     std::map<QString, OrderInf> m_before;
@@ -330,7 +326,14 @@ private:
     QDate m_firstDay;
 
     std::vector<Secret> m_secrets;
+    // Every payment code the soak used: thousands, so looked up by number rather than searched one by one.
+    QSet<QByteArray> m_payCodes;
     std::map<QString, int> m_journalHits;  // by secret name: the journal as each write left it
+
+    QString used(const QString& code) {
+        m_payCodes.insert(code.toUtf8());
+        return code;
+    }
 };
 
 void Soak::say(const QString& line) {
@@ -426,21 +429,16 @@ bool Soak::open() {
     m_service.keepOutput(path(QStringLiteral("service-output.log")));
     AppConfig::setRestBaseUrl(m_base);
 
-    // The counter's printer: the program's queue name on a socket printer of the soak.
-    if (runTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}).contains(QLatin1String("is running"))) {
+    // The counter's printer: the program's queue name on a socket printer of the soak, in its own scheduler.
+    if (m_cups.ready()) {
         m_printer = std::make_unique<TicketCounter>();
-        bool ok = false;
-        runTool(QStringLiteral("lpadmin"),
-                {QStringLiteral("-p"), TicketPrinter::kFirstPrinter, QStringLiteral("-E"),
-                 QStringLiteral("-v"), QStringLiteral("socket://127.0.0.1:%1").arg(m_printer->port()),
-                 QStringLiteral("-m"), QStringLiteral("raw")},
-                &ok);
-        m_queueAdded = ok;
-        if (!ok) {
+        if (!m_cups.addQueue(TicketPrinter::kFirstPrinter, m_printer->port())) {
             say(QString::asprintf("soak: the CUPS queue %s could not be added\n",
                                   qPrintable(TicketPrinter::kFirstPrinter)));
             m_printer.reset();
         }
+    } else if (m_cups.installed()) {
+        say(QStringLiteral("soak: no CUPS scheduler of its own: %1\n").arg(m_cups.problem()));
     }
 
     auto store = QCoro::waitFor(
@@ -483,6 +481,7 @@ bool Soak::open() {
             for (const Secret& secret : m_secrets) {
                 m_journalHits[secret.name] += occurrences(text, secret);
             }
+            m_journalHits[QStringLiteral("payment code")] += testing::wholeNumberHits(text, m_payCodes);
         }
     });
 
@@ -544,12 +543,16 @@ bool Soak::open() {
         if (code == kRichMember) {
             m_memberCents = balance;
         }
-        const std::pair<const char*, std::optional<std::string>> fields[] = {
-            {"loginPwd", member.loginPwd}, {"payPwd", member.payPwd}, {"pwdKey", member.pwdKey}};
-        for (const auto& [name, value] : fields) {
+        const std::tuple<const char*, std::optional<std::string>, bool> fields[] = {
+            {"loginPwd", member.loginPwd, false},
+            {"payPwd", member.payPwd, false},
+            {"pwdKey", member.pwdKey, false},
+            {"phone", member.phone, true},
+            {"memberName", member.memberName, false}};
+        for (const auto& [name, value, digits] : fields) {
             if (value && !value->empty()) {
                 m_secrets.push_back({QStringLiteral("member %1 %2").arg(code, QLatin1String(name)),
-                                     QByteArray::fromStdString(*value), false});
+                                     QByteArray::fromStdString(*value), digits});
             }
         }
     }
@@ -674,14 +677,14 @@ bool Soak::payCounter(std::vector<Line> lines, int index) {
     const QString digits = QStringLiteral("%1").arg(index, 14, 10, QLatin1Char('0'));
     if (way >= 75) {
         // Refused: the popup stays for the next code and the order stays unpaid.
-        snake().payment(QStringLiteral("99") + digits);
+        snake().payment(used(QStringLiteral("99") + digits));
         if (!waitUntil([&] { return !pay.busy(); }) || snakeState().paySucceeded() ||
             !m_nav.overlayKinds().contains(QStringLiteral("payPopup"))) {
             failed(QStringLiteral("sale %1: a refused code was not told").arg(index));
             return false;
         }
     }
-    const QString code = (way >= 70 && way < 75 ? QStringLiteral("13") : QStringLiteral("10")) + digits;
+    const QString code = used((way >= 70 && way < 75 ? QStringLiteral("13") : QStringLiteral("10")) + digits);
     if (way % 10 == 0) {
         // Keystrokes of a hand scanner: the code goes out a second after the last one.
         snake().payCodeEdited(code.left(6));
@@ -1050,7 +1053,8 @@ bool Soak::payAtCheckout(CheckoutController& checkout, Expected& order) {
             return false;
         }
         const bool waits = way == 7;
-        checkout.payment((waits ? QStringLiteral("13") : QStringLiteral("10")) + order.number.right(14));
+        checkout.payment(
+            used((waits ? QStringLiteral("13") : QStringLiteral("10")) + order.number.right(14)));
         if (!waitUntil([&] { return paidShown() && m_nav.overlayKinds().isEmpty(); })) {
             failed(QStringLiteral("table: the code did not pay %1").arg(order.number));
             return false;
@@ -1435,6 +1439,9 @@ void Soak::scanSecrets(int realStderr) {
                 hits[secret.name] += n;
             }
         }
+        if (const int n = testing::wholeNumberHits(text, m_payCodes)) {
+            hits[QStringLiteral("payment code")] += n;
+        }
         found.emplace_back(QFileInfo(name).fileName(), std::move(hits));
     }
     std::map<QString, int> journal;
@@ -1448,6 +1455,7 @@ void Soak::scanSecrets(int realStderr) {
     for (const Secret& secret : m_secrets) {
         names.append(secret.name);
     }
+    names.append(QStringLiteral("%1 payment codes").arg(m_payCodes.size()));
     dprintf(realStderr, "secrets searched for: %s\n", qPrintable(names.join(QStringLiteral(", "))));
     for (const auto& [file, hits] : found) {
         for (const auto& [name, n] : hits) {
@@ -1458,9 +1466,6 @@ void Soak::scanSecrets(int realStderr) {
 }
 
 int Soak::finish(FiguresOut& figures, int realStderr) {
-    if (m_queueAdded) {
-        runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), TicketPrinter::kFirstPrinter});
-    }
     if (!m_rssTrace.isEmpty()) {
         dprintf(realStderr, "rss/heap MB by sales: %s\n", qPrintable(m_rssTrace.join(QLatin1Char(' '))));
     }

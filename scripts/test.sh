@@ -23,24 +23,11 @@ if [ "$unformatted" != "0" ]; then
   exit 1
 fi
 
-# A real CUPS scheduler for the printing tests; started here only when none runs, and stopped by its id.
-cupsd_pid=""
-cleanup() {
-  if [ -n "$cupsd_pid" ]; then
-    kill "$cupsd_pid" 2>/dev/null || true
-    wait "$cupsd_pid" 2>/dev/null || true
-  fi
-}
-trap cleanup EXIT
-if ! lpstat -r 2>/dev/null | grep -q "is running"; then
-  mkdir -p /run/cups
-  cupsd -f &
-  cupsd_pid=$!
-  for _ in $(seq 100); do
-    lpstat -r 2>/dev/null | grep -q "is running" && break
-    sleep 0.1
-  done
-  lpstat -r 2>/dev/null | grep -q "is running" || { echo "cupsd did not start"; exit 1; }
+# The printing tests start CUPS schedulers of their own (tests/PrivateCups.h, tests/windows/winspool_check.sh)
+# and never use the machine's; without cupsd they would be skipped, so its absence stops the run here.
+if ! PATH="$PATH:/usr/sbin:/usr/local/sbin:/sbin" command -v cupsd >/dev/null; then
+  echo "cupsd is not installed (package cups): the printing tests need it"
+  exit 1
 fi
 
 # The tests talk to real components: a private session bus with an unlocked keyring, offscreen Qt Quick.

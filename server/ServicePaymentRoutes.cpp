@@ -26,6 +26,9 @@ void ServiceServer::addPaymentRoutes() {
             return *refusal;
         }
         const QJsonObject& sent = paying.sent;
+        if (sent.contains(QStringLiteral("qrCode"))) {
+            m_payCodes.append(sent.value(QStringLiteral("qrCode")).toString());
+        }
         const QString& storeCd = paying.storeCd;
         const QString& number = paying.number;
         const QJsonObject& order = paying.order;

@@ -288,9 +288,23 @@ bool ServiceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
         if (fault->kind == QLatin1String("expired")) {
             m_store.expireToken(bearerToken(received));
         }
+        if (fault->kind == QLatin1String("hang")) {
+            return true;  // taken, never answered: the connection stays open until the client gives up
+        }
         if (fault->kind == QLatin1String("status") || fault->kind == QLatin1String("body")) {
-            send(socket, request,
-                 Reply{fault->status, fault->body.isEmpty() ? QByteArray("{}") : fault->body});
+            const Reply canned{fault->status, fault->body.isEmpty() ? QByteArray("{}") : fault->body};
+            if (fault->delayMs > 0) {
+                QPointer<QTcpSocket> guard(socket);
+                auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+                QTimer::singleShot(fault->delayMs, socket, [guard, responder, canned] {
+                    if (guard) {
+                        responder->write(canned.body, canned.contentType,
+                                         QHttpServerResponder::StatusCode(canned.status));
+                    }
+                });
+                return true;
+            }
+            send(socket, request, canned);
             return true;
         }
         if (fault->kind == QLatin1String("malformed")) {

@@ -81,6 +81,9 @@ public:
         m_requests.clear();
         m_bodies.clear();
     }
+    // Every payment code sent to "/payment" since the start, not cleared with the requests: tests search
+    // the program's files for them.
+    const QStringList& payCodes() const { return m_payCodes; }
     // Every route as method and path (a path ending in "/" takes any rest).
     QList<std::pair<QByteArray, QString>> routes() const {
         QList<std::pair<QByteArray, QString>> list;
@@ -183,6 +186,7 @@ private:
     QHash<QString, Fault> m_faults;
     QMultiHash<QString, QWebSocket*> m_sockets;
     QStringList m_requests;
+    QStringList m_payCodes;
     QList<QByteArray> m_bodies;
     QStringList m_sentences;
 };

@@ -156,9 +156,9 @@ bool ServiceStore::open(QString* error) {
     }
     // Version 1 had no store data, version 2 no members, version 3 no payments, order serials, kept
     // answers or line counter, version 4 no dish returns or reprints and table statuses "0"/"1", version 5
-    // no pay columns on the orders; their tables are created above, so the steps add the orders' missing
-    // columns, bring older orders and tables up to date and record the version (the demo data follows when
-    // it is seeded).
+    // no pay columns on the orders, up to version 7 the history's refunded orders had no refunds; their
+    // tables are created above, so the steps add the orders' missing columns, bring older orders and tables
+    // up to date and record the version (the demo data follows when it is seeded).
     QStringList columns;
     if (q.exec(QStringLiteral("PRAGMA table_info(orders)"))) {
         while (q.next()) {
@@ -199,6 +199,10 @@ bool ServiceStore::open(QString* error) {
     }
     if (schemaVersion() < 7 && !upgradeSafePasswords()) {
         *error = QStringLiteral("the numeric passwords could not be sealed");
+        return false;
+    }
+    if (schemaVersion() < 8 && !upgradeHistoryRefunds()) {
+        *error = QStringLiteral("the history's refunds could not be made");
         return false;
     }
     if (const QString unopened = unopenedSecrets(); !unopened.isEmpty()) {

@@ -31,7 +31,7 @@ struct ServiceUser {
 // The service's data: one SQLite file, schema created and migrated on start, parameterised SQL only.
 class ServiceStore {
 public:
-    static constexpr int kSchemaVersion = 7;
+    static constexpr int kSchemaVersion = 8;
     // Answers kept for repeated request ids: at most this many, for at most this long.
     static constexpr int kKeptAnswers = 1000;
     static constexpr qint64 kAnswerTtlSeconds = 24 * 3600;
@@ -269,6 +269,12 @@ private:
     bool writeOrderBody(const QString& storeCd, const QString& merOrderNo, const QJsonObject& order);
     // The refund inside a transaction the caller holds, made at "at".
     QString applyRefund(const QString& storeCd, const RefundAsk& ask, const QDateTime& at);
+    // A seeded paid order refunded as the cashier would have, soon after its payment (that day, not after
+    // `latest` when valid): its first dish when `partly` and it has more, else the whole order.
+    QString seedRefund(const QString& storeCd, const QString& merOrderNo, bool partly,
+                       const QDateTime& latest = QDateTime());
+    // Gives the refunded orders of histories seeded before version 8 the refunds they were marked with.
+    bool upgradeHistoryRefunds();
     // Records a payment made at "at"; its number, or empty when it could not be written.
     QString insertPayment(const QString& storeCd, const QString& merOrderNo, const QString& payType,
                           qint64 amountCents, const QDateTime& at);

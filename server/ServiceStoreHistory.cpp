@@ -87,8 +87,8 @@ enum class Fate {
     cancelled,       // "0004"
     failed,          // "0008"
     settled,         // "0009", settled offline
-    refunded,        // paid, then "refundSta" "0005"
-    partlyRefunded,  // paid, then "refundSta" "0010"
+    refunded,        // paid, then refunded in full
+    partlyRefunded,  // paid, then its first dish refunded (the whole order when it has one)
     refundedOrder,   // paid, then "0005"
     refund,          // the refund's own record: "TX9600", paid
 };
@@ -354,10 +354,6 @@ bool ServiceStore::seedOrderHistory(const QString& storeCd, int count, const QDa
                     return fail("payment");
                 }
                 order = markedPaid(order, payType, payOrderNo, at);
-                if (fate == Fate::refunded || fate == Fate::partlyRefunded) {
-                    order.insert(QStringLiteral("refundSta"),
-                                 fate == Fate::refunded ? QStringLiteral("0005") : QStringLiteral("0010"));
-                }
             }
             const std::pair<Fate, const char*> payStatuses[] = {{Fate::cancelled, "0004"},
                                                                 {Fate::failed, "0008"},
@@ -370,6 +366,13 @@ bool ServiceStore::seedOrderHistory(const QString& storeCd, int count, const QDa
             }
             if (!addOrder(storeCd, placing.number, placing.created, order, lineCount)) {
                 return fail("order");
+            }
+            // Through the refund itself, so that its records and lines agree with it; the service refunds
+            // no balance payment.
+            const bool refunded = fate == Fate::refunded || fate == Fate::partlyRefunded;
+            if (refunded && pays && !eating && !byBalance &&
+                !seedRefund(storeCd, placing.number, fate == Fate::partlyRefunded, until).isEmpty()) {
+                return fail("refund");
             }
             ++written;
         }

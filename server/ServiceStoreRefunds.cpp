@@ -69,6 +69,10 @@ QString ServiceStore::applyRefund(const QString& storeCd, const RefundAsk& ask, 
     if (order->value(QStringLiteral("payType")).toString() == QLatin1String("TX7700")) {
         return QStringLiteral("余额支付不支持退款");
     }
+    // A refund's own record: paying it back again would refund the order twice.
+    if (order->value(QStringLiteral("payType")).toString() == QLatin1String("TX9600")) {
+        return QStringLiteral("退款订单不支持退款");
+    }
     const qint64 paidCents =
         values::twoDecimalCents(values::money(order->value(QStringLiteral("orderAmt"))).value_or(0));
     QSqlQuery q(db());
@@ -142,6 +146,89 @@ QString ServiceStore::applyRefund(const QString& storeCd, const RefundAsk& ask, 
         return kBusy;
     }
     return writeOrderBody(storeCd, ask.merOrderNo, *order) ? QString() : kBusy;
+}
+
+QString ServiceStore::seedRefund(const QString& storeCd, const QString& merOrderNo, bool partly,
+                                 const QDateTime& latest) {
+    const auto order = storedOrder(storeCd, merOrderNo);
+    const QDateTime paidAt =
+        order ? QDateTime::fromString(order->value(QStringLiteral("payDate")).toString() +
+                                          order->value(QStringLiteral("payTime")).toString(),
+                                      QStringLiteral("yyyyMMddHHmmss"))
+              : QDateTime();
+    if (!paidAt.isValid()) {
+        return QStringLiteral("订单未支付");
+    }
+    // On the pay day: the statistics count the refund there, as they did before it had a record.
+    QDateTime at = std::min(paidAt.addSecs(10 * 60), QDateTime(paidAt.date(), QTime(23, 59, 59)));
+    if (latest.isValid()) {
+        at = std::max(paidAt, std::min(at, latest));
+    }
+    const QJsonArray lines = order->value(QStringLiteral("orderDetailList")).toArray();
+    RefundAsk ask{
+        merOrderNo, order->value(QStringLiteral("payOrderNo")).toString(), false, std::nullopt,
+        values::twoDecimalCents(values::money(order->value(QStringLiteral("orderAmt"))).value_or(0))};
+    // A single dish is the whole order.
+    if (partly && lines.size() > 1) {
+        ask.dish = true;
+        ask.lineInd = values::integer(lines.first()[QStringLiteral("ind")]);
+        ask.askedCents = dishShareCents(*order, lines.first().toObject());
+    }
+    return applyRefund(storeCd, ask, at);
+}
+
+bool ServiceStore::upgradeHistoryRefunds() {
+    // Only the history's own orders: refunded ones without any refund, which the service would refund.
+    // One paid from a balance stays as it is: it cannot be refunded again anyway.
+    QSqlDatabase database = db();
+    if (!database.transaction()) {
+        return false;
+    }
+    QSqlQuery q(database);
+    if (!q.exec(QStringLiteral("SELECT owner, body FROM documents WHERE kind = 'orderHistory'"))) {
+        database.rollback();
+        return false;
+    }
+    QList<std::pair<QString, QString>> histories;  // store, last day
+    while (q.next()) {
+        const QJsonObject seeded = QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object();
+        histories.append({q.value(0).toString(), seeded.value(QStringLiteral("lastDay")).toString()});
+    }
+    struct Marked {
+        QString storeCd;
+        QString number;
+        bool partly;
+    };
+    QList<Marked> marked;
+    q.prepare(
+        QStringLiteral("SELECT mer_order_no, refund_sta FROM orders o WHERE store_cd = ? AND created_at <= ?"
+                       " AND pay_status = '0000' AND refund_sta IN ('0005', '0010')"
+                       " AND pay_type NOT IN ('TX7700', 'TX9600') AND NOT EXISTS (SELECT 1 FROM refunds r"
+                       " WHERE r.store_cd = o.store_cd AND r.mer_order_no = o.mer_order_no)"
+                       " ORDER BY created_at, mer_order_no"));
+    for (const auto& [storeCd, lastDay] : histories) {
+        q.addBindValue(storeCd);
+        q.addBindValue(lastDay + QStringLiteral("235959"));
+        if (!q.exec()) {
+            database.rollback();
+            return false;
+        }
+        while (q.next()) {
+            marked.append({storeCd, q.value(0).toString(), q.value(1).toString() == kPartly});
+        }
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Marked& each : marked) {
+        const QString refused = seedRefund(each.storeCd, each.number, each.partly, now);
+        if (refused == kBusy) {
+            database.rollback();
+            return false;
+        }
+        if (!refused.isEmpty()) {
+            qWarning("history refunds: %s left as it is: %s", qPrintable(each.number), qPrintable(refused));
+        }
+    }
+    return database.commit();
 }
 
 QList<ServiceStore::RefundRecord> ServiceStore::refunds(const QString& storeCd, const QString& payOrderNo) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrivateCups.h"
 #include "TestSupport.h"
 #include "utils/CupsRawPrinter.h"
 #include "utils/TicketPrinter.h"
@@ -30,45 +31,26 @@ private:
     QTcpServer m_server;
 };
 
-inline bool runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-inline bool cupsRunning() {
-    QProcess status;
-    status.start("lpstat", {"-r"});
-    status.waitForFinished(10000);
-    return QString::fromUtf8(status.readAllStandardOutput()).contains("is running");
-}
-
-inline void addQueue(const QString& name, quint16 port) {
-    runTool("lpadmin", {"-p", name, "-E", "-v", QString("socket://127.0.0.1:%1").arg(port), "-m", "raw"});
-}
-
-inline void removeQueue(const QString& name) {
-    runTool("lpadmin", {"-x", name});
-}
-
-// The counter's two printers as CUPS raw queues to socket printers; removed again on destruction. Tests
-// that use them run serially (the queue names are the program's fixed ones).
+// The counter's two printers as raw queues of the test's own scheduler to socket printers; removed again
+// on destruction.
 class CounterPrinters {
 public:
-    CounterPrinters() {
-        addQueue(TicketPrinter::kFirstPrinter, first.port());
-        addQueue(TicketPrinter::kFallbackPrinter, fallback.port());
+    explicit CounterPrinters(const PrivateCups& cups) : m_cups(cups) {
+        m_cups.addQueue(TicketPrinter::kFirstPrinter, first.port());
+        m_cups.addQueue(TicketPrinter::kFallbackPrinter, fallback.port());
     }
     ~CounterPrinters() {
-        removeQueue(TicketPrinter::kFirstPrinter);
-        removeQueue(TicketPrinter::kFallbackPrinter);
+        m_cups.removeQueue(TicketPrinter::kFirstPrinter);
+        m_cups.removeQueue(TicketPrinter::kFallbackPrinter);
     }
     CounterPrinters(const CounterPrinters&) = delete;
     CounterPrinters& operator=(const CounterPrinters&) = delete;
 
     SocketPrinter first;
     SocketPrinter fallback;
+
+private:
+    const PrivateCups& m_cups;
 };
 
 // A paid order of two bowls of one dish; written with ' for " (a raw string in a test hides its class from
@@ -86,22 +68,33 @@ inline OrderInf paidOrder(const QString& number) {
     return recordFromText<OrderInf>(json.toStdString());
 }
 
-// The program's first receipt printer as a CUPS raw queue to a socket printer; removed again on
-// destruction. Tests that use it run serially (the queue name is the program's fixed one).
+// The program's first receipt printer as a raw queue of the test's own scheduler to a socket printer;
+// removed again on destruction.
 class TestPrinter {
 public:
-    TestPrinter() {
+    explicit TestPrinter(const PrivateCups& cups) : m_cups(cups) {
         TicketPrinter::setRawPrinter(std::make_shared<CupsRawPrinter>());
-        addQueue(TicketPrinter::kFirstPrinter, m_printer.port());
+        m_cups.addQueue(TicketPrinter::kFirstPrinter, m_printer.port());
     }
-    ~TestPrinter() { removeQueue(TicketPrinter::kFirstPrinter); }
+    ~TestPrinter() { m_cups.removeQueue(TicketPrinter::kFirstPrinter); }
     TestPrinter(const TestPrinter&) = delete;
     TestPrinter& operator=(const TestPrinter&) = delete;
 
     QByteArray& received() { return m_printer.received; }
 
 private:
+    const PrivateCups& m_cups;
     SocketPrinter m_printer;
 };
 
 }  // namespace testing
+
+// In a test function: skipped where no cupsd is installed; a scheduler that is there but does not come up
+// fails, with its log.
+#define PLATTIX_REQUIRE_CUPS(cups)                              \
+    do {                                                        \
+        if (!(cups).installed()) {                              \
+            QSKIP("cupsd is not installed (package cups)");     \
+        }                                                       \
+        QVERIFY2((cups).ready(), qPrintable((cups).problem())); \
+    } while (false)

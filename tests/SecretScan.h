@@ -4,8 +4,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <limits>
 
 namespace testing {
 
@@ -38,6 +42,27 @@ inline QStringList secretHits(const QStringList& files, const QList<Secret>& sec
                 hits.append(QDir(file).dirName() + QStringLiteral(": ") + secret.name);
             }
         }
+    }
+    return hits;
+}
+
+// How often numbers of the set stand whole in the text (no digit adjoining), in one pass: many payment
+// codes are looked up rather than searched for one by one.
+inline int wholeNumberHits(QByteArrayView text, const QSet<QByteArray>& numbers) {
+    qsizetype shortest = std::numeric_limits<qsizetype>::max();
+    for (const QByteArray& number : numbers) {
+        shortest = std::min(shortest, number.size());
+    }
+    int hits = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+            ++end;
+        }
+        if (end - at >= shortest && numbers.contains(text.sliced(at, end - at).toByteArray())) {
+            ++hits;
+        }
+        at = end > at ? end : at + 1;
     }
     return hits;
 }

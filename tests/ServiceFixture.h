@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DemoData.h"
 #include "PreferencesFixture.h"
 #include "SecretScan.h"
 #include "ServiceServer.h"
@@ -70,7 +71,8 @@ public:
     }
 
     // Every value that must not leave the program in the clear: the login password, each token issued,
-    // the demo accounts' numeric passwords as they stand now, the members' credentials.
+    // the demo accounts' numeric passwords as they stand now, the members' credentials, phones and names,
+    // and every payment code the service was sent.
     QList<Secret> secrets() {
         QList<Secret> all{{"login password", kDemoPassword}};
         for (const QString& token : tokens) {
@@ -80,6 +82,13 @@ public:
             if (const auto account = server->store().verifyPassword(user, kDemoPassword)) {
                 all.append({"numeric password", account->ext5});
             }
+        }
+        for (const DemoData::Member& member : DemoData::members()) {
+            all.append({"member phone", QString::fromUtf8(member.phone)});
+            all.append({"member name", QString::fromUtf8(member.name)});
+        }
+        for (const QString& code : server->payCodes()) {
+            all.append({"payment code", code});
         }
         return all + memberSecrets();
     }

@@ -1,11 +1,13 @@
 #include "Cart.h"
 
 #include "core/support/Log.h"
+#include "session/Session.h"
 #include "utils/ToastUtil.h"
 
 #include <QLocale>
 
 #include <charconv>
+#include <unordered_map>
 
 namespace {
 
@@ -78,9 +80,64 @@ OrderDetail newLine(const Product& product, const Sku& sku) {
     return line;
 }
 
+// A line's variant and chosen values as today's record of its product prices them.
+struct TodayPrice {
+    Sku sku;
+    std::vector<GoodsAttr> attrs;
+    double sell = 0.0;
+    double member = 0.0;
+    std::string sellText;
+    std::string memberText;
+};
+
+const GoodsAttr* findAttr(const Product& product, int64_t id) {
+    if (product.goodsAttrInfo) {
+        for (const GoodsAttrInfo& group : *product.goodsAttrInfo) {
+            for (const GoodsAttr& value : group.valueList) {
+                if (value.id == id) {
+                    return &value;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::optional<TodayPrice> priceToday(const Product& product, const OrderDetail& line) {
+    std::vector<Sku> skus = product.skuList.value_or(std::vector<Sku>{});
+    if (product.defaultSku) {
+        skus.push_back(*product.defaultSku);
+    }
+    const int64_t skuId = line.goodsSuk ? line.goodsSuk->goodsSkuId : -1;
+    const auto sku = std::find_if(skus.begin(), skus.end(), [&](const Sku& s) { return s.ind == skuId; });
+    if (sku == skus.end()) {
+        return std::nullopt;
+    }
+    TodayPrice today{*sku, {}, sku->sellPrice.toDouble(), sku->memberPrice.toDouble(), {}, {}};
+    for (const GoodsAttr& chosen : line.goodsAttrs.value_or(std::vector<GoodsAttr>{})) {
+        const GoodsAttr* value = findAttr(product, chosen.id);
+        if (!value) {
+            return std::nullopt;
+        }
+        today.attrs.push_back(*value);
+        today.sell += value->valuePrice.toDouble();
+        today.member += value->valuePrice.toDouble();
+    }
+    // The texts a new line would get (addProduct without values, addCurrentProduct with them).
+    today.sellText = today.attrs.empty() ? numberText(sku->sellPrice) : numberText(today.sell);
+    today.memberText = today.attrs.empty() ? numberText(sku->memberPrice) : numberText(today.member);
+    return today;
+}
+
+bool samePrice(const std::string& text, double price) {
+    return twoDecimalRounding(amount(text)) == twoDecimalRounding(price);
+}
+
 }  // namespace
 
-Cart::Cart(CartState& state, QObject* parent) : QObject(parent), m_state(state) {}
+Cart::Cart(CartState& state, QObject* parent) : QObject(parent), m_state(state) {
+    connect(&Session::instance(), &Session::ended, this, &Cart::resetSession);
+}
 
 bool Cart::addsDirectly(const Product& product) {
     return (!product.skuList || product.skuList->size() < 2) &&
@@ -318,6 +375,24 @@ void Cart::emptyLines() {
     refreshPrice();
 }
 
+void Cart::resetSession() {
+    CartState& s = m_state;
+    s.setMerOrderNo(QString());
+    s.setOrderAmt(QString());
+    s.setPaySucceeded(false);
+    s.setPageMode(QStringLiteral("snake"));
+    s.setAddBatchNo(0);
+    s.setMemberPriceOn(false);
+    s.setOrderDesc(QString());
+    s.setCurrentProduct(CartState::placeholderProduct());
+    s.setSelectedSkuInd(0);
+    s.setSelectedAttrs({});
+    s.setCurrentProductPrice(0.0);
+    s.setCurrentProductMemberPrice(0.0);
+    // No toast, unlike removeAll(): nobody asked for it.
+    emptyLines();
+}
+
 void Cart::takeOrderLines(const std::vector<OrderDetail>& lines, bool reprice) {
     std::vector<CartProduct> taken;
     taken.reserve(lines.size());
@@ -331,6 +406,51 @@ void Cart::takeOrderLines(const std::vector<OrderDetail>& lines, bool reprice) {
     if (reprice) {
         refreshPrice();
     }
+}
+
+Cart::Repriced Cart::reprice(std::vector<CartProduct>& lines, const std::vector<Product>& catalogue) {
+    std::unordered_map<int64_t, const Product*> products;
+    for (const Product& product : catalogue) {
+        products.emplace(product.ind, &product);
+    }
+    Repriced result;
+    std::vector<CartProduct> kept;
+    kept.reserve(lines.size());
+    for (CartProduct& line : lines) {
+        OrderDetail& detail = line.detail;
+        const QString name = QString::fromStdString(detail.goodsName);
+        const auto product = products.find(detail.goodsInd != 0 ? detail.goodsInd : line.product.ind);
+        const std::optional<TodayPrice> today =
+            product == products.end() ? std::nullopt : priceToday(*product->second, detail);
+        if (!today) {
+            result.dropped.append(name);
+            continue;
+        }
+        const bool listChanged = !samePrice(detail.goodsOrgPrice, today->sell);
+        if (listChanged || (detail.goodsTruePrice && !samePrice(*detail.goodsTruePrice, today->member))) {
+            const std::string before = listChanged ? detail.goodsOrgPrice : *detail.goodsTruePrice;
+            // The amount stays on the price it was taken at: the member's or the list price.
+            const bool memberAmount = detail.goodsTruePrice && detail.goodsAmt == *detail.goodsTruePrice &&
+                                      detail.goodsAmt != detail.goodsOrgPrice;
+            detail.goodsOrgPrice = today->sellText;
+            detail.goodsTruePrice = today->memberText;
+            detail.goodsAmt = memberAmount ? today->memberText : today->sellText;
+            detail.goodsSumAmt = amount(detail.goodsAmt) * detail.goodsSum;
+            detail.goodsSuk = GoodsSku::fromSku(today->sku);
+            if (detail.goodsAttrs) {
+                detail.goodsAttrs = today->attrs;
+            }
+            line.product = *product->second;
+            const std::string& after = listChanged ? detail.goodsOrgPrice : *detail.goodsTruePrice;
+            const QString form =
+                listChanged ? QStringLiteral("%1 ￥%2 → ￥%3") : QStringLiteral("%1 会员价 ￥%2 → ￥%3");
+            result.changed.append(
+                form.arg(name, QString::fromStdString(before), QString::fromStdString(after)));
+        }
+        kept.push_back(std::move(line));
+    }
+    lines = std::move(kept);
+    return result;
 }
 
 OrderInf Cart::orderBody(const TableStatus& table, bool update) {

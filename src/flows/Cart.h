@@ -6,6 +6,7 @@
 #include "models/TableStatus.h"
 
 #include <QObject>
+#include <QStringList>
 
 // The cart's rules over a CartState: lines, the product dialog's copy, quantities and totals, and the
 // order body made of the lines. Shared by every page that sells.
@@ -54,9 +55,20 @@ public:
     void removeAll();
     // Empties the lines and totals; the cart stays with its order (a table's next dishes).
     void emptyLines();
+    // The cart as a fresh start has it: no lines, no order, the counter's mode, no dialog product.
+    void resetSession();
     // The lines of an order already placed replace the cart's (a table's order taken up again).
     // reprice false: the totals stay as they were.
     void takeOrderLines(const std::vector<OrderDetail>& lines, bool reprice = true);
+
+    // What kept lines became against today's catalogue.
+    struct Repriced {
+        QStringList changed;  // "宫保鸡丁 ￥28 → ￥30.5"
+        QStringList dropped;  // the names of lines whose product, variant or chosen value is gone
+    };
+    // Kept lines (a restored cart) take today's prices of their variant and chosen values, found by ind
+    // and id; a line whose product, variant or value is no longer there is dropped.
+    static Repriced reprice(std::vector<CartProduct>& lines, const std::vector<Product>& catalogue);
 
     // The order body of the cart, its lines filled in place (update and add dishes carry the batch).
     OrderInf orderBody(const TableStatus& table, bool update);

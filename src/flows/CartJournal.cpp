@@ -11,13 +11,17 @@
 #include "core/support/PreferenceStore.h"
 #include "http/PaymentApi.h"
 #include "models/RecordWriter.h"
+#include "session/Session.h"
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -30,6 +34,9 @@ void visitPending(IO& io, R& r) {
     io("merOrderNo", r.merOrderNo);
     io("amount", r.amount);
     io("startedAt", r.startedAt);
+    io("way", r.way, As::omitIfAbsent);
+    io("userName", r.userName, As::omitIfAbsent);
+    io("storeCd", r.storeCd, As::omitIfAbsent);
 }
 
 template <class IO, class R>
@@ -45,10 +52,29 @@ void visitSale(IO& io, R& r) {
     io("table", r.table);
     io("lines", r.lines);
     io("pendingPayment", r.pendingPayment);
+    io("heldPayments", r.heldPayments, As::omitIfAbsent);
 }
 
 QString call(const std::function<QString()>& get) {
     return get ? get() : QString();
+}
+
+const QColor kNoticeOrange = QColor(0xFF, 0x98, 0x00);
+
+// What the restored lines became against today's catalogue, told once.
+void tellRepriced(const Cart::Repriced& repriced) {
+    if (repriced.changed.isEmpty() && repriced.dropped.isEmpty()) {
+        return;
+    }
+    QStringList parts = repriced.changed;
+    if (!repriced.dropped.isEmpty()) {
+        parts.append(QStringLiteral("已下架，已移出购物车：") + repriced.dropped.join(QStringLiteral("、")));
+    }
+    const QString title =
+        repriced.changed.isEmpty() ? QStringLiteral("商品已下架") : QStringLiteral("价格已变更");
+    const QString message = parts.join(QStringLiteral("；"));
+    Log::d(QStringLiteral("上次的购物车：") + title + QStringLiteral("，") + message);
+    ToastUtil::showSnackBar(title, message, kNoticeOrange, 5000);
 }
 
 // What an earlier run left in the file; a file that does not read is named in one log line and removed.
@@ -142,7 +168,7 @@ CartJournal::CartJournal(Cart& cart, Context context, const QString& file, QObje
     if (m_file.isEmpty()) {
         Log::d(QStringLiteral("没有数据文件夹：购物车不保存"));
     }
-    m_saved = readSaved(m_file);
+    adoptSaved(readSaved(m_file));
 
     CartState& state = cart.state();
     connect(&state.cartList(), &ListModel::refreshed, this, &CartJournal::noteChange);
@@ -153,13 +179,15 @@ CartJournal::CartJournal(Cart& cart, Context context, const QString& file, QObje
     // Lines taken over without a refresh still change the totals.
     connect(&state, &CartState::totalPriceChanged, this, &CartJournal::noteChange);
     connect(&Navigator::instance(), &Navigator::stackChanged, this, &CartJournal::onStackChanged);
+    connect(&Session::instance(), &Session::ending, this, &CartJournal::sessionEnding);
     if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &CartJournal::close);
     }
 }
 
 CartJournal::~CartJournal() {
-    close();
+    // No nested event loop while the registry is torn down.
+    finish(false);
 }
 
 QString CartJournal::defaultFolder() {
@@ -186,13 +214,19 @@ void CartJournal::watchLoad(StartOfDayLoad& load) {
         // A store without a cashier mode sells nothing yet: its mode is chosen, then it loads again.
         if (hasCashierMode) {
             m_loadedGeneration = m_generation;
+            askHeld();
             offerSaved();
         }
     });
 }
 
 void CartJournal::watchPayments(PaymentFlow& payment) {
-    connect(&payment, &PaymentFlow::codePaymentSent, this, &CartJournal::onCodePaymentSent);
+    connect(&payment, &PaymentFlow::moneyRequestSent, this,
+            [this](const QString& merOrderNo, PaymentFlow::Way way, const QString& amount) {
+                const char* name = QMetaEnum::fromType<PaymentFlow::Way>().valueToKey(int(way));
+                onMoneySent(merOrderNo, QString::fromLatin1(name), amount);
+            });
+    connect(&payment, &PaymentFlow::moneySettled, this, &CartJournal::onMoneySettled);
 }
 
 void CartJournal::noteChange() {
@@ -201,17 +235,82 @@ void CartJournal::noteChange() {
     }
 }
 
-void CartJournal::onCodePaymentSent(const QString& merOrderNo, const QString& amount) {
-    m_pending = PendingPayment{merOrderNo.toStdString(), amount.toStdString(),
-                               Clock::now().toString(Qt::ISODate).toStdString()};
-    // On disk before the request leaves: a crash while the customer confirms must not lose it.
+void CartJournal::sessionEnding() {
+    // An earlier run's sale stays as it is; this run's goes with the emptied cart, unless the customer
+    // may still be paying: then it waits on disk for its own user and store, as after a crash.
+    if (m_closed || m_saved) {
+        return;
+    }
+    if (m_pending) {
+        flush();
+        adoptSaved(readSaved(m_file));
+        m_paymentChecked = false;
+    }
+    m_pending.reset();
+    m_resumedOrder.clear();
+}
+
+void CartJournal::adoptSaved(std::optional<SavedSale> saved) {
+    m_saved = std::move(saved);
+    if (!m_saved) {
+        return;
+    }
+    m_held = m_saved->heldPayments.value_or(std::vector<PendingPayment>{});
+    m_saved->heldPayments.reset();
+    if (m_saved->lines.empty()) {
+        // Only payments were left: there is no cart to offer.
+        if (m_saved->pendingPayment) {
+            hold(*m_saved->pendingPayment, m_saved->userName, m_saved->storeCd);
+        }
+        m_saved.reset();
+    }
+}
+
+void CartJournal::onMoneySent(const QString& merOrderNo, const QString& way, const QString& amount) {
+    if (m_pending && m_pending->merOrderNo != merOrderNo.toStdString()) {
+        holdPending();
+    }
+    m_pending = PendingPayment{merOrderNo.toStdString(),
+                               amount.toStdString(),
+                               Clock::now().toString(Qt::ISODate).toStdString(),
+                               way.toStdString(),
+                               call(m_context.userName).toStdString(),
+                               call(m_context.storeCd).toStdString()};
+    // On disk before the request leaves: a crash or a lost answer must not lose it.
     flush();
+}
+
+void CartJournal::onMoneySettled(const QString& merOrderNo) {
+    const std::string number = merOrderNo.toStdString();
+    if (m_pending && m_pending->merOrderNo == number) {
+        m_pending.reset();
+    }
+    std::erase_if(m_held, [&](const PendingPayment& held) { return held.merOrderNo == number; });
+    noteChange();
+}
+
+void CartJournal::hold(PendingPayment payment, const std::string& userName, const std::string& storeCd) {
+    if (!payment.storeCd) {
+        payment.userName = userName;
+        payment.storeCd = storeCd;
+    }
+    std::erase_if(m_held, [&](const PendingPayment& held) { return held.merOrderNo == payment.merOrderNo; });
+    m_held.push_back(std::move(payment));
+    noteChange();
+}
+
+void CartJournal::holdPending() {
+    if (m_pending) {
+        hold(*std::exchange(m_pending, std::nullopt), call(m_context.userName).toStdString(),
+             call(m_context.storeCd).toStdString());
+    }
 }
 
 void CartJournal::onOrderNumberChanged() {
     const QString number = m_cart.state().merOrderNo();
     if (m_pending && m_pending->merOrderNo != number.toStdString()) {
-        m_pending.reset();  // the cart went on to another order
+        // The cart went on to another order; that one's money is not known yet.
+        holdPending();
     }
     if (m_resumedOrder != number) {
         m_resumedOrder.clear();
@@ -224,10 +323,32 @@ bool CartJournal::resumes(const QString& merOrderNo) const {
 }
 
 QByteArray CartJournal::currentText() const {
-    const CartState& state = m_cart.state();
-    if (state.cartList().items().empty()) {
-        return {};
+    std::vector<PendingPayment> held = m_held;
+    SavedSale sale;
+    if (m_saved) {
+        // An earlier run's sale stays as it is until it is answered; a payment of this run goes beside it.
+        sale = *m_saved;
+        if (m_pending) {
+            held.push_back(*m_pending);
+        }
+    } else {
+        const bool keepCart = !m_leaving && !m_cart.state().cartList().items().empty();
+        if (!keepCart && !m_pending && held.empty()) {
+            return {};
+        }
+        if (keepCart) {
+            sale = cartSale();
+        }
+        sale.pendingPayment = m_pending;
     }
+    if (!held.empty()) {
+        sale.heldPayments = std::move(held);
+    }
+    return QByteArray::fromStdString(sale.toJson().dump(1));
+}
+
+SavedSale CartJournal::cartSale() const {
+    const CartState& state = m_cart.state();
     SavedSale sale;
     sale.userName = call(m_context.userName).toStdString();
     sale.storeCd = call(m_context.storeCd).toStdString();
@@ -245,14 +366,12 @@ QByteArray CartJournal::currentText() const {
     for (const CartProduct& line : state.cartList().items()) {
         sale.lines.push_back({line.product, line.detail});
     }
-    sale.pendingPayment = m_pending;
-    return QByteArray::fromStdString(sale.toJson().dump(1));
+    return sale;
 }
 
 void CartJournal::flush() {
     m_writeTimer.stop();
-    // An earlier run's sale stays as it is until it is answered.
-    if (m_closed || m_saved || m_file.isEmpty()) {
+    if (m_closed || m_file.isEmpty()) {
         return;
     }
     const QByteArray text = currentText();
@@ -288,14 +407,84 @@ void CartJournal::removeFile() {
 }
 
 void CartJournal::close() {
+    finish(true);
+}
+
+void CartJournal::finish(bool ask) {
     if (m_closed) {
         return;
     }
     m_writeTimer.stop();
-    if (!m_saved) {
-        removeFile();
+    // The cart goes with the program; its payment, while its outcome is unknown, does not.
+    m_leaving = true;
+    holdPending();
+    if (ask) {
+        askBeforeQuit();
     }
+    flush();
     m_closed = true;
+}
+
+void CartJournal::askBeforeQuit() {
+    askHeld();
+    if (m_asking.isEmpty()) {
+        return;
+    }
+    // The event loop still runs at aboutToQuit: the answers and a paid order's ticket get a bounded wait.
+    const QDeadlineTimer deadline(Navigator::instance().scaled(kQuitAskMs));
+    QEventLoop wait;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &wait, [&] {
+        const bool printing = std::any_of(m_printing.cbegin(), m_printing.cend(),
+                                          [](const QFuture<void>& job) { return !job.isFinished(); });
+        if ((m_asking.isEmpty() && !printing) || deadline.hasExpired()) {
+            wait.quit();
+        }
+    });
+    tick.start(50);
+    wait.exec();
+}
+
+void CartJournal::askHeld() {
+    const std::string store = call(m_context.storeCd).toStdString();
+    QStringList numbers;
+    for (const PendingPayment& held : m_held) {
+        const QString number = QString::fromStdString(held.merOrderNo);
+        if (!store.empty() && held.storeCd == store && !m_asking.contains(number)) {
+            numbers.append(number);
+        }
+    }
+    for (const QString& number : numbers) {
+        m_asking.insert(number);
+        ErrorHelper::spawn(askHeldPayment(number), "held payment");
+    }
+}
+
+QCoro::Task<void> CartJournal::askHeldPayment(QString merOrderNo) {
+    const QPointer<CartJournal> self(this);
+    const ApiResult<std::optional<OrderInf>> status = co_await PaymentApi::payStatus(merOrderNo);
+    if (!self) {
+        co_return;
+    }
+    self->m_asking.remove(merOrderNo);
+    const auto held = std::find_if(self->m_held.begin(), self->m_held.end(), [&](const PendingPayment& p) {
+        return p.merOrderNo == merOrderNo.toStdString();
+    });
+    if (self->m_closed || held == self->m_held.end()) {
+        co_return;  // settled meanwhile
+    }
+    if (!status.ok) {
+        // No answer is not "unpaid": it stays for this store's next start or login.
+        Log::d(QStringLiteral("未结的付款 %1：查询失败，下次启动或登录时再查").arg(merOrderNo));
+        co_return;
+    }
+    self->m_held.erase(held);
+    if (status.data && *status.data) {
+        self->announcePaid(**status.data, merOrderNo);
+    } else {
+        Log::d(QStringLiteral("未结的付款 %1：未支付").arg(merOrderNo));
+    }
+    self->flush();
 }
 
 void CartJournal::offerSaved() {
@@ -306,11 +495,17 @@ void CartJournal::offerSaved() {
     const QString user = call(m_context.userName);
     const QString store = call(m_context.storeCd);
     if (sale.userName != user.toStdString() || sale.storeCd != store.toStdString()) {
+        // Not offered to another login; a payment of it waits for its own store.
         Log::d(QStringLiteral("上次的购物车属于 %1（%2），当前是 %3（%4）：已丢弃")
                    .arg(QString::fromStdString(sale.userName), QString::fromStdString(sale.storeCd), user,
-                        store));
-        removeFile();
+                        store) +
+               (sale.pendingPayment ? QStringLiteral("，其付款留待查询") : QString()));
+        if (sale.pendingPayment) {
+            hold(*sale.pendingPayment, sale.userName, sale.storeCd);
+        }
         settle();
+        flush();
+        askHeld();
         return;
     }
     if (sale.pendingPayment && !m_paymentChecked) {
@@ -370,18 +565,23 @@ QCoro::Task<void> CartJournal::checkPendingPayment(quint64 generation, QString m
 
 void CartJournal::finishPaidSale(const OrderInf& order) {
     const QString number = QString::fromStdString(m_saved->pendingPayment->merOrderNo);
-    TicketPrinter::printOrder(order, call(m_context.nickName));
     CartState& state = m_cart.state();
     // A sale begun since (there was hardly time) keeps its lines.
     if (state.cartList().items().empty() || state.merOrderNo() == number) {
         m_cart.emptyLines();
         state.setMerOrderNo(QString());
     }
-    removeFile();
-    Log::d(QStringLiteral("上次的订单 %1 已支付：小票已打印，购物车已清空").arg(number));
+    announcePaid(order, number);
+    settle();
+    flush();
+}
+
+void CartJournal::announcePaid(const OrderInf& order, const QString& number) {
+    m_printing.removeIf([](const QFuture<void>& job) { return job.isFinished(); });
+    m_printing.append(TicketPrinter::printOrder(order, call(m_context.nickName)));
+    Log::d(QStringLiteral("上次的订单 %1 已支付：小票已打印").arg(number));
     ToastUtil::showSnackBar(QStringLiteral("上次的订单已支付"), QStringLiteral("订单号 %1").arg(number),
                             ToastUtil::kSuccessGreen, 3000);
-    settle();
 }
 
 void CartJournal::showOffer() {
@@ -422,16 +622,24 @@ void CartJournal::restoreSaved() {
     if (!m_saved) {
         return;
     }
+    std::vector<CartProduct> lines;
+    lines.reserve(m_saved->lines.size());
+    for (const SavedCartLine& line : m_saved->lines) {
+        lines.push_back({line.product, line.detail});
+    }
+    // Never sold at yesterday's prices: today's catalogue decides.
+    if (const std::vector<Product>* catalogue = m_context.catalogue ? m_context.catalogue() : nullptr) {
+        tellRepriced(Cart::reprice(lines, *catalogue));
+    }
+    if (lines.empty()) {
+        discardSaved();  // nothing of it is sold any more
+        return;
+    }
     SavedSale sale = std::move(*m_saved);
     m_saved.reset();  // answered: the dialog's closing is no dismissal
     Navigator::instance().close(std::exchange(m_dialogId, 0));
     const QString number = QString::fromStdString(sale.merOrderNo);
     CartState& state = m_cart.state();
-    std::vector<CartProduct> lines;
-    lines.reserve(sale.lines.size());
-    for (SavedCartLine& line : sale.lines) {
-        lines.push_back({std::move(line.product), std::move(line.detail)});
-    }
     state.setMerOrderNo(number);
     state.setOrderAmt(QString::fromStdString(sale.orderAmt));
     state.setPageMode(QString::fromStdString(sale.pageMode));
@@ -455,11 +663,17 @@ void CartJournal::discardSaved() {
     if (!m_saved) {
         return;
     }
+    const SavedSale sale = std::move(*m_saved);
     m_saved.reset();
     Navigator::instance().close(std::exchange(m_dialogId, 0));
-    removeFile();
+    // The customer may have paid since it was asked about: the payment is asked about before it goes.
+    if (sale.pendingPayment) {
+        hold(*sale.pendingPayment, sale.userName, sale.storeCd);
+    }
     Log::d(QStringLiteral("上次的购物车已丢弃"));
     settle();
+    flush();
+    askHeld();
 }
 
 void CartJournal::settle() {

@@ -2,7 +2,9 @@
 
 #include "core/base/Navigator.h"
 #include "core/support/Log.h"
+#include "core/support/Masked.h"
 #include "http/PaymentApi.h"
+#include "session/Session.h"
 #include "utils/ToastUtil.h"
 
 namespace {
@@ -16,6 +18,13 @@ QString numberOrDash(const std::optional<Num>& value) {
 }
 
 }  // namespace
+
+MemberLookup::MemberLookup(QObject* parent) : QObject(parent) {
+    connect(&Session::instance(), &Session::ended, this, [this] {
+        closeDialog();
+        clearChosen();
+    });
+}
 
 void MemberLookup::setInputText(const QString& text) {
     if (m_inputText != text) {
@@ -47,7 +56,7 @@ void MemberLookup::key(const QString& digit) {
     if (digit.isEmpty()) {
         return;  // the key left of "0"
     }
-    Log::d(digit);
+    Log::d(Masked::stars(digit));  // the keys in order would spell the phone
     setInputText(m_inputText + digit);
 }
 
@@ -59,9 +68,13 @@ void MemberLookup::backspace() {
 
 void MemberLookup::search(const QString& text) {
     Log::d(PaymentApi::isPhoneNumber(text) ? QStringLiteral("手机号") : QStringLiteral("二维码"));
+    const quint64 session = Session::instance().generation();
     PaymentApi::searchMember(
         this, text,
-        [this](const MemberInfo& member) {
+        [this, session](const MemberInfo& member) {
+            if (!Session::instance().current(session)) {
+                return;  // another store's member
+            }
             Log::d(QStringLiteral("会员信息: ") + PaymentApi::maskedMember(member));
             ToastUtil::showSuccessToast(QStringLiteral("搜索成功"), 300);
             setSearchedMember(member);
@@ -70,7 +83,8 @@ void MemberLookup::search(const QString& text) {
             Log::d(message);
             ToastUtil::showFailToast(message);
         });
-    Log::d(QStringLiteral("searchMemberInfo:") + text);
+    Log::d(QStringLiteral("searchMemberInfo:") +
+           (PaymentApi::isPhoneNumber(text) ? Masked::phone(text) : text));
 }
 
 bool MemberLookup::chooseSearched() {

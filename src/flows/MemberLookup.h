@@ -21,7 +21,8 @@ class MemberLookup : public QObject {
     Q_PROPERTY(QVariantMap memberStrip READ memberStrip NOTIFY chosenMemberChanged)
 
 public:
-    using QObject::QObject;
+    // Forgets everything when the session ends.
+    explicit MemberLookup(QObject* parent = nullptr);
 
     const QString& inputText() const { return m_inputText; }
     void setInputText(const QString& text);

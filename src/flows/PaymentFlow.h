@@ -9,11 +9,15 @@
 #include <QSet>
 #include <QTimer>
 
-#include <functional>
-
-// Taking payment for one order: the scan popup (debounced code, the payment request, the status loop
-// bound to the order), cash and the member's balance. What differs between the pages that take
-// money is the policy: which order is paid, how it is made, and what a paid order leads to.
+// Taking money for one order: the customer's code (the pay popup, the debounced input, the payment
+// request and the status loop), cash and the member's balance. It is the only code that sends a payment
+// or asks whether one went through. The page that takes money is a Sale (which order, how it is made,
+// what its paid order leads to); the mode says how the counter and the table checkout differ on screen.
+// The flow owns every popup, dialog and overlay it opens, and closes them by their ids.
+//
+// Money is never announced before the service reads the order back as paid, and an answer about money is
+// never dropped: a payment whose outcome is unknown (no answer, a deadline, a wait left by the cashier)
+// leaves its order "unsettled", and the next payment of that order first asks how it stands.
 class PaymentFlow : public QObject {
     Q_OBJECT
     // What the pay popup shows.
@@ -21,59 +25,89 @@ class PaymentFlow : public QObject {
     Q_PROPERTY(QString orderAmt READ orderAmt NOTIFY orderChanged)
     Q_PROPERTY(bool paySucceeded READ paySucceeded NOTIFY orderChanged)
     Q_PROPERTY(QString inputText READ inputText NOTIFY inputTextChanged)
-    // A payment is under way: the cart and the buttons that change it or pay do nothing.
+    // A payment is under way: the buttons that change the order or take money do nothing.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    // "支付中" or "等待用户支付" covers the popup: its code input takes no keystrokes.
+    // A code is on its way or its order is being asked about: the popup's input takes no keystrokes.
     Q_PROPERTY(bool codeLocked READ codeLocked NOTIFY busyChanged)
+    // "等待用户支付": the customer still has to confirm on the phone.
+    Q_PROPERTY(bool waitingForCustomer READ waitingForCustomer NOTIFY busyChanged)
 
 public:
     static constexpr int kDebounceMs = 1000;
-    enum class Way { code, cash, balance };
+    // An order whose accepted code payment was left before it read paid is still watched this long.
+    static constexpr int kWatchMs = 120000;
+    // The checkout's success message follows the pages it closes.
+    static constexpr int kCheckoutSuccessDelayMs = 300;
 
-    struct Policy {
-        std::function<QString()> merOrderNo;
-        std::function<QString()> orderAmt;
-        // What the member's balance must cover.
-        std::function<double()> payable;
-        std::function<bool()> paySucceeded;
-        std::function<void(bool)> setPaySucceeded;
-        // Whether the sale can be paid at all (the cart's money reads); says why when not.
-        std::function<bool()> canSell;
-        // A new sale starts: the order number is forgotten before the order is made.
-        std::function<void()> startSale;
-        // Makes the order to pay; returns the snack bar it showed (0: none), which the flow closes.
-        std::function<QCoro::Task<int>()> prepare;
-        // The sale was left ("取消支付" / "继续点单").
-        std::function<void()> leaveSale;
-        std::function<void()> printTicket;
-        // The paid order's consequences (the counter empties its cart).
-        std::function<void(Way)> finishSale;
-        // Whether a tap outside the pay popup (or its close mark) closes it.
-        bool dismissOnTapOutside = false;
-        // The amount as the payment request carries it; without it, the amount's text.
-        std::function<Json()> amount;
-        // Given, an accepted code goes on the checkout's way: "支付中" stays up while the order is asked
-        // about (at once, then every second), "等待用户支付" only when the customer must confirm, and both
-        // offer "取消", which ends the asking. The order read paid comes here (waited: that overlay was up).
-        std::function<void(OrderInf order, bool waited)> paidOrder;
-        // Given, a payment request that failed ends here instead of in a snack bar.
-        std::function<void(const QString& message)> requestFailed;
+    enum class Mode { counter, checkout };
+    enum class Way { code, cash, balance };
+    Q_ENUM(Way)
+
+    // An order the service read back as paid.
+    struct Paid {
+        QString merOrderNo;
+        Way way = Way::code;
+        OrderInf order;
+        // The sale still holds this order (it was not left for another meanwhile).
+        bool current = true;
+        // Paid by code while "等待用户支付" showed, or after the popup was left: the checkout stays.
+        bool waited = false;
     };
 
-    PaymentFlow(MemberLookup& lookup, Policy policy, QObject* parent = nullptr);
+    // The page side of a sale.
+    class Sale {
+    public:
+        virtual ~Sale() = default;
+        // The order to pay, "" while there is none.
+        virtual QString merOrderNo() const = 0;
+        // Its amount as shown; "" when there is nothing to pay.
+        virtual QString orderAmt() const = 0;
+        // The amount as the payment request carries it.
+        virtual Json amount() const = 0;
+        // What a member's balance must cover.
+        virtual double payable() const = 0;
+        // Whether the sale can be paid at all; says why when not.
+        virtual bool canSell() { return true; }
+        // A new payment begins: keepOrder says the order's earlier payment is unsettled, so the same
+        // order is paid again rather than a new one.
+        virtual void startSale(bool keepOrder) { Q_UNUSED(keepOrder); }
+        // Makes the order ready to pay (the counter places its cart, the checkout waits for a discount on
+        // its way). Returns the snack bar it showed (closed by the flow), or nothing when the sale cannot
+        // go on.
+        virtual QCoro::Task<std::optional<int>> prepare() { co_return 0; }
+        // What a paid order leads to: its ticket, the sale's state, the pages.
+        virtual void paid(const Paid& paid) = 0;
+        // The popup was left ("取消支付", "继续点单", a tap outside); unsettled: its order may still be paid.
+        virtual void left(bool unsettled) { Q_UNUSED(unsettled); }
+        // A payment request that got no answer at all (the checkout leaves its page).
+        virtual void requestFailed(Way way) { Q_UNUSED(way); }
+    };
 
-    QString merOrderNo() const { return m_policy.merOrderNo(); }
-    QString orderAmt() const { return m_policy.orderAmt(); }
-    bool paySucceeded() const { return m_policy.paySucceeded(); }
+    PaymentFlow(Mode mode, MemberLookup& lookup, Sale& sale, QObject* parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    QString merOrderNo() const;
+    QString orderAmt() const { return m_paySucceeded ? m_paidAmount : m_sale.orderAmt(); }
+    bool paySucceeded() const { return m_paySucceeded; }
     const QString& inputText() const { return m_lookup.inputText(); }
-    bool polling() const { return m_polling.running(); }
     bool busy() const;
-    bool codeLocked() const { return m_scanSending || m_polling.running(); }
-    // The order number changed: a status loop of another order ends.
+    bool codeLocked() const { return m_step == Step::sending || m_polling.running(); }
+    bool waitingForCustomer() const { return m_waitingId != 0; }
+    bool polling() const { return m_polling.running(); }
+    // An order left while its payment was accepted is still asked about.
+    bool watching() const { return m_watch.running(); }
+    // Whether a payment of this order may have gone through without the program knowing.
+    bool unsettled(const QString& merOrderNo) const {
+        return !merOrderNo.isEmpty() && merOrderNo == m_unsettled;
+    }
+    // The sale's order number changed: a status loop of another order ends.
     void orderNumberChanged();
 
-    // "扫码收款": the order is made, then the pay popup.
-    QCoro::Task<void> scanPayment();
+    // The pay buttons: a code (the order is made, then the popup), cash, the member's balance.
+    QCoro::Task<void> pay(Way way);
+    void startPay(Way way);
+
+    // The pay popup.
     int showPayPopup();
     int payPopupId() const { return m_payPopupId; }
     // The popup's input as the cashier (or a hand scanner) changed it: one payment a second after the
@@ -82,68 +116,97 @@ public:
     void clearInput();
     // "摄像头扫": the camera page's code, when it brings one, is paid with.
     void scanWithCamera();
-    // The popup's bottom button ("取消支付" / "继续点单").
+    // The popup's bottom button ("取消支付" / "继续点单"); nothing while a code is on its way.
     void leavePayPopup();
-    // Sends a scan payment for the current order; accepted, the order is polled until paid.
+    // Sends a code payment for the sale's order.
     void payment(const QString& code);
 
-    // "现金收款" and "余额支付".
-    QCoro::Task<void> paymentOutLine();
-    QCoro::Task<void> paymentBalance();
-    // "支付" in the member dialog: the searched member is attached and pays from the balance.
+    // "支付" in the counter's member dialog: the searched member is attached and pays from the balance.
     void payWithMember();
 
-    // Whether the order's last cash or balance payment got no answer: the sale's next payment must pay
-    // this order, not a new one.
-    bool awaitsAnswer(const QString& merOrderNo) const {
-        return !merOrderNo.isEmpty() && merOrderNo == m_unansweredOrder;
-    }
+    // The session ends (log-out, an expired login, another account): every popup of the flow closes and
+    // nothing of the sale is kept; answers still on their way find nothing to act on.
+    void reset();
 
 Q_SIGNALS:
     void orderChanged();
     void inputTextChanged();
     void busyChanged();
-    // A payment code for the order is about to be sent (the code itself is not told: it is the
-    // customer's).
-    void codePaymentSent(const QString& merOrderNo, const QString& amount);
+    // A payment request for the order is about to leave (the code itself is not told: it is the
+    // customer's). amount: as the request carries it.
+    void moneyRequestSent(const QString& merOrderNo, PaymentFlow::Way way, const QString& amount);
+    // The order's payment has a final answer: read paid, or refused by the service.
+    void moneySettled(const QString& merOrderNo);
 
 private:
-    // A snack bar of this flow's own, closed with what it opened.
+    enum class Step { idle, preparing, sending, checking, choosing, attaching };
+    enum class Standing { paid, notPaid, unknown };
+
+    // One step of the sale at a time; the step ends with the scope, however it ends.
+    class StepScope;
+
+    void setStep(Step step);
+    void updateBusy();
+    bool current(quint64 session) const { return session == m_session; }
+    // Snack bars and toasts of this flow.
     void showSnackBar(const QString& title, const QString& message, const QColor& color, int durationMs);
     void closeOpened();
-    void finishOfflinePayment(const QString& response, Way way);
-    // The balance payment of the order, whose member is attached.
-    void sendBalancePayment(const QString& number);
-    // Says whether busy() changed since the last call.
-    void updateBusy();
+    int showLoading(const QString& text, bool cancelClosesOnly);
+    void closeLoading(int& id);
+
+    // The way's own steps.
+    QCoro::Task<void> payByCode();
+    QCoro::Task<void> payByCash();
+    QCoro::Task<void> payByBalance();
+    int showCashDialog();
+    QCoro::Task<void> sendCash(QString number, int dialogId);
+    QCoro::Task<void> sendBalance(QString number);
+    QCoro::Task<void> sendCode(QString number, QString code);
+    void codeAccepted(const QString& number, bool waiting, int paying);
+    void codeRefused(const QString& message, int paying);
+    void codeFailed(const QString& number, int code, const QString& message, int paying);
+
+    // Asks how an unsettled order stands; a paid one is taken as paid.
+    QCoro::Task<Standing> resolve(QString number);
+    // Reads the order back after the service took the payment; only a paid order is announced.
+    QCoro::Task<bool> readBack(QString number, Way way, quint64 session);
+    void takePaid(OrderInf order, Way way, bool waited);
+    void announce(const Paid& paid);
+    // A payment request ended without an answer or with one.
+    void noteUnanswered(const QString& number, Way way);
+    void noteSettled(const QString& number);
+    // The customer may still confirm a left payment: asked about in the background for a while.
+    void watch(const QString& number);
+    // "取消" on the checkout's "支付中" or "等待用户支付" while its order is asked about.
+    void checkingCancelled();
     void stopPolling();
-    // The checkout's asking ends: its overlays go, the popup stays.
-    void stopChecking();
-    void checkoutAnswer(const PayAnswer& answer, const QString& number, int paying);
+    void popupGone();
 
-    // How far a balance payment has come since its dialog opened.
-    enum class Balance { none, choosing, attaching, paying };
-
+    const Mode m_mode;
     MemberLookup& m_lookup;
-    Policy m_policy;
+    Sale& m_sale;
+    Step m_step = Step::idle;
+    bool m_wasBusy = false;
+    quint64 m_session = 0;
     QTimer m_payCodeTimer;
     PayPolling m_polling;
+    PayPolling m_watch;
+    QTimer m_watchEnd;
     int m_payPopupId = 0;
-    int m_loadingId = 0;
     int m_payingId = 0;
     int m_waitingId = 0;
+    int m_cashDialogId = 0;
+    int m_memberDialogId = 0;
+    bool m_paySucceeded = false;
+    QString m_paidNumber;
+    QString m_paidAmount;
     QString m_memberDialogOrderNo;
-    QSet<int> m_opened;  // overlays and snack bars this flow opened and has not closed yet
-    // A code, cash or balance payment sent again after no answer is the same payment.
+    QSet<int> m_opened;  // snack bars of this flow not closed yet
+    // The order whose payment's outcome is unknown, and how it was paid.
+    QString m_unsettled;
+    Way m_unsettledWay = Way::code;
+    // A payment sent again after no answer is the same payment.
     RetryId m_codeId;
     RetryId m_cashId;
     RetryId m_balanceId;
-    // The order whose cash or balance payment got no answer: it may be paid, so the next try pays that
-    // order again with the same request (a balance payment without attaching the member first).
-    QString m_unansweredOrder;
-    bool m_creating = false;
-    bool m_scanSending = false;
-    bool m_cashRunning = false;
-    Balance m_balance = Balance::none;
-    bool m_wasBusy = false;
 };

@@ -6,6 +6,7 @@
 #include "http/OrderApi.h"
 #include "http/StoreApi.h"
 #include "http/UserApi.h"
+#include "session/Session.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
 
@@ -51,7 +52,7 @@ std::optional<QString> StartOfDayLoad::handleProfile(Json profile) {
 
 QCoro::Task<void> StartOfDayLoad::fetchData() {
     const QString token = SpUtil::getToken();
-    if (m_latestRunning && token == m_latestToken) {
+    if (m_latestRunning && token == m_latestToken && Session::instance().current(m_latestSession)) {
         co_return;  // this sign-in's load is under way: nothing is asked twice
     }
     ++m_loadsStarted;
@@ -63,9 +64,12 @@ QCoro::Task<void> StartOfDayLoad::fetchData() {
     const quint64 load = ++m_latest;
     m_latestRunning = true;
     m_latestToken = token;
+    m_latestSession = Session::instance().generation();
     // The sink is asked after every answer: when the program (or a test) tears the states down
-    // meanwhile, the load ends.
-    const auto alive = [self, sink] { return self && self->m_sink == sink && sink->alive(); };
+    // meanwhile, or the login it loads for has ended, the load ends.
+    const auto alive = [self, sink, session = m_latestSession] {
+        return self && self->m_sink == sink && sink->alive() && Session::instance().current(session);
+    };
     ++m_loadsRunning;
     struct Running {
         QPointer<StartOfDayLoad> owner;

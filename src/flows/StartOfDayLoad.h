@@ -89,4 +89,5 @@ private:
     quint64 m_latest = 0;
     bool m_latestRunning = false;
     QString m_latestToken;
+    quint64 m_latestSession = 0;
 };

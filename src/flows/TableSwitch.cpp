@@ -5,46 +5,41 @@
 
 namespace {
 
-bool sameTable(const TableStatus& a, const TableStatus& b) {
-    return a.tableInd == b.tableInd && a.merOrderNo == b.merOrderNo;
-}
+// One number per switch begun: an answer for an earlier one finds a later number and does nothing.
+quint64 latestSwitch = 0;
 
 }  // namespace
 
-QCoro::Task<void> TableSwitch::changeTable(TableStatus table, Cart& cart, Target target) {
-    const TableStatus previous = target.currentTable();
+QCoro::Task<bool> TableSwitch::changeTable(TableStatus table, Cart& cart, Target& target) {
+    const quint64 mine = ++latestSwitch;
     CartState& state = cart.state();
-    const QString previousNumber = state.merOrderNo();
-    target.setTable(table);
     if (table.merOrderNo && !table.merOrderNo->empty()) {
         QString number = QString::fromStdString(*table.merOrderNo);
-        state.setMerOrderNo(number);
-        ApiResult<OrderInf> found = co_await OrderApi::get(std::move(number));
-        if (!sameTable(target.currentTable(), table)) {
-            co_return;  // another table was chosen meanwhile
+        ApiResult<OrderInf> found = co_await OrderApi::get(number);
+        if (mine != latestSwitch) {
+            co_return false;  // another table was chosen meanwhile
         }
-        if (!found.ok) {
-            // The previous table's lines must not stay under this table's order number.
-            target.setTable(previous);
-            state.setMerOrderNo(previousNumber);
-            target.tableChanged();
-            ToastUtil::showFailToast(QStringLiteral("切换餐桌失败：") + found.message);
-            co_return;
+        if (!found.ok || !found.data) {
+            // Nothing changed yet: the previous table stays current with its lines.
+            const QString why = found.ok ? QStringLiteral("订单不存在") : found.message;
+            ToastUtil::showFailToast(QStringLiteral("订单加载失败：") + why);
+            co_return false;
         }
-        if (!found.data) {
-            throw RecordError("OrderInf: no order");
-        }
+        target.showTable(table);
+        state.setMerOrderNo(QString::fromStdString(*table.merOrderNo));
         if (found.data->orderDetailList) {
             cart.takeOrderLines(*found.data->orderDetailList);
         }
-        target.setOrder(std::move(*found.data));
+        target.showOrder(std::move(*found.data));
         state.cartList().refresh();
         target.tableChanged();
-        co_return;
+        co_return true;
     }
+    target.showTable(table);
     state.cartList().edit().clear();
     state.setMerOrderNo(QString());
     cart.refreshPrice();
     state.cartList().refresh();
     target.tableChanged();
+    co_return true;
 }

@@ -6,21 +6,23 @@
 
 #include <QCoroTask>
 
-#include <functional>
-
-// Serving another table: it becomes the current one, and its order's lines become the cart (an empty
-// cart without an order). When the order cannot be read, the previous table stays current with its
-// cart; an answer that comes after another switch changes nothing.
+// Serving another table: once its order has been read, it becomes the current table and its order's
+// lines become the cart (an empty cart without an order). When the order cannot be read, the previous
+// table stays current with its cart and the cashier hears why; an answer that comes after another switch
+// changes nothing.
 class TableSwitch {
 public:
     // Where the current table and order are kept.
-    struct Target {
-        std::function<TableStatus()> currentTable;
-        std::function<void(const TableStatus&)> setTable;
-        std::function<void(OrderInf)> setOrder;
+    class Target {
+    public:
+        virtual ~Target() = default;
+        virtual TableStatus shownTable() const = 0;
+        virtual void showTable(const TableStatus& table) = 0;
+        virtual void showOrder(OrderInf order) = 0;
         // The table's record changed in place: whoever shows it redraws.
-        std::function<void()> tableChanged;
+        virtual void tableChanged() = 0;
     };
 
-    static QCoro::Task<void> changeTable(TableStatus table, Cart& cart, Target target);
+    // True when the table is the current one now.
+    static QCoro::Task<bool> changeTable(TableStatus table, Cart& cart, Target& target);
 };

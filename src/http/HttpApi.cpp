@@ -2,6 +2,7 @@
 
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
+#include "core/support/Masked.h"
 #include "utils/AppConfig.h"
 #include "utils/DeviceUtil.h"
 #include "utils/SpUtil.h"
@@ -66,41 +67,75 @@ void mask(Json& object, const char* key) {
     }
 }
 
-// Arms the connect time-out: it runs until the request has reached the server.
+// The time limits of one request: the connect time-out runs until the request has reached the server;
+// from then on the request's deadline runs until the answer is complete. Either ends the request as a
+// time-out, so nothing waits for a service that took the request and never answers.
 struct ConnectGuard {
     QTimer timer;
+    QTimer deadline;
     bool timedOut = false;
+    bool pastDeadline = false;
 
-    explicit ConnectGuard(QNetworkReply* reply) {
+    ConnectGuard(QNetworkReply* reply, int deadlineMs) {
         timer.setSingleShot(true);
+        deadline.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, reply, [this, reply] {
             timedOut = true;
             reply->abort();
         });
-        QObject::connect(reply, &QNetworkReply::requestSent, &timer, &QTimer::stop);
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
+        QObject::connect(&deadline, &QTimer::timeout, reply, [this, reply] {
+            pastDeadline = true;
+            reply->abort();
+        });
+        const auto reached = [this, deadlineMs] {
+            timer.stop();
+            if (!deadline.isActive() && !pastDeadline) {
+                deadline.start(deadlineMs);
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::requestSent, &timer, reached);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, reached);
         timer.start(AppConfig::connectTimeoutMs());
+    }
+    void stop() {
+        timer.stop();
+        deadline.stop();
+    }
+    HttpApi::FailureKind kind(const QNetworkReply& reply) const {
+        if (timedOut) {
+            return HttpApi::FailureKind::connectTimeout;
+        }
+        if (pastDeadline) {
+            return HttpApi::FailureKind::receiveTimeout;
+        }
+        return reply.error() == QNetworkReply::OperationCanceledError ? HttpApi::FailureKind::cancel
+                                                                      : HttpApi::FailureKind::other;
     }
 };
 
+// Reads may take this long once sent; whatever changes an order or money a little longer.
+int deadlineFor(Method method) {
+    return method == Method::get || method == Method::head ? AppConfig::readDeadlineMs()
+                                                           : AppConfig::changeDeadlineMs();
+}
+
 // A reply that ended without any HTTP answer: the failure the pages see, the toast and the log line.
 // why: what went wrong when the reply itself does not say.
-NetError transportFailure(QNetworkReply* reply, bool connectTimedOut, const HttpApi::Fail& fail,
+NetError transportFailure(QNetworkReply* reply, HttpApi::FailureKind kind, const HttpApi::Fail& fail,
                           const QString& why = {}) {
-    const HttpApi::FailureKind kind = connectTimedOut ? HttpApi::FailureKind::connectTimeout
-                                      : reply->error() == QNetworkReply::OperationCanceledError
-                                          ? HttpApi::FailureKind::cancel
-                                          : HttpApi::FailureKind::other;
     // Qt names the address in some of its messages.
     const QString underlying = why.isEmpty() ? HttpApi::maskedPath(reply->errorString()) : why;
     const NetError error = HttpApi::handleException(kind, underlying);
     if (fail) {
         fail(error.code, error.message);
     }
-    Log::d(QStringLiteral("error =====> message: ") +
-           (connectTimedOut ? QStringLiteral("Connecting timed out") : underlying) +
-           QStringLiteral(",\ntype:") + QString::fromLatin1(kindName(kind)) +
-           QStringLiteral(",\nresponse:null") + QStringLiteral(", \nerror:") + underlying);
+    const QString message =
+        kind == HttpApi::FailureKind::connectTimeout   ? QStringLiteral("Connecting timed out")
+        : kind == HttpApi::FailureKind::receiveTimeout ? QStringLiteral("No answer in time")
+                                                       : underlying;
+    Log::d(QStringLiteral("error =====> message: ") + message + QStringLiteral(",\ntype:") +
+           QString::fromLatin1(kindName(kind)) + QStringLiteral(",\nresponse:null") +
+           QStringLiteral(", \nerror:") + underlying);
     return error;
 }
 
@@ -262,22 +297,29 @@ QString HttpApi::maskedBody(const QString& path, JsonElement body) {
         if (path.contains(QLatin1String("/user/profile"))) {
             mask(data, "ext5");
         }
-        if (path.contains(QLatin1String("/member/basic"))) {
-            for (const char* key : {"loginPwd", "payPwd", "pwdKey"}) {
-                mask(data, key);
-            }
-        }
     }
-    return QString::fromStdString(json.dump());
+    // Members and orders: whichever answer carries them.
+    return QString::fromStdString(maskedForLog(std::move(json)).dump());
 }
 
 QString HttpApi::maskedPath(const QString& text) {
     static const QRegularExpression reset(QStringLiteral("(/user/shortPwd/reset/)[^/?#\\s]*"));
+    static const QRegularExpression phone(QStringLiteral("[?&]phone=([^&#\\s]*)"));
     QString masked = text;
-    return masked.replace(reset, QStringLiteral("\\1****"));
+    masked.replace(reset, QStringLiteral("\\1****"));
+    // From the end, so that the earlier offsets still hold.
+    QList<QRegularExpressionMatch> found;
+    for (auto it = phone.globalMatch(masked); it.hasNext();) {
+        found.prepend(it.next());
+    }
+    for (const QRegularExpressionMatch& match : std::as_const(found)) {
+        masked.replace(match.capturedStart(1), match.capturedLength(1),
+                       Masked::phone(QUrl::fromPercentEncoding(match.captured(1).toUtf8())));
+    }
+    return masked;
 }
 
-void HttpApi::loginExpired(const QNetworkReply& reply) {
+void HttpApi::loginExpired(const QNetworkReply& reply, const QString& message) {
     // Only the login the request went out with has expired: a late answer to a request of an earlier
     // login (or of none) must not sign out the cashier who has signed in since.
     if (reply.request().rawHeader("authorization") != "Bearer " + SpUtil::getToken().toUtf8()) {
@@ -286,7 +328,7 @@ void HttpApi::loginExpired(const QNetworkReply& reply) {
     }
     Log::d(QStringLiteral("token失效"));
     SpUtil::removeToken();
-    Q_EMIT HttpEvents::instance().loginExpired();
+    Q_EMIT HttpEvents::instance().loginExpired(message);
 }
 
 QByteArray HttpApi::newRequestId() {
@@ -337,7 +379,7 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
     QNetworkReply* reply = start(method, path, params, requestId);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
-    ConnectGuard guard(reply);
+    ConnectGuard guard(reply, deadlineFor(method));
     if (cancel) {
         QObject::connect(cancel, &CancelToken::cancelled, reply, &QNetworkReply::abort);
     }
@@ -349,17 +391,17 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &pieces] { pieces.take(*reply); });
     co_await qCoro(reply).waitForFinished();
     QObject::disconnect(reading);
-    guard.timer.stop();
+    guard.stop();
 
     if (brokenOff(reply)) {
-        transportFailure(reply, guard.timedOut, fail);
+        transportFailure(reply, guard.kind(*reply), fail);
         co_return Body();
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     pieces.take(*reply);
     bytesReceived += pieces.size();
     if (const qint64 missing = missingBytes(*reply, pieces.size()); missing > 0) {
-        transportFailure(reply, false, fail,
+        transportFailure(reply, HttpApi::FailureKind::other, fail,
                          QStringLiteral("the answer broke off %1 bytes before its end").arg(missing));
         co_return Body();
     }
@@ -398,7 +440,7 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
     }
 
     if (status == 200 && code == 401) {
-        loginExpired(*reply);
+        loginExpired(*reply, message.value_or(QString()));
     }
     if (status != 200 || code != 0) {
         if (fail) {
@@ -477,7 +519,7 @@ void HttpApi::send(const QObject* context, Method method, QString path, std::opt
 QCoro::Task<QNetworkReply*> HttpApi::requestStream(Method method, QString path, std::optional<Json> params,
                                                    StreamSuccess success, Fail fail) {
     QNetworkReply* reply = start(method, path, params);
-    ConnectGuard guard(reply);
+    ConnectGuard guard(reply, AppConfig::readDeadlineMs());
     if (!reply->isFinished() && !answered(reply)) {
         // Whichever comes first: the headers, or the end of a reply that never got any.
         ReplyWaiter waiter;
@@ -486,9 +528,9 @@ QCoro::Task<QNetworkReply*> HttpApi::requestStream(Method method, QString path, 
                          Qt::QueuedConnection);
         co_await qCoro(&waiter, &ReplyWaiter::ready);
     }
-    guard.timer.stop();
+    guard.stop();
     if (!answered(reply)) {
-        transportFailure(reply, guard.timedOut, fail);
+        transportFailure(reply, guard.kind(*reply), fail);
         reply->deleteLater();
         co_return static_cast<QNetworkReply*>(nullptr);
     }
@@ -502,7 +544,7 @@ QCoro::Task<QNetworkReply*> HttpApi::requestStream(Method method, QString path, 
         const QJsonObject envelope = QJsonDocument::fromJson(reply->readAll()).object();
         const int code = envelope.value(QStringLiteral("code")).toInt(status == 200 ? -1 : status);
         if (code == 401 || status == 401) {
-            loginExpired(*reply);
+            loginExpired(*reply, envelope.value(QStringLiteral("message")).toString());
         }
         if (fail) {
             fail(code, envelope.value(QStringLiteral("message")).toString(QStringLiteral("未知错误")));

@@ -87,8 +87,8 @@ class HttpEvents : public QObject {
 public:
     static HttpEvents& instance();
 Q_SIGNALS:
-    // The service answered 401: the login is gone.
-    void loginExpired();
+    // The service answered 401: the login is gone. message: what the service said, if anything.
+    void loginExpired(const QString& message);
     // A transport failure the cashier should hear about ("请检查网络").
     void notice(const QString& text);
 };
@@ -151,10 +151,11 @@ public:
     // The headers of every request, in order, read anew each time.
     static QList<QPair<QByteArray, QByteArray>> _headerToken();
     static NetError handleException(FailureKind kind, const QString& underlying);
-    // The result line's body: its JSON with the secrets of the login, profile and member answers masked.
+    // The result line's body: the login's and the profile's secrets masked, and everywhere the member's
+    // credentials, phone and name and any payment code.
     static QString maskedBody(const QString& path, JsonElement body);
     // A path or message for the log: the digits of a new numeric password ("/user/shortPwd/reset/…") as
-    // stars.
+    // stars, a member's phone ("?phone=…") masked.
     static QString maskedPath(const QString& text);
 
 private:
@@ -162,7 +163,7 @@ private:
                                 const QByteArray& requestId = {});
     // The answer said the login expired: the token goes and the login page comes, when the request
     // carried the current token.
-    static void loginExpired(const QNetworkReply& reply);
+    static void loginExpired(const QNetworkReply& reply, const QString& message);
 };
 
 // The "x-request-id" of an action the cashier may repeat (an order, a payment, a refund). Sent again

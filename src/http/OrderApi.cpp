@@ -81,7 +81,13 @@ QCoro::Task<ApiResult<OrderInf>> OrderApi::get(QString merOrderNo) {
     const ApiReply reply = co_await HttpApi::call(Method::get, std::move(path));
     ApiResult<OrderInf> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
     if (reply.ok && reply.data) {
-        result.data = OrderInf::fromJson(*reply.data);
+        try {
+            result.data = OrderInf::fromJson(*reply.data);
+        } catch (const RecordError& error) {
+            // An order that does not read is no answer the caller can use: it fails like one.
+            Log::d(QStringLiteral("订单无法读取: ") + QString::fromUtf8(error.what()));
+            result = {false, kUnreadableOrder, QStringLiteral("订单数据有误"), std::nullopt, 0};
+        }
     }
     co_return result;
 }

@@ -38,7 +38,9 @@ public:
     static QCoro::Task<ApiResult<Done>> update(OrderInf order);
     // POST "/order/addGoods": a further batch of dishes for a table's order, once per request id.
     static QCoro::Task<ApiResult<Done>> addGoods(OrderInf order, QByteArray requestId);
-    // GET "/order/<number>"; data is empty when the service has no order to give.
+    // GET "/order/<number>"; data is empty when the service has no order to give. An order that does not
+    // read fails with this code (like a body that is no answer).
+    static constexpr int kUnreadableOrder = 10005;
     static QCoro::Task<ApiResult<OrderInf>> get(QString merOrderNo);
     // POST "/order/discount": the order with its manual discount (the whole record, lines included).
     static QCoro::Task<ApiResult<Done>> discount(OrderInf order);

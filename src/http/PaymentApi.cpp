@@ -7,13 +7,23 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+namespace {
+
+// An answer's text form for the log, masked as the result line is.
+QString loggedText(JsonElement data) {
+    return QString::fromStdString(
+        data.is_object() || data.is_array() ? maskedForLog(toOrderedJson(data)).dump() : textFormOf(data));
+}
+
+}  // namespace
+
 PayAnswer PayAnswer::read(const std::optional<JsonElement>& data) {
     PayAnswer answer;
     if (!data) {
         answer.raw = QStringLiteral("null");
         return answer;
     }
-    answer.raw = QString::fromStdString(textFormOf(*data));
+    answer.raw = loggedText(*data);
     if (!data->is_object()) {
         return answer;
     }
@@ -42,14 +52,16 @@ Json PaymentApi::payBody(const QString& merOrderNo, const std::optional<QString>
     return body;
 }
 
-void PaymentApi::pay(const QObject* context, Json body, QByteArray requestId,
-                     std::function<void(const PayAnswer&)> onAnswer, HttpApi::Fail onFail) {
-    HttpApi::send(
-        context, Method::post, kPaymentPath, std::move(body),
-        [onAnswer = std::move(onAnswer)](std::optional<JsonElement> data) {
-            onAnswer(PayAnswer::read(data));
-        },
-        std::move(onFail), std::move(requestId));
+QCoro::Task<ApiResult<PayAnswer>> PaymentApi::payment(Json body, QByteArray requestId) {
+    QString path = kPaymentPath;
+    std::optional<Json> params = std::move(body);
+    const ApiReply reply =
+        co_await HttpApi::call(Method::post, std::move(path), std::move(params), std::move(requestId));
+    ApiResult<PayAnswer> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
+    if (reply.ok) {
+        result.data = PayAnswer::read(reply.data);
+    }
+    co_return result;
 }
 
 QCoro::Task<std::optional<OrderInf>> PaymentApi::paidOrder(QString merOrderNo) {
@@ -87,7 +99,7 @@ QCoro::Task<ApiResult<QString>> PaymentApi::payOutLine(QString merOrderNo, QByte
         co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId));
     ApiResult<QString> result{reply.ok, reply.code, reply.message, std::nullopt, 0};
     if (reply.ok) {
-        result.data = reply.data ? QString::fromStdString(textFormOf(*reply.data)) : QStringLiteral("null");
+        result.data = reply.data ? loggedText(*reply.data) : QStringLiteral("null");
     }
     co_return result;
 }
@@ -130,11 +142,5 @@ void PaymentApi::attachMember(const QObject* context, const QString& merOrderNo,
 }
 
 QString PaymentApi::maskedMember(const MemberInfo& member) {
-    Json json = member.toJson();
-    for (const char* secret : {"loginPwd", "payPwd", "pwdKey"}) {
-        if (json.contains(secret) && !json[secret].is_null()) {
-            json[secret] = maskedSecret(json[secret]);
-        }
-    }
-    return QString::fromStdString(json.dump());
+    return QString::fromStdString(maskedForLog(member.toJson()).dump());
 }

@@ -35,10 +35,8 @@ public:
     // {merOrderNo, qrCode (only with a code), payType, amount}.
     static Json payBody(const QString& merOrderNo, const std::optional<QString>& qrCode,
                         const QString& payType, Json amount);
-    // POST "/payment", not awaited; the answer is dropped once the context is gone.
-    // requestId: one per payment the cashier makes; a repeat is charged once.
-    static void pay(const QObject* context, Json body, QByteArray requestId,
-                    std::function<void(const PayAnswer&)> onAnswer, HttpApi::Fail onFail);
+    // POST "/payment". requestId: one per payment the cashier makes; a repeat is charged once.
+    static QCoro::Task<ApiResult<PayAnswer>> payment(Json body, QByteArray requestId);
     // One status query: the order when it is paid ("0000"); a failed query counts as not paid.
     static QCoro::Task<std::optional<OrderInf>> paidOrder(QString merOrderNo);
     // The same, telling a query that failed (not ok) from an order not paid (ok, no order).
@@ -58,6 +56,6 @@ public:
     // POST "/order/updateMemberCd/" + number with the member record, not awaited.
     static void attachMember(const QObject* context, const QString& merOrderNo, const MemberInfo& member,
                              std::function<void()> onDone, HttpApi::Fail onFail = {});
-    // The member as the log may show it: the credential fields masked.
+    // The member as the log may show it: the credentials, the phone and the name masked.
     static QString maskedMember(const MemberInfo& member);
 };

@@ -19,6 +19,10 @@ struct StatusTag {
 // The code tables of orders: pay status, refund state, pay type, order kind, times, amounts, discounts.
 class OrderCodes {
 public:
+    // The pay status of a paid order.
+    static constexpr const char* kPaid = "0000";
+    static bool isPaid(const std::optional<std::string>& payStatus) { return payStatus == kPaid; }
+
     // The pay status tag of the table order view and the checkout; callers pass "" for a null value.
     static StatusTag buildPayStatusWidget(const std::string& payStatus, const std::string& payType);
     // The status column of the order list: the refund state first, then the pay status.

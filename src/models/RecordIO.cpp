@@ -1,5 +1,7 @@
 #include "RecordIO.h"
 
+#include "core/support/Masked.h"
+
 #include <cmath>
 
 namespace {
@@ -246,6 +248,64 @@ std::string maskedSecret(const Json& value) {
         characters += (c & 0xC0) != 0x80 ? 1 : 0;
     }
     return std::string(characters, '*');
+}
+
+namespace {
+
+enum class Personal { secret, payCode, phone, name };
+
+// The keys a customer's data goes by in every body that carries it: members, orders, payments.
+const std::pair<const char*, Personal> kPersonalKeys[] = {
+    {"loginPwd", Personal::secret}, {"payPwd", Personal::secret}, {"pwdKey", Personal::secret},
+    {"qrCode", Personal::payCode},  {"phone", Personal::phone},   {"memberPhone", Personal::phone},
+    {"memberName", Personal::name},
+};
+
+std::string maskedAs(const Json& value, Personal kind) {
+    if (kind == Personal::secret) {
+        return maskedSecret(value);
+    }
+    const QString text = QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+    switch (kind) {
+        case Personal::payCode:
+            return Masked::payCode(text).toStdString();
+        case Personal::phone:
+            return Masked::phone(text).toStdString();
+        default:
+            return Masked::name(text).toStdString();
+    }
+}
+
+void maskIn(Json& json) {
+    if (json.is_array()) {
+        for (Json& item : json) {
+            maskIn(item);
+        }
+        return;
+    }
+    if (!json.is_object()) {
+        return;
+    }
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        Json& value = it.value();
+        if (value.is_structured()) {
+            maskIn(value);
+            continue;
+        }
+        for (const auto& [key, kind] : kPersonalKeys) {
+            if (!value.is_null() && it.key() == key) {
+                value = maskedAs(value, kind);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Json maskedForLog(Json json) {
+    maskIn(json);
+    return json;
 }
 
 std::string textFormOf(JsonElement value) {

@@ -129,6 +129,9 @@ std::string textFormOf(JsonElement value);
 Json toOrderedJson(JsonElement value);
 // A secret as the log may show it: one "*" per character of its text form, whatever its JSON type.
 std::string maskedSecret(const Json& value);
+// A body as the log may show it: at any depth the credentials as stars, a payment code ("qrCode") and a
+// member's phone and name masked.
+Json maskedForLog(Json json);
 // Parses a whole JSON text; a document that is no JSON fails as a record error of that record.
 JsonElement parseJsonText(simdjson::dom::parser& parser, std::string_view text, const char* record);
 

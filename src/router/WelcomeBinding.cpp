@@ -9,6 +9,7 @@
 #include "http/HttpApi.h"
 #include "pages/admin_chart/AdminChartController.h"
 #include "pages/chart/ChartController.h"
+#include "pages/checkout/CheckoutSale.h"
 #include "pages/choose_table/ChooseTableLogic.h"
 #include "pages/dinein/DineinLogic.h"
 #include "pages/dinein/DineinState.h"
@@ -25,6 +26,8 @@
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 #include "pages/switch_cashier_mode/SwitchCashierModeLogic.h"
+#include "session/Session.h"
+#include "utils/PrintQueue.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
 
@@ -33,8 +36,18 @@ void WelcomeBinding::connectRequests() {
     // notices reach them from here.
     static const bool connected = [] {
         HttpEvents& events = HttpEvents::instance();
-        QObject::connect(&events, &HttpEvents::loginExpired, &events,
-                         [] { Navigator::instance().replaceAll(QStringLiteral("/login")); });
+        QObject::connect(&events, &HttpEvents::loginExpired, &events, [](const QString& message) {
+            Session::instance().end(Session::End::expired);
+            Navigator::instance().replaceAll(QStringLiteral("/login"));
+            // Said once, whichever request found out: the pages' own answers belong to the ended login.
+            ToastUtil::showToast(message.isEmpty() ? QStringLiteral("登录已过期，请重新登录") : message);
+        });
+        // What lives below the session layer, or is made anew with its page, is reset from here.
+        QObject::connect(&Session::instance(), &Session::ended, &events, [] {
+            PrintQueue::instance().clear();
+            Registry::instance().remove<ChartController>();
+            Registry::instance().remove<AdminChartController>();
+        });
         QObject::connect(&events, &HttpEvents::notice, &events,
                          [](const QString& text) { ToastUtil::showToast(text); });
         return true;
@@ -57,6 +70,9 @@ CartJournal::Context cartJournalContext() {
     context.userName = [layout] { return layout() ? layout()->userName() : QString(); };
     context.storeCd = [layout] { return layout() ? layout()->storeCd() : QString(); };
     context.nickName = [layout] { return layout() ? layout()->nickName() : QString(); };
+    context.catalogue = [layout]() -> const std::vector<Product>* {
+        return layout() ? &layout()->goodsList().items() : nullptr;
+    };
     return context;
 }
 
@@ -81,6 +97,7 @@ void WelcomeBinding::dependencies() {
     registry.create<LoadingLogic>();
     registry.create<SettingLogic>();
     SnakeLogic* snake = registry.create<SnakeLogic>();
+    registry.create<CheckoutSale>();
     const bool journalNew = registry.find<CartJournal>() == nullptr;
     CartJournal* journal = registry.create<CartJournal>(registry.get<Cart>(), cartJournalContext());
     if (journalNew) {

@@ -92,6 +92,24 @@ void AppConfig::setConnectTimeoutMs(int ms) {
     timeoutOverride = ms;
 }
 
+namespace {
+int readDeadlineOverride = 0;
+int changeDeadlineOverride = 0;
+}  // namespace
+
+int AppConfig::readDeadlineMs() {
+    return readDeadlineOverride > 0 ? readDeadlineOverride : kReadDeadlineMs;
+}
+
+int AppConfig::changeDeadlineMs() {
+    return changeDeadlineOverride > 0 ? changeDeadlineOverride : kChangeDeadlineMs;
+}
+
+void AppConfig::setDeadlinesMs(int readMs, int changeMs) {
+    readDeadlineOverride = readMs;
+    changeDeadlineOverride = changeMs;
+}
+
 QString AppConfig::assetsDir() {
     const QString fromEnv = qEnvironmentVariable("PLATTIX_ASSETS_DIR");
     if (!fromEnv.isEmpty()) {

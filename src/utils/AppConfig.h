@@ -11,6 +11,11 @@ public:
     static QString restBaseUrl();
     static QString wsBaseUrl();
     static int connectTimeoutMs();
+    // How long a request may take once it reached the service: reads, and requests that change something.
+    static constexpr int kReadDeadlineMs = 15000;
+    static constexpr int kChangeDeadlineMs = 30000;
+    static int readDeadlineMs();
+    static int changeDeadlineMs();
     // The assets shipped beside the program (PLATTIX_ASSETS_DIR overrides; the build tree's in tests).
     static QString assetsDir();
     // The picture a dish without one shows (PLATTIX_PLACEHOLDER_PICTURE overrides the shipped one).
@@ -23,4 +28,6 @@ public:
     static void setRestBaseUrl(const QString& url);
     static void setWsBaseUrl(const QString& url);
     static void setConnectTimeoutMs(int ms);
+    // Tests shorten the deadlines; 0 restores them.
+    static void setDeadlinesMs(int readMs, int changeMs);
 };

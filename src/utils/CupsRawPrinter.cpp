@@ -93,18 +93,28 @@ RawPrinter::Submitted CupsRawPrinter::submit(const QString& printerName, const Q
 }
 
 RawPrinter::Submitted CupsRawPrinter::withdraw(const QString& printerName, int job) {
-    if (cancel(printerName, job)) {
+    using S = SpoolerJobStatus::State;
+    const auto waiting = [](const std::optional<SpoolerJobStatus>& status) {
+        return status &&
+               (status->state == S::pending || status->state == S::held || status->state == S::stopped);
+    };
+    // Asked first: CUPS cancels a job at the printer too, and its bytes may be out already.
+    std::optional<SpoolerJobStatus> status = jobStatus(printerName, job);
+    if (waiting(status)) {
+        if (cancel(printerName, job)) {
+            return {kFailed, 0};
+        }
+        status = jobStatus(printerName, job);
+    }
+    if (!status) {
+        // What the scheduler kept is not known: it may print, so this is no plain failure.
+        return {kFailed, job, true};
+    }
+    if (status->state == S::cancelled || status->state == S::aborted || status->state == S::unknown) {
         return {kFailed, 0};
     }
     // Too late to take back: it prints here, and the fallback must not print it too.
-    const std::optional<SpoolerJobStatus> status = jobStatus(printerName, job);
-    if (status && (status->state == SpoolerJobStatus::State::pending ||
-                   status->state == SpoolerJobStatus::State::held ||
-                   status->state == SpoolerJobStatus::State::processing ||
-                   status->state == SpoolerJobStatus::State::completed)) {
-        return {kSuccess, job};
-    }
-    return {kFailed, 0};
+    return {kSuccess, job};
 }
 
 std::optional<SpoolerJobStatus> CupsRawPrinter::jobStatus(const QString& printerName, int jobId) {

@@ -22,8 +22,8 @@ public:
     QList<SystemPrinter> printers() override;
 
 private:
-    // A job whose sending went wrong part-way: cancelled when it still can be; "success" when it is
-    // already on its way to print.
+    // A job whose sending went wrong part-way: cancelled when it still waits; "success" when it is
+    // already on its way to print; unknown when the scheduler cannot say.
     Submitted withdraw(const QString& printerName, int job);
 
     std::chrono::milliseconds m_timeout;

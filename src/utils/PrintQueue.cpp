@@ -3,6 +3,7 @@
 #include "ToastUtil.h"
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
+#include "core/support/Clock.h"
 #include "core/support/Log.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,15 @@ PrintQueue::PrintQueue(QObject* parent) : QAbstractListModel(parent), m_poll(new
         ToastUtil::showSnackBar(QStringLiteral("小票未打印"), message, QColor(Qt::red), 6000,
                                 [] { Navigator::instance().push(QStringLiteral("/printQueue")); });
     });
+    // A ticket that may have printed is not sent elsewhere by itself: said once, with the way to the queue.
+    connect(this, &PrintQueue::ticketUnconfirmed, this, [](const QString& orderNo) {
+        const QString message =
+            orderNo.isEmpty()
+                ? QStringLiteral("小票不确定是否已打印，点此查看打印队列")
+                : QStringLiteral("订单 %1 的小票不确定是否已打印，点此查看打印队列").arg(orderNo);
+        ToastUtil::showSnackBar(QStringLiteral("小票未确认"), message, QColor(Qt::red), 6000,
+                                [] { Navigator::instance().push(QStringLiteral("/printQueue")); });
+    });
 }
 
 void PrintQueue::setRawPrinter(std::shared_ptr<RawPrinter> printer) {
@@ -141,20 +151,30 @@ QFuture<void> PrintQueue::print(Kind kind, const QString& orderNo, std::function
 
 bool PrintQueue::sendNow(Kind kind, const QString& orderNo, const QByteArray& ticket) {
     const int ticketId = m_nextTicket++;
-    if (attempt(ticketId, kind, orderNo, kFirstPrinter, ticket, false) ||
-        attempt(ticketId, kind, orderNo, kFallbackPrinter, ticket, false)) {
+    Outcome outcome = attempt(ticketId, kind, orderNo, kFirstPrinter, ticket, false);
+    // Only a job the first printer surely did not keep goes to the fallback.
+    if (outcome == Outcome::refused) {
+        outcome = attempt(ticketId, kind, orderNo, kFallbackPrinter, ticket, false);
+    }
+    if (outcome == Outcome::took) {
         return true;
     }
-    post([this, orderNo, ticketId] { Q_EMIT ticketFailed(orderNo, ticketId); });
+    post([this, orderNo, ticketId, outcome] {
+        if (outcome == Outcome::unknown) {
+            Q_EMIT ticketUnconfirmed(orderNo, ticketId);
+        } else {
+            Q_EMIT ticketFailed(orderNo, ticketId);
+        }
+    });
     return false;
 }
 
-bool PrintQueue::attempt(int ticket, Kind kind, const QString& orderNo, const QString& printer,
-                         const QByteArray& bytes, bool again) {
+PrintQueue::Outcome PrintQueue::attempt(int ticket, Kind kind, const QString& orderNo, const QString& printer,
+                                        const QByteArray& bytes, bool again) {
     Job job;
     job.id = m_nextId++;
     job.ticket = ticket;
-    job.at = QDateTime::currentDateTime();
+    job.at = Clock::now();
     job.kind = kind;
     job.orderNo = orderNo;
     job.printer = printer;
@@ -169,17 +189,24 @@ bool PrintQueue::attempt(int ticket, Kind kind, const QString& orderNo, const QS
     if (printer == kFirstPrinter || again) {
         Log::d(QStringLiteral("flag") + submitted.answer);
     }
-    const bool took = submitted.answer == kSuccess;
-    const QString reason = took ? QString() : refusal(*raw, printer);
-    post([this, id, took, reason, spoolerId = submitted.jobId] {
+    const Outcome outcome = submitted.answer == kSuccess ? Outcome::took
+                            : submitted.unknown          ? Outcome::unknown
+                                                         : Outcome::refused;
+    const QString reason = outcome == Outcome::refused ? refusal(*raw, printer)
+                           : outcome == Outcome::unknown ? QStringLiteral("发送中断，无法确认是否已打印")
+                                                         : QString();
+    post([this, id, outcome, reason, spoolerId = submitted.jobId] {
         update(id, [&](Job& changed) {
             changed.spoolerId = spoolerId;
-            // Without a job id the spooler cannot be followed: taken is as far as we can tell.
-            changed.state = !took ? State::failed : spoolerId > 0 ? State::pending : State::completed;
+            // Without a job id the spooler cannot be followed: it took the job, no more is known.
+            changed.state = outcome == Outcome::refused   ? State::failed
+                            : outcome == Outcome::unknown ? State::unconfirmed
+                            : spoolerId > 0               ? State::pending
+                                                          : State::sent;
             changed.reason = reason;
         });
     });
-    return took;
+    return outcome;
 }
 
 void PrintQueue::post(std::function<void()> change) {
@@ -192,7 +219,7 @@ void PrintQueue::post(std::function<void()> change) {
 
 void PrintQueue::add(Job job) {
     // The day's jobs only.
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::now().date();
     while (!m_jobs.isEmpty() && m_jobs.last().at.date() < today) {
         const int last = int(m_jobs.size()) - 1;
         beginRemoveRows({}, last, last);
@@ -214,7 +241,7 @@ void PrintQueue::addUnbuilt(int ticket, Kind kind, const QString& orderNo) {
     Job job;
     job.id = m_nextId++;
     job.ticket = ticket;
-    job.at = QDateTime::currentDateTime();
+    job.at = Clock::now();
     job.kind = kind;
     job.orderNo = orderNo;
     job.state = State::failed;
@@ -260,7 +287,7 @@ void PrintQueue::pollStatuses() {
         int spoolerId;
     };
     QList<Watched> watched;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::now();
     for (Job& job : m_jobs) {
         if (job.spoolerId <= 0 || isFinal(job.state)) {
             continue;
@@ -304,40 +331,65 @@ void PrintQueue::sendAgain(int row, bool fallback) {
         return;
     }
     const Job job = m_jobs[row];
-    if (job.resent || job.bytes.isEmpty() || job.state == State::completed) {
-        return;  // one tap sends once
+    // One tap sends once; a spooler that gives no job id has the ticket already.
+    if (job.resent || job.bytes.isEmpty() || job.state == State::completed || job.state == State::sent) {
+        return;
+    }
+    if (job.state == State::processing) {
+        ToastUtil::showToast(QStringLiteral("这张小票已在打印，未重新发送"));
+        return;
     }
     const QString printer = fallback ? kFallbackPrinter : kFirstPrinter;
     Log::d(QStringLiteral("重新打印：") + job.orderNo + QStringLiteral(" -> ") + printer);
-    const bool waiting = job.spoolerId > 0 && !isFinal(job.state);
-    update(job.id, [waiting](Job& changed) {
-        changed.resent = true;
-        if (waiting) {
-            changed.state = State::cancelled;
-            changed.reason = QStringLiteral("已改为重新打印");
-        }
-    });
-    printingThread()->start([this, job, printer, waiting] {
+    // Whatever the row says (未确认 included), a job its spooler may still hold is asked about there.
+    const bool atSpooler = job.spoolerId > 0 && job.state != State::cancelled && job.state != State::aborted;
+    update(job.id, [](Job& changed) { changed.resent = true; });
+    printingThread()->start([this, job, printer, atSpooler] {
         const auto raw = rawPrinter();
-        if (waiting && !raw->cancel(job.printer, job.spoolerId)) {
-            // Too late to take it back: it is printing or printed, and must not come out twice.
-            const auto status = raw->jobStatus(job.printer, job.spoolerId);
-            if (!status || (status->state != SpoolerJobStatus::State::cancelled &&
-                            status->state != SpoolerJobStatus::State::aborted)) {
-                post([this, id = job.id, status] {
-                    update(id, [&](Job& changed) {
-                        changed.state = status ? stateOf(status->state) : State::unconfirmed;
-                        changed.reason = QStringLiteral("已在打印，未重新发送");
-                    });
-                    ToastUtil::showToast(QStringLiteral("这张小票已在打印，未重新发送"));
-                });
-                return;
-            }
+        if (atSpooler && !takeBack(*raw, job)) {
+            return;
         }
-        if (!attempt(job.ticket, job.kind, job.orderNo, printer, job.bytes, true)) {
+        if (attempt(job.ticket, job.kind, job.orderNo, printer, job.bytes, true) == Outcome::refused) {
             post([] { ToastUtil::showToast(QStringLiteral("重新打印失败")); });
         }
     });
+}
+
+bool PrintQueue::takeBack(RawPrinter& raw, const Job& job) {
+    using S = SpoolerJobStatus::State;
+    // Asked first: CUPS cancels a job at the printer too, and its bytes may be out already.
+    std::optional<SpoolerJobStatus> status = raw.jobStatus(job.printer, job.spoolerId);
+    const bool waiting =
+        status && (status->state == S::pending || status->state == S::held || status->state == S::stopped);
+    if (waiting && raw.cancel(job.printer, job.spoolerId)) {
+        post([this, id = job.id] {
+            update(id, [](Job& changed) {
+                changed.state = State::cancelled;
+                changed.reason = QStringLiteral("已改为重新打印");
+            });
+        });
+        return true;
+    }
+    if (waiting) {
+        status = raw.jobStatus(job.printer, job.spoolerId);
+    }
+    // Cancelled, aborted or gone from the spooler: it cannot print there any more.
+    if (status &&
+        (status->state == S::cancelled || status->state == S::aborted || status->state == S::unknown)) {
+        return true;
+    }
+    const bool printing = status && (status->state == S::processing || status->state == S::completed);
+    post([this, id = job.id, status, printing] {
+        update(id, [&](Job& changed) {
+            changed.resent = false;  // the row's buttons decide again, from where the job is now
+            changed.state = status ? stateOf(status->state) : State::unconfirmed;
+            changed.reason =
+                printing ? QStringLiteral("已在打印，未重新发送") : QStringLiteral("未能取消，可能仍在打印");
+        });
+        ToastUtil::showToast(printing ? QStringLiteral("这张小票已在打印，未重新发送")
+                                      : QStringLiteral("小票可能仍在打印，请先取消"));
+    });
+    return false;
 }
 
 QByteArray PrintQueue::ticketAt(int row) const {
@@ -400,6 +452,8 @@ QString PrintQueue::stateText(State state) {
             return QStringLiteral("未打印");
         case State::unconfirmed:
             return QStringLiteral("未确认");
+        case State::sent:
+            return QStringLiteral("已发送");
     }
     return QString();
 }

@@ -37,7 +37,8 @@ public:
         cancelled,
         aborted,
         failed,
-        unconfirmed
+        unconfirmed,
+        sent  // taken by a spooler that gives no job id: no more is known
     };
     // A job not finished this long after it was handed over is no longer followed.
     static constexpr qint64 kFollowSeconds = 15 * 60;
@@ -104,7 +105,7 @@ public:
     static QString stateText(State state);
     static bool isFinal(State state) {
         return state == State::completed || state == State::cancelled || state == State::aborted ||
-               state == State::failed || state == State::unconfirmed;
+               state == State::failed || state == State::unconfirmed || state == State::sent;
     }
 
     // How often the spooler is asked about the jobs under way.
@@ -122,14 +123,20 @@ Q_SIGNALS:
     void jobChanged(int id);
     // Neither printer took the ticket of this order (once per ticket).
     void ticketFailed(const QString& orderNo, int ticket);
+    // The first printer's job broke off and may still print: the cashier decides (once per ticket).
+    void ticketUnconfirmed(const QString& orderNo, int ticket);
 
 private:
+    enum class Outcome { took, refused, unknown };
     explicit PrintQueue(QObject* parent = nullptr);
     // A ticket that could not be built: a row that says so (nothing to send again).
     void addUnbuilt(int ticket, Kind kind, const QString& orderNo);
     // On the printing thread: one job to one printer, its row added and updated on the UI thread.
-    bool attempt(int ticket, Kind kind, const QString& orderNo, const QString& printer,
-                 const QByteArray& bytes, bool again);
+    Outcome attempt(int ticket, Kind kind, const QString& orderNo, const QString& printer,
+                    const QByteArray& bytes, bool again);
+    // On the printing thread: true when the job cannot print at its spooler any more (taken back now, or
+    // over there); otherwise its row says where it is and the cashier is told.
+    bool takeBack(RawPrinter& raw, const Job& job);
     // The rows change on the UI thread only.
     void post(std::function<void()> change);
     void add(Job job);

@@ -7,8 +7,16 @@ namespace {
 class WinspoolRawPrinter : public RawPrinter {
 public:
     QString print(const QString& printerName, const QByteArray& bytes) override {
+        return submit(printerName, bytes).answer;
+    }
+    // No job id to follow; a job the spooler may still print is no plain failure.
+    Submitted submit(const QString& printerName, const QByteArray& bytes) override {
         const std::vector<unsigned char> data(bytes.begin(), bytes.end());
-        return QString::fromStdString(winspoolPrintRaw(printerName.toStdWString(), data));
+        const std::string answer = winspoolPrintRaw(printerName.toStdWString(), data);
+        if (answer == "unknown") {
+            return {QStringLiteral("failed"), 0, true};
+        }
+        return {QString::fromStdString(answer), 0};
     }
 };
 }  // namespace

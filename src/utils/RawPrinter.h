@@ -38,6 +38,8 @@ public:
     struct Submitted {
         QString answer;
         int jobId = 0;
+        // "failed" part-way and the spooler could not say what it kept: the job may still print.
+        bool unknown = false;
     };
     virtual Submitted submit(const QString& printerName, const QByteArray& bytes) {
         return {print(printerName, bytes), 0};

@@ -21,6 +21,7 @@ struct Job {
     std::condition_variable done;
     bool finished = false;
     bool ok = false;
+    bool unsure = false;  // every byte written, the end not confirmed: it may print
 };
 
 bool stillWanted(Job& job) {
@@ -49,6 +50,7 @@ bool spool(const std::wstring& printerName, const std::vector<unsigned char>& by
         if (whole && job.stage.compare_exchange_strong(expected, Stage::committing)) {
             EndPagePrinter(printer);
             ok = EndDocPrinter(printer) != 0;
+            job.unsure = !ok;
         } else {
             // A short write or a job given up: the spooler drops what it has.
             AbortPrinter(printer);
@@ -72,7 +74,7 @@ std::string winspoolPrintRaw(const std::wstring& printerName, const std::vector<
     }).detach();
     std::unique_lock lock(job->guard);
     if (job->done.wait_for(lock, timeout, [&job] { return job->finished; })) {
-        return job->ok ? "success" : "failed";
+        return job->ok ? "success" : job->unsure ? "unknown" : "failed";
     }
     Stage expected = Stage::running;
     if (job->stage.compare_exchange_strong(expected, Stage::abandoned)) {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// "success" when the spooler took the whole job, "failed" otherwise. The job is given up after timeout
+// "success" when the spooler took the whole job, "unknown" when it took every byte but did not confirm the
+// document's end (it may print), "failed" otherwise. The job is given up after timeout
 // (a spooler call may block on an unreachable printer); a job given up or written short is aborted, so
 // that a half ticket never prints before the fallback prints it whole.
 std::string winspoolPrintRaw(const std::wstring& printerName, const std::vector<unsigned char>& bytes,

@@ -192,6 +192,10 @@ int main(int argc, char** argv) {
                 flag("http includes pages or flows");
             if (from == "flows" && toPages)
                 flag("flows include pages");
+            // Everything that resets at a session's end includes it: it includes none of them.
+            if (from == "session" &&
+                (startsWith(inc.target, "flows/") || startsWith(inc.target, "components/") || toPages))
+                flag("session includes flows, components or pages");
             if (from == "core" && toPages)
                 flag("core includes a page");
             if (from == "http" && inc.target == "core/base/Navigator.h")

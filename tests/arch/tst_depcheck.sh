@@ -11,6 +11,7 @@ cases=$(cat <<'TABLE'
 clean|0|depcheck: 5 files, no violations|pages/snake/SnakeLogic.cpp=#include "SnakeState.h";pages/snake/SnakeState.h=#include "core/base/Navigator.h";core/base/Navigator.h=#include "utils/Log.h";http/Api.cpp=#include "models/Order.h";models/Order.h=#include <QObject>
 page to page|1|src/pages/snake/SnakeLogic.cpp:2: page includes another page: #include "pages/order/OrderLogic.h"|pages/snake/SnakeLogic.cpp=#include "pages/order/OrderLogic.h";pages/order/OrderLogic.h=
 page to shared state|0|depcheck: 2 files, no violations|pages/snake/SnakeLogic.cpp=#include "pages/layout/LayoutState.h";pages/layout/LayoutState.h=
+session to flows|1|src/session/Session.cpp:2: session includes flows, components or pages: #include "flows/Cart.h"|session/Session.cpp=#include "flows/Cart.h";flows/Cart.h=
 flows to pages|1|src/flows/Checkout.cpp:2: flows include pages: #include "pages/order/OrderState.h"|flows/Checkout.cpp=#include "pages/order/OrderState.h";pages/order/OrderState.h=
 http to navigator|1|src/http/HttpApi.cpp:2: http includes the navigator: #include "core/base/Navigator.h"|http/HttpApi.cpp=#include "core/base/Navigator.h";core/base/Navigator.h=
 core and utils cycle|1|src/core/base/Registry.cpp:2: folders include each other: #include "utils/Log.h" <-> src/utils/Log.cpp:2: #include "core/base/AppEnv.h"|core/base/Registry.cpp=#include "utils/Log.h";utils/Log.cpp=#include "core/base/AppEnv.h"

@@ -1,10 +1,12 @@
 #include "CashierFixture.h"
+#include "DemoData.h"
 #include "PrinterFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "flows/Cart.h"
 #include "flows/CartJournal.h"
 #include "flows/StartOfDayLoad.h"
+#include "http/PaymentApi.h"
 #include "pages/layout/LayoutState.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
@@ -19,6 +21,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <iostream>
@@ -54,10 +57,15 @@ std::vector<Product> directDishes(size_t count) {
     return found;
 }
 
-// The test program run as "--sale <crash|quit> <folder> <port> <token>": a cashier program on that
-// service fills its cart with three dishes, sends a code the customer has not confirmed, says
-// "ready <order number>" and waits with its event loop standing still (as a hung program would, so
-// nothing ends the sale by itself). "quit" on its input ends it normally; otherwise it is killed.
+QString memberCd() {
+    return QString::fromUtf8(DemoData::members().front().memberCd);
+}
+
+// The test program run as "--sale <crash|quit> <folder> <port> <token> [code|cash|balance]": a cashier
+// program on that service fills its cart with three dishes, pays the way given (a code the customer has
+// not confirmed; cash or a balance whose answer the service breaks off), says "ready <order number>" and
+// waits with its event loop standing still (as a hung program would, so nothing ends the sale by itself).
+// "quit" on its input ends it normally; otherwise it is killed.
 int runSale(const QStringList& args) {
     if (args.size() < 4) {
         return 64;
@@ -80,13 +88,26 @@ int runSale(const QStringList& args) {
     for (const Product& dish : dishes) {
         logic().addProduct(dish);
     }
-    QCoro::waitFor(logic().scanPayment());
+    const QString way = args.value(4, "code");
+    if (way == "code") {
+        QCoro::waitFor(logic().scanPayment());
+        logic().payment(kWaitingCode);
+    } else if (way == "cash") {
+        QCoro::waitFor(logic().paymentOutLine());
+    } else {
+        QCoro::waitFor(logic().paymentBalance());
+        logic().searchMemberInfo(memberCd());
+        if (!QTest::qWaitFor([] { return logic().memberFound(); }, 30000)) {
+            return 69;
+        }
+        logic().payWithMember();
+    }
     const QString number = state().merOrderNo();
     if (number.isEmpty()) {
         return 66;
     }
-    logic().payment(kWaitingCode);
-    if (!QTest::qWaitFor([] { return logic().polling(); }, 60000)) {
+    // A code waits for the customer; cash and a balance are done with their lost answer.
+    if (!QTest::qWaitFor([&] { return way == "code" ? logic().polling() : !logic().pay()->busy(); }, 60000)) {
         return 67;
     }
     std::printf("ready %s\n", qPrintable(number));
@@ -108,6 +129,8 @@ int runSale(const QStringList& args) {
 // normally, offered back after a crash, its waiting payment asked about once.
 class CartJournalTest : public QObject {
     Q_OBJECT
+    // First: CUPS_SERVER names it before anything prints, and it outlives the printers' queues.
+    testing::PrivateCups m_cups;
     QTemporaryDir m_dir;
     std::unique_ptr<testing::CashierFixture> m_cashier;
     testing::ServiceFixture* m_service = nullptr;
@@ -135,10 +158,10 @@ class CartJournalTest : public QObject {
     QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
     int sent(const QString& request) const { return int(m_service->server->requests().count(request)); }
     // A start of the program: registrations, sign-in and the whole start-of-day load.
-    void startRun() {
+    void startRun(const QString& user = "snake") {
         testing::openStore(m_dir.filePath("settings.ini"), "PlattixJournalTest");
         testing::CashierFixture::registerAll();
-        m_cashier->signInAndLoad("snake");
+        m_cashier->signInAndLoad(user);
     }
     // The program's objects go; a journal that follows this run's cart takes its file with it.
     void stopRun() {
@@ -173,10 +196,11 @@ class CartJournalTest : public QObject {
         }
     }
     // The test program's sale against this process's service; its order number once it is ready.
-    QString startSale(QProcess& sale, const QString& mode) {
+    QString startSale(QProcess& sale, const QString& mode, const QString& way = "code") {
+        // It inherits CUPS_SERVER: its tickets go to this test's scheduler.
         sale.setProgram(QCoreApplication::applicationFilePath());
         sale.setArguments(
-            {"--sale", mode, m_dir.path(), QString::number(m_service->port), m_service->login("snake")});
+            {"--sale", mode, m_dir.path(), QString::number(m_service->port), m_service->login("snake"), way});
         sale.setStandardErrorFile(m_dir.filePath("sale_stderr.log"), QIODevice::Append);
         sale.start();
         if (!sale.waitForStarted(30000)) {
@@ -207,8 +231,8 @@ private Q_SLOTS:
         qputenv("PLATTIX_DATA_DIR", m_dataDir.toUtf8());
         m_cashier = std::make_unique<testing::CashierFixture>(m_dir, "PlattixJournalTest");
         m_service = &m_cashier->service();
-        if (testing::cupsRunning()) {
-            m_printer = std::make_unique<testing::TestPrinter>();
+        if (m_cups.ready()) {
+            m_printer = std::make_unique<testing::TestPrinter>(m_cups);
         }
         startRun();
         fillCart(1);
@@ -597,19 +621,223 @@ private Q_SLOTS:
         QCOMPARE(sent("GET /prod-api/order/" + number), 1);
     }
 
-    void aProgramThatEndsNormallyLeavesNothing() {
+    // A payment sent without a final answer outlives its sale: killed, or ended while the service could not
+    // be asked, the next start asks; ended while it could, the program settles it on its way out.
+    void anUnansweredPaymentOutlivesTheProgram_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("end");  // "kill", "quit", "quit, service down"
+        QTest::addColumn<bool>("paid");    // the service took the money
+        QTest::newRow("cash, killed") << "cash"
+                                      << "kill" << true;
+        QTest::newRow("cash, ended") << "cash"
+                                     << "quit" << true;
+        QTest::newRow("cash, ended, service down") << "cash"
+                                                   << "quit, service down" << true;
+        QTest::newRow("balance, ended, service down") << "balance"
+                                                      << "quit, service down" << true;
+        QTest::newRow("code, ended, not paid") << "code"
+                                               << "quit" << false;
+    }
+    void anUnansweredPaymentOutlivesTheProgram() {
+        QFETCH(QString, way);
+        QFETCH(QString, end);
+        QFETCH(bool, paid);
         m_service->server->setPayDelayMs(600000);
+        if (way == "balance") {
+            store().addMember("M1001", DemoData::member("M1001", DemoData::members().front()), 50000);
+        }
+        if (way != "code") {  // carried out, its answer broken off
+            m_service->fault(way == "cash" ? "/prod-api/order/payOutLine" : "/prod-api/payment", "midbody");
+        }
         stopRun();
         QProcess sale;
-        const QString number = startSale(sale, "quit");
+        const QString number = startSale(sale, end == "kill" ? "crash" : "quit", way);
         QVERIFY(!number.isEmpty());
+        m_service->clearFaults();
         QCOMPARE(saved()["pendingPayment"]["merOrderNo"].toString(), number);
-        sale.write("quit\n");
-        sale.closeWriteChannel();
-        QVERIFY(sale.waitForFinished(60000));
-        QCOMPARE(sale.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(sale.exitCode(), 0);
-        QVERIFY(!QFile::exists(journalFile()));
+        QCOMPARE(saved()["pendingPayment"]["way"].toString(), way);
+        const QString query = "GET /prod-api/order/" + number;
+        if (end == "quit, service down") {
+            m_service->fault("/prod-api/order/" + number, "status", 502);
+        }
+        m_service->server->clearRequests();
+        if (end == "kill") {
+            sale.kill();
+        } else {
+            sale.write("quit\n");
+            sale.closeWriteChannel();
+        }
+        // This process's service answers the program while it ends.
+        QVERIFY(QTest::qWaitFor([&] { return sale.state() == QProcess::NotRunning; }, 60000));
+        m_service->clearFaults();
+        if (end != "kill") {
+            QCOMPARE(sale.exitCode(), 0);
+            QVERIFY(sent(query) >= 1);  // asked on its way out
+        }
+        if (end == "quit") {
+            QVERIFY(!QFile::exists(journalFile()));
+            if (paid) {
+                waitForTicket(number);
+            }
+            return;
+        }
+        if (end != "kill") {
+            QCOMPARE(saved()["lines"].toArray().size(), 0);
+            QCOMPARE(saved()["heldPayments"][0]["merOrderNo"].toString(), number);
+            QCOMPARE(saved()["heldPayments"][0]["way"].toString(), way);
+        }
+        m_service->server->clearRequests();
+        startRun();
+        QTRY_COMPARE_WITH_TIMEOUT(nav.snackBar().value("title").toString(), QString("上次的订单已支付"),
+                                  30000);
+        QCOMPARE(nav.snackBar().value("message").toString(), "订单号 " + number);
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QTRY_VERIFY(!QFile::exists(journalFile()));
+        waitForTicket(number);
+        QCOMPARE(sent(query), 1);
+    }
+
+    // "取消" lets the cart go, not its payment: that is asked about first, and kept for the next start
+    // while the service cannot say.
+    void aCancelledCartKeepsItsUnansweredPayment_data() {
+        QTest::addColumn<bool>("paid");
+        QTest::newRow("paid before the next start") << true;
+        QTest::newRow("still not paid") << false;
+    }
+    void aCancelledCartKeepsItsUnansweredPayment() {
+        QFETCH(bool, paid);
+        m_service->server->setPayDelayMs(600000);
+        fillCart(2);
+        const QString number = openPayPopup();
+        const QString amount = state().orderAmt();
+        logic().payment(kWaitingCode);
+        const QByteArray left = journalBytes();
+        QTRY_COMPARE_WITH_TIMEOUT(nav.topProps().value("text").toString(), QString("等待用户支付"), 20000);
+        crash(left);
+        startRun();
+        QTRY_COMPARE_WITH_TIMEOUT(nav.overlayKinds(), QStringList{"dialog"}, 20000);
+        const QString query = "GET /prod-api/order/" + number;
+        m_service->fault("/prod-api/order/" + number, "status", 502);
+        m_service->server->clearRequests();
+        nav.act(nav.topOverlay(), "action", 0);
+        QTRY_COMPARE_WITH_TIMEOUT(sent(query), 1, 20000);
+        QTRY_VERIFY(log().contains("未结的付款 " + number + "：查询失败，下次启动或登录时再查"));
+        QCOMPARE(state().cartList().count(), 0);
+        QCOMPARE(saved()["lines"].toArray().size(), 0);
+        QCOMPARE(saved()["heldPayments"][0]["merOrderNo"].toString(), number);
+        QCOMPARE(saved()["heldPayments"][0]["storeCd"].toString(), kStore);
+        if (paid) {
+            QCOMPARE(store().pay(kStore, number, PaymentApi::kPayByCode, qRound64(amount.toDouble() * 100)),
+                     QString());
+        }
+        stopRun();
+        m_service->clearFaults();
+        m_service->server->clearRequests();
+        startRun();
+        QTRY_COMPARE_WITH_TIMEOUT(sent(query), 1, 20000);
+        QTRY_VERIFY(!QFile::exists(journalFile()));
+        QCOMPARE(nav.overlayKinds(), QStringList{});  // the cart itself was let go
+        if (paid) {
+            QTRY_COMPARE(nav.snackBar().value("title").toString(), QString("上次的订单已支付"));
+            waitForTicket(number);
+        }
+    }
+
+    // Another store's login gets neither the cart nor a say over its payment: the record waits, unasked,
+    // for its own store.
+    void anotherLoginKeepsThePaymentOfItsStore() {
+        fillCart(2);
+        m_service->fault("/prod-api/order/payOutLine", "midbody");
+        QCoro::waitFor(logic().paymentOutLine());
+        QTRY_VERIFY_WITH_TIMEOUT(!logic().pay()->busy(), 20000);
+        m_service->clearFaults();
+        const QString number = state().merOrderNo();
+        const QString query = "GET /prod-api/order/" + number;
+        crash();
+        m_service->server->clearRequests();
+
+        startRun("table");
+        QTest::qWait(300);
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QCOMPARE(sent(query), 0);
+        QCOMPARE(saved()["heldPayments"][0]["merOrderNo"].toString(), number);
+        QCOMPARE(saved()["heldPayments"][0]["storeCd"].toString(), kStore);
+        stopRun();
+        QVERIFY(QFile::exists(journalFile()));
+
+        startRun();
+        QTRY_COMPARE_WITH_TIMEOUT(nav.snackBar().value("title").toString(), QString("上次的订单已支付"),
+                                  20000);
+        QCOMPARE(sent(query), 1);
+        QTRY_VERIFY(!QFile::exists(journalFile()));
+        waitForTicket(number);
+    }
+
+    // A restored cart is priced against the catalogue just loaded: a changed price is taken and told, a dish
+    // no longer sold leaves the cart with a message, and the service takes the order as it stands.
+    void aRestoredCartTakesTodaysPrices_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("title");  // the snack bar's; empty: none
+        QTest::newRow("price raised") << "price"
+                                      << "价格已变更";
+        QTest::newRow("dish gone") << "gone"
+                                   << "商品已下架";
+        QTest::newRow("unchanged") << "none"
+                                   << "";
+    }
+    void aRestoredCartTakesTodaysPrices() {
+        QFETCH(QString, change);
+        QFETCH(QString, title);
+        const QByteArray catalogue = *store().document(kStore, "catalogue");
+        const auto restore = qScopeGuard([&] { store().setDocument(kStore, "catalogue", catalogue); });
+        fillCart(2);
+        const std::vector<CartProduct> before = state().cartList().items();
+        crash();
+        const Product& first = before[0].product;
+        const double price = first.defaultSku->sellPrice.toDouble() + (change == "price" ? 2.5 : 0.0);
+        const auto priced = [&](const QJsonValue& value) {
+            QJsonObject sku = value.toObject();
+            if (sku["ind"].toInteger() == first.defaultSku->ind) {
+                sku["sellPrice"] = price;
+            }
+            return sku;
+        };
+        QJsonArray today;
+        for (const QJsonValue& value : QJsonDocument::fromJson(catalogue).array()) {
+            QJsonObject product = value.toObject();
+            if (product["ind"].toInteger() == first.ind) {
+                if (change == "gone") {
+                    continue;
+                }
+                QJsonArray skus;
+                for (const QJsonValue& sku : product["skuList"].toArray()) {
+                    skus.append(priced(sku));
+                }
+                product["skuList"] = skus;
+                product["defaultSku"] = priced(product["defaultSku"]);
+            }
+            today.append(product);
+        }
+        QVERIFY(
+            store().setDocument(kStore, "catalogue", QJsonDocument(today).toJson(QJsonDocument::Compact)));
+
+        startRun();
+        QTRY_COMPARE_WITH_TIMEOUT(nav.overlayKinds(), QStringList{"dialog"}, 20000);
+        nav.act(nav.topOverlay(), "action", 1);
+        QCOMPARE(nav.snackBar().value("title").toString(), title);
+        const QString name = QString::fromStdString(before[0].detail.goodsName);
+        QCOMPARE(nav.snackBar().value("message").toString().contains(name), !title.isEmpty());
+        const std::vector<CartProduct>& lines = state().cartList().items();
+        QCOMPARE(lines.size(), size_t(change == "gone" ? 1 : 2));
+        QCOMPARE(lines.back().detail, before[1].detail);  // the other line as it was
+        if (change != "gone") {
+            QCOMPARE(QString::fromStdString(lines[0].detail.goodsOrgPrice).toDouble(), price);
+            QCOMPARE(lines[0].detail.goodsSumAmt, price);
+            QCOMPARE(lines[0].detail.goodsSuk->sellPrice.toDouble(), price);
+        }
+        // The service refuses a new order's line at any other price than today's.
+        logic().placeOrder();
+        QTRY_VERIFY_WITH_TIMEOUT(!state().merOrderNo().isEmpty(), 20000);
     }
 };
 

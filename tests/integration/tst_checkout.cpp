@@ -4,6 +4,7 @@
 #include "core/base/Registry.h"
 #include "flows/Cart.h"
 #include "http/OrderApi.h"
+#include "models/OrderCodes.h"
 #include "pages/checkout/CheckoutController.h"
 #include "pages/checkout/ManualDiscount.h"
 #include "pages/dinein/DineinLogic.h"
@@ -37,6 +38,8 @@ Product dish() {
 // The checkout's manual discounts and member against the stand-in service.
 class CheckoutTest : public QObject {
     Q_OBJECT
+    // First: CUPS_SERVER names it before anything prints, and it outlives the printers' queues.
+    testing::PrivateCups m_cups;
     QTemporaryDir m_dir;
     std::unique_ptr<testing::CashierFixture> m_cashier;
     testing::ServiceFixture* m_service = nullptr;
@@ -75,6 +78,22 @@ class CheckoutTest : public QObject {
         nav.push("/checkout");
         server().clearRequests();
     }
+    // The member dialog's "选择" for a demo member; the attachment reaches the service.
+    void chooseMember(const QString& phone) {
+        const int dialog = checkout().showInputMemberDialog();
+        checkout().searchMemberInfo(phone);
+        QTRY_VERIFY(checkout().member()->memberFound());
+        nav.act(dialog, "pay");
+        QTRY_VERIFY(server().requests().join(',').contains("updateMemberCd"));
+    }
+    bool paidAtService(const std::optional<std::string>& number) {
+        return server()
+                   .store()
+                   .order("S1002", QString::fromStdString(*number))
+                   ->value("payStatus")
+                   .toString() == "0000";
+    }
+    int sentCount(const QString& request) const { return int(m_service->server->requests().count(request)); }
     bool servicePaid() {
         return server()
                    .store()
@@ -128,13 +147,14 @@ private Q_SLOTS:
         m_order = *found.data;
         QCOMPARE(numberText(*m_order.orderSumAmt), std::string("100"));
         server().setPayDelayMs(600);
-        if (testing::cupsRunning()) {
-            m_printer = std::make_unique<testing::TestPrinter>();
+        if (m_cups.ready()) {
+            m_printer = std::make_unique<testing::TestPrinter>(m_cups);
         }
     }
 
     void init() {
         nav.replaceAll("/layout");
+        Registry::instance().get<CheckoutSale>().reset();
         m_service->clearFaults();
         layout().setCurrentOrder(m_order);
         nav.push("/checkout");
@@ -420,6 +440,8 @@ private Q_SLOTS:
         QCOMPARE(nav.currentRoute(), QString("/checkout"));
     }
 
+    // Accepted as "请求受理成功": asked about until paid; "取消" ends the asking on screen, but the order is
+    // still watched, so a payment that goes through later is not lost.
     void anAcceptedRequestIsCheckedAndCanBeCancelled() {
         freshCheckout();
         m_service->fault(
@@ -434,9 +456,11 @@ private Q_SLOTS:
         QTRY_VERIFY(server().requests().count(query) >= 2);
         nav.act(nav.topOverlay(), "cancel");
         QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
-        server().clearRequests();
-        QTest::qWait(1200);
-        QVERIFY(!server().requests().contains(query));
+        QVERIFY(!checkout().paying());
+        QVERIFY(checkout().pay()->watching());
+        nav.act(nav.topOverlay(), "leave");
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        checkout().pay()->reset();
     }
 
     void withoutPayChannelsTheCodeWayIsNamedPlainly() {
@@ -447,20 +471,144 @@ private Q_SLOTS:
         QCOMPARE(checkout().payWays()[1].toMap().value("label").toString(), QString("微信"));
     }
 
-    void aCancelledWaitLeavesTheOrderAlone() {
+    // The wait cancelled, the customer confirms meanwhile: the order reads paid, is shown paid and printed.
+    // Only a paid order is called paid; until then nothing is said.
+    void aCancelledWaitIsStillSeen() {
         freshCheckout();
         checkout().doPay();
         QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
         checkout().payment("1312345678");
         QTRY_COMPARE(nav.overlayKinds(), (QStringList{"payPopup", "loading", "loading"}));
+        nav.closeSnackBar();
         nav.act(nav.topOverlay(), "cancel");
         QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
         QVERIFY(!checkout().paying());
-        QTest::qWait(1200);  // the customer confirms meanwhile
-        QVERIFY(servicePaid());
-        QVERIFY(!checkout().paid());
         QVERIFY(nav.snackBar().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(servicePaid(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(checkout().paid(), 5000);
+        QCOMPARE(nav.overlayKinds(), QStringList{});
         QCOMPARE(nav.currentRoute(), QString("/checkout"));
+        QTRY_COMPARE(nav.snackBar().value("title").toString(), QString("支付成功"));
+    }
+
+    // ---- one sale at a time, and answers that find the cashier elsewhere ----
+
+    // The balance is paid after the cashier left the checkout: the answer is kept, the order is read back
+    // paid, its ticket prints and "付款成功" shows on the page the cashier is on.
+    void aBalanceAnswerAfterLeavingIsKept() {
+        freshCheckout();
+        const std::optional<std::string> number = layout().currentOrder().merOrderNo;
+        chooseMember("13900000001");  // 张三, 500.00 on the card
+        m_service->fault("/prod-api/payment", "delay", 200, {}, 800);
+        checkout().doPay();
+        QTRY_COMPARE(sentCount("POST /prod-api/payment"), 1);
+        nav.close(nav.pageNamed("/checkout").id);  // "返回"
+        QTRY_VERIFY(!Registry::instance().find<CheckoutController>());
+        QTRY_VERIFY_WITH_TIMEOUT(OrderCodes::isPaid(layout().currentOrder().payStatus), 5000);
+        QCOMPARE(layout().currentOrder().merOrderNo, number);
+        QCOMPARE(toast(), QString("付款成功"));
+        QCOMPARE(nav.stackNames(), (QStringList{"/layout", "/dineinOrder"}));
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QVERIFY(paidAtService(number));
+        if (m_printer) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_printer->received().contains(QByteArray::fromStdString(*number)),
+                                     20000);
+            m_printer->received().clear();
+        }
+    }
+
+    // Two taps on the pay button while a discount is on its way make one sale of the discounted amount:
+    // one popup, one cash question whose two taps pay once, one balance payment.
+    void oneSaleAtATime_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("code") << "qrcode";
+        QTest::newRow("cash") << "cash";
+        QTest::newRow("balance") << "balance";
+    }
+    void oneSaleAtATime() {
+        QFETCH(QString, way);
+        freshCheckout();
+        const std::optional<std::string> number = layout().currentOrder().merOrderNo;
+        if (way == "balance") {
+            chooseMember("13900000001");
+        }
+        checkout().changePayWay(way);
+        m_service->fault("/prod-api/order/discount", "delay", 200, {}, 600);
+        const int discount = checkout().showFixedAmountDialog();
+        nav.act(discount, "input", "80");
+        nav.act(discount, "action", 1);
+        QVERIFY(checkout().sending());
+        checkout().doPay();
+        checkout().doPay();
+        QTRY_VERIFY(nav.overlayKinds() != QStringList{} || sentCount("POST /prod-api/payment") > 0);
+        if (way == "qrcode") {
+            QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+            QTest::qWait(300);
+            QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+            checkout().payment("1012345678");
+        } else if (way == "cash") {
+            QTRY_COMPARE(nav.overlayKinds(), QStringList{"dialog"});
+            const int question = nav.topOverlay();
+            nav.act(question, "action", 1);
+            nav.act(question, "action", 1);
+            QCOMPARE(nav.overlayKinds().count("dialog"), 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(paidAtService(number), 5000);
+        QTest::qWait(500);
+        const QString paying = way == "cash" ? "POST /prod-api/order/payOutLine" : "POST /prod-api/payment";
+        QCOMPARE(sentCount(paying), 1);
+        QTRY_VERIFY(OrderCodes::isPaid(layout().currentOrder().payStatus));
+        QCOMPARE(numberText(*layout().currentOrder().orderAmt), std::string("80"));
+        if (way != "cash") {
+            const QStringList& requests = server().requests();
+            const Json body = Json::parse(server().requestBodies()[requests.indexOf(paying)].toStdString());
+            QVERIFY(body["amount"] == Json(80));
+        }
+        nav.closeSnackBar();
+    }
+
+    // A paid order read back replaces the current order only while it still is the current one: a quick tap
+    // on another table keeps that table's order on the screen, and the paid one is named.
+    void aPaidOrderStaysWithItsTable() {
+        freshCheckout();
+        const std::optional<std::string> number = layout().currentOrder().merOrderNo;
+        chooseMember("13900000001");
+        m_service->fault("/prod-api/payment", "delay", 200, {}, 800);
+        checkout().doPay();
+        QTRY_COMPARE(sentCount("POST /prod-api/payment"), 1);
+        layout().setCurrentOrder(m_order);  // another table's order, chosen meanwhile
+        QTRY_VERIFY_WITH_TIMEOUT(paidAtService(number), 5000);
+        QTRY_COMPARE(nav.snackBar().value("message").toString(),
+                     QString("订单 %1 已支付").arg(QString::fromStdString(*number)));
+        QCOMPARE(layout().currentOrder().merOrderNo, m_order.merOrderNo);
+        QVERIFY(!OrderCodes::isPaid(layout().currentOrder().payStatus));
+        nav.closeSnackBar();
+    }
+
+    // The service says it took a code, but the order never reads paid: nothing calls it paid. The popup
+    // cannot be left while the code is out, and once the order is being asked about "取消" ends the asking.
+    void onlyAnOrderReadPaidIsCalledPaid() {
+        freshCheckout();
+        m_service->fault("/prod-api/payment", "body", 200,
+                         R"({"code":0,"message":"操作成功","data":{"bizCode":"000000","bizMsg":"支付成功"}})",
+                         600);
+        checkout().doPay();
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        const int popup = nav.topOverlay();
+        checkout().payment("1012345678");
+        QTRY_COMPARE(nav.overlayKinds(), (QStringList{"payPopup", "loading"}));
+        QVERIFY(!nav.topProps().value("showCancel").toBool());
+        nav.act(popup, "leave");  // "取消支付" while the code is out: nothing
+        QCOMPARE(nav.overlayKinds(), (QStringList{"payPopup", "loading"}));
+        QTRY_VERIFY(nav.topProps().value("showCancel").toBool());
+        QTest::qWait(1500);
+        QVERIFY(nav.snackBar().value("title").toString() != QString("支付成功"));
+        QVERIFY(!checkout().paid());
+        nav.act(nav.topOverlay(), "cancel");
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        QVERIFY(checkout().pay()->watching());
+        QVERIFY(nav.snackBar().value("title").toString() != QString("支付成功"));
+        checkout().pay()->reset();
     }
 };
 

@@ -56,6 +56,8 @@ OrderDetail placed(Json ext1) {
 // The table floor and a table's order view against the stand-in service's demo floor.
 class DineinTest : public QObject {
     Q_OBJECT
+    // First: CUPS_SERVER names it before anything prints, and it outlives the printers' queues.
+    testing::PrivateCups m_cups;
     QTemporaryDir m_dir;
     std::unique_ptr<testing::CashierFixture> m_cashier;
     std::unique_ptr<testing::TestPrinter> m_printer;
@@ -102,8 +104,8 @@ private Q_SLOTS:
         const QByteArray json = QByteArray::fromStdString(dish(601).toJson().dump());
         QVERIFY(server().store().putProduct("S1002", QJsonDocument::fromJson(json).object()));
         m_cashier->signInAndLoad("table");
-        if (testing::cupsRunning()) {
-            m_printer = std::make_unique<testing::TestPrinter>();
+        if (m_cups.ready()) {
+            m_printer = std::make_unique<testing::TestPrinter>(m_cups);
         }
     }
 
@@ -333,10 +335,12 @@ private Q_SLOTS:
         const auto& shown = layout().displayTableList().items();
         const auto at = std::find_if(shown.begin(), shown.end(),
                                      [](const TableStatus& t) { return t.tableName == "A2"; });
+        const TableStatus before = layout().currentTable();
         floor().tapTable(int(at - shown.begin()));
-        QTRY_COMPARE(toast(), QString("订单加载失败"));
+        QTRY_COMPARE(toast(), QString("订单加载失败：未知错误"));
         QCOMPARE(nav.stackNames(), QStringList{"/layout"});
         QVERIFY(!floor().busy());
+        QCOMPARE(layout().currentTable(), before);  // nothing half switched
     }
 
     void addingToAWaitingTable() {
@@ -483,6 +487,67 @@ private Q_SLOTS:
                                        [&line](const OrderDetail& l) { return l.ind == line.ind; });
         QVERIFY(same != after.end());
         QCOMPARE(same->goodsSum, 1.0);
+    }
+
+    // The service took the dish back while the cashier tapped beside the dialog and left the view: its
+    // ticket still prints.
+    void aReturnTheServiceTookAlwaysPrints() {
+        DineinOrderController& view = openOrderView("A2");
+        const OrderDetail line = layout().currentOrder().orderDetailList->front();
+        const double before = line.goodsSum;
+        const QString minus = "/prod-api/order/" + QString::fromStdString(line.merOrderNo) + "/minus";
+        m_service->fault(minus, "delay", 200, {}, 600);
+        if (m_printer) {
+            m_printer->received().clear();
+        }
+        const int dialog = view.showMinusDialog(0);
+        nav.act(dialog, "action", 1);  // 确定
+        nav.tapBarrier(dialog);        // a tap beside it
+        QVERIFY(!nav.isOpen(dialog));
+        nav.close(nav.pageNamed("/dineinOrder").id);  // "返回"
+        QTRY_VERIFY(!Registry::instance().find<DineinOrderController>());
+        QTRY_COMPARE_WITH_TIMEOUT(toast(), QString("退菜成功"), 5000);
+        if (m_printer) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_printer->received().contains(gbk("退菜单")), 20000);
+            m_printer->received().clear();
+        }
+        const QJsonArray stored = server()
+                                      .store()
+                                      .order("S1002", QString::fromStdString(line.merOrderNo))
+                                      ->value("orderDetailList")
+                                      .toArray();
+        for (const QJsonValue& held : stored) {
+            if (held["ind"].toInteger() == line.ind) {
+                QCOMPARE(held["goodsSum"].toDouble(), before - 1);
+            }
+        }
+    }
+
+    // "切换为空闲餐桌" voids an order that has dishes and is not paid: the question names what is owed.
+    void closingAsksWithWhatIsOwed_data() {
+        QTest::addColumn<bool>("withLines");
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("dishes, unpaid") << true << false << "该桌还有未支付金额 ￥37.48，确认撤单并清台？";
+        QTest::newRow("dishes, paid") << true << true << "确认切换餐桌为空闲？";
+        QTest::newRow("no dishes") << false << false << "确认切换餐桌为空闲？";
+    }
+    void closingAsksWithWhatIsOwed() {
+        QFETCH(bool, withLines);
+        QFETCH(bool, paid);
+        QFETCH(QString, question);
+        DineinOrderController& view = openOrderView("A2");
+        OrderInf order = layout().currentOrder();
+        order.orderAmt = Num::ofReal(37.48);
+        order.payStatus = paid ? "0000" : "0003";
+        if (!withLines) {
+            order.orderDetailList = std::vector<OrderDetail>{};
+        }
+        layout().setCurrentOrder(order);
+        const int asked = view.closeOrder();
+        QCOMPARE(nav.propsOf(asked).value("title").toString(), question);
+        nav.act(asked, "action", 0);
+        QVERIFY(!nav.isOpen(asked));
     }
 
     void printsReloadsAndFreesTheTable() {

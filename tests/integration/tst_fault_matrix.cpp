@@ -3,6 +3,7 @@
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "flows/Cart.h"
+#include "flows/CartJournal.h"
 #include "flows/StartOfDayLoad.h"
 #include "http/OrderApi.h"
 #include "pages/chart/ChartController.h"
@@ -29,14 +30,22 @@ namespace {
 
 const QString kStore = "S1002";
 const QString kRefusal = "服务繁忙，请稍后再试";
+// What the request layer says of the other faults, and the service of an expired login.
+const QString kCheckNetwork = "请检查网络";
+const QString kNoAnswer = "Error Occurred";
+const QString kLoginGone = "登录状态已过期，请重新登录";
 const QString kPayCode = "1012345678901234";
 
 // The faults, as rows of the matrix.
-enum class FaultKind { timeout, refused, notJson, midBody, expired, late };
+enum class FaultKind { timeout, refused, notJson, midBody, expired, late, hang };
 const std::pair<FaultKind, const char*> kFaults[] = {
     {FaultKind::timeout, "connect time-out"}, {FaultKind::refused, "status 500"},
     {FaultKind::notJson, "not JSON"},         {FaultKind::midBody, "dropped mid-body"},
-    {FaultKind::expired, "expired login"},    {FaultKind::late, "10 s late"}};
+    {FaultKind::expired, "expired login"},    {FaultKind::late, "10 s late"},
+    {FaultKind::hang, "never answered"}};
+// The deadlines of a cell whose request is taken and never answered: short, so the cell is quick.
+constexpr int kReadDeadlineMs = 400;
+constexpr int kChangeDeadlineMs = 800;
 
 // Dishes of the store's catalogue: 30 and 2.
 Product dish(int64_t ind, const char* name, int64_t price) {
@@ -75,7 +84,15 @@ struct Flow {
     std::function<QString(Cell&)> database;
     QStringList successTexts;  // what the program says once the step succeeded
     QString doneRoute;         // the page a success ends on; empty: the one it started on
-    bool signedIn = true;      // the step's request carries the login (an expired one is answered 401)
+    // The path whose answer says the login expired; empty: the step's own.
+    QString expiresOn;
+    // Failures come in a snack bar with this title; empty: a toast.
+    QString failTitle;
+    // Where the flow words a fault its own way.
+    std::map<FaultKind, QString> said;
+    // A payment: after an answer that broke off, the next tap asks how the order stands, finds it paid and
+    // sends nothing again.
+    bool asksFirst = false;
     // What a stream broken off halfway leaves, besides the state before and the state after one success.
     QString brokenProgram;
 };
@@ -99,6 +116,7 @@ class FaultMatrixTest : public QObject {
     int m_loaded = 0;     // complete start-of-day loads
     int m_next = 0;       // the last numeric password a cell set
     QStringList m_shown;  // toasts and snack bars since the last step
+    int m_offer = 0;      // the cart journal's offer of an earlier sale
     std::vector<Flow> m_flows;
 
     ServiceServer& server() { return *m_service->server; }
@@ -213,11 +231,60 @@ class FaultMatrixTest : public QObject {
         QTRY_COMPARE(stored(number).value("memberCd").toString(), memberCd());
     }
     static QString memberCd() { return QString::fromUtf8(DemoData::members().front().memberCd); }
+    // A new login after one that ended with a code payment under way: the sale is offered back once the
+    // store has loaded. The cashier declines it (its payment is asked about first).
+    void signInAgain() {
+        m_cashier->signInAndLoad("table");
+        CartJournal& journal = Registry::instance().get<CartJournal>();
+        QTRY_VERIFY_WITH_TIMEOUT(!journal.holdsEarlierSale() || m_offer != 0, 5000);
+        if (m_offer != 0 && nav.isOpen(m_offer)) {
+            nav.act(std::exchange(m_offer, 0), "action", 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!journal.holdsEarlierSale(), 5000);
+        m_offer = 0;
+    }
 
     std::vector<Flow> makeFlows();
 
+    // The path as the program asked for it (its query included), without the service's prefix.
+    QString asked(const Cell& cell) const {
+        for (const QString& received : m_service->server->requests()) {
+            if (received == cell.request || received.startsWith(cell.request + '?')) {
+                return received.section(' ', 1).mid(QStringLiteral("/prod-api").size());
+            }
+        }
+        return cell.path().mid(QStringLiteral("/prod-api").size());
+    }
+    // What the cashier is told of a failed step: the flow's own words, else the request layer's.
+    QString expectedSaid(const Flow& flow, FaultKind fault, const Cell& cell) const {
+        if (const auto own = flow.said.find(fault); own != flow.said.end()) {
+            return own->second;
+        }
+        QString message;
+        switch (fault) {
+            case FaultKind::timeout:
+            case FaultKind::hang:
+                return kCheckNetwork;  // the request layer's notice, whatever the page adds
+            case FaultKind::refused:
+                message = kRefusal;
+                break;
+            case FaultKind::notJson:
+                message = asked(cell) + ": the answer is not a JSON object";
+                break;
+            case FaultKind::midBody:
+                message = kNoAnswer;
+                break;
+            case FaultKind::expired:
+                return kLoginGone;
+            case FaultKind::late:
+                break;
+        }
+        return flow.failTitle.isEmpty() ? message : flow.failTitle + ' ' + message;
+    }
+
     // The step succeeded once: what the program and the database hold, what was said, what was sent.
-    void checkOnce(const Flow& flow, Cell& cell) {
+    // retried: a payment tried again after its answer broke off, which is asked about instead of sent.
+    void checkOnce(const Flow& flow, Cell& cell, bool retried = false) {
         QTRY_COMPARE_WITH_TIMEOUT(flow.program(cell), cell.programOnce, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!flow.busy(cell), 20000);
         QCOMPARE(flow.program(cell), cell.programOnce);
@@ -229,7 +296,12 @@ class FaultMatrixTest : public QObject {
             QTRY_COMPARE(nav.currentRoute(), flow.doneRoute);
         }
         QVERIFY2(!nav.overlayKinds().contains("loading"), qPrintable(nav.overlayKinds().join(',')));
-        QCOMPARE(sent(cell.request), 1);
+        if (retried) {
+            QCOMPARE(sent(cell.request), 0);
+            QVERIFY(sent("GET /prod-api/order/" + cell.number) >= 1);
+        } else {
+            QCOMPARE(sent(cell.request), 1);
+        }
     }
 
 private Q_SLOTS:
@@ -250,6 +322,8 @@ private Q_SLOTS:
         m_db.setConnectOptions("QSQLITE_OPEN_READONLY");
         QVERIFY(m_db.open());
         connect(&load(), &StartOfDayLoad::loaded, this, [this] { ++m_loaded; });
+        connect(&Registry::instance().get<CartJournal>(), &CartJournal::offered, this,
+                [this](int dialog) { m_offer = dialog; });
         connect(&nav, &Navigator::toastChanged, this, [this] {
             const QString text = nav.toast().value("text").toString();
             if (!text.isEmpty()) {
@@ -272,8 +346,10 @@ private Q_SLOTS:
         m_service->clearFaults();
         AppConfig::setRestBaseUrl(m_restUrl);
         AppConfig::setConnectTimeoutMs(m_connectTimeoutMs);
+        AppConfig::setDeadlinesMs(0, 0);
         if (SpUtil::getToken().isEmpty()) {
-            m_cashier->signIn("table");
+            // A login that ended took the store's data with it: the next one loads it again.
+            signInAgain();
         }
         closeOverlays();
         closeSnackBars();
@@ -332,10 +408,14 @@ private Q_SLOTS:
                 m_service->fault(cell.path(), "midbody");
                 break;
             case FaultKind::expired:
-                m_service->fault(cell.path(), "expired");
+                m_service->fault(flow.expiresOn.isEmpty() ? cell.path() : flow.expiresOn, "expired");
                 break;
             case FaultKind::late:
                 m_service->fault(cell.path(), "delay", 200, {}, 10000);
+                break;
+            case FaultKind::hang:
+                AppConfig::setDeadlinesMs(kReadDeadlineMs, kChangeDeadlineMs);
+                m_service->fault(cell.path(), "hang");
                 break;
         }
         flow.trigger(cell);
@@ -351,31 +431,46 @@ private Q_SLOTS:
             checkOnce(flow, cell);
             return;
         }
-        if (fault == FaultKind::expired && !flow.signedIn) {
-            // Nothing to expire: the step goes through.
-            checkOnce(flow, cell);
+        if (fault == FaultKind::expired) {
+            // The login is gone, and nothing of it is left: the login page, no token, no sale, no table.
+            const QString expiring = flow.expiresOn.isEmpty() ? cell.request : "GET " + flow.expiresOn;
+            QTRY_VERIFY_WITH_TIMEOUT(sent(expiring) >= 1, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(nav.stackNames() == QStringList{"/login"}, 15000);
+            QVERIFY(SpUtil::getToken().isEmpty());
+            QVERIFY2(m_shown.contains(kLoginGone), qPrintable(m_shown.join(" | ")));
+            for (const QString& text : flow.successTexts) {
+                QVERIFY2(!shown(text), qPrintable(m_shown.join(" | ")));
+            }
+            QCOMPARE(cartState().cartList().count(), 0);
+            QCOMPARE(layout().currentTable(), TableStatus::empty());
+            QVERIFY(!layout().currentOrder().merOrderNo);
+            QCOMPARE(flow.database(cell), databaseBefore);
+            // A new login loads the store again; the step, made afresh, succeeds once.
+            m_service->clearFaults();
+            signInAgain();
+            Cell again;
+            flow.prepare(again);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+            closeSnackBars();
+            server().clearRequests();
+            m_shown.clear();
+            flow.trigger(again);
+            checkOnce(flow, again);
             return;
         }
 
-        // Failed: the program says so and is free again.
-        if (fault == FaultKind::expired) {
-            QTRY_VERIFY_WITH_TIMEOUT(!flow.busy(cell) && nav.currentRoute() == "/login", 15000);
-            QCOMPARE(nav.stackNames(), QStringList{"/login"});
-            QVERIFY(SpUtil::getToken().isEmpty());
-        } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!flow.busy(cell) && !m_shown.isEmpty(), 15000);
-            QCOMPARE(nav.routeNames(), routesBefore);
-            QStringList left = overlaysBefore;
-            for (const QString& kind : nav.overlayKinds()) {
-                QVERIFY2(left.removeOne(kind), qPrintable("left over the screen: " + kind));
-            }
+        // Failed: the program says so, exactly, and is free again.
+        QTRY_VERIFY_WITH_TIMEOUT(!flow.busy(cell) && !m_shown.isEmpty(), 15000);
+        QCOMPARE(nav.routeNames(), routesBefore);
+        QStringList left = overlaysBefore;
+        for (const QString& kind : nav.overlayKinds()) {
+            QVERIFY2(left.removeOne(kind), qPrintable("left over the screen: " + kind));
         }
         QVERIFY2(!nav.overlayKinds().contains("loading"), qPrintable(nav.overlayKinds().join(',')));
-        if (fault == FaultKind::timeout) {
-            QVERIFY2(shown("请检查网络"), qPrintable(m_shown.join(" | ")));
-        } else if (fault == FaultKind::refused) {
-            QVERIFY2(shown(kRefusal), qPrintable(m_shown.join(" | ")));
-        }
+        const QString expected = expectedSaid(flow, fault, cell);
+        QVERIFY2(m_shown.contains(expected), qPrintable(expected + " not in " + m_shown.join(" | ")));
         for (const QString& text : flow.successTexts) {
             QVERIFY2(!shown(text), qPrintable(m_shown.join(" | ")));
         }
@@ -396,15 +491,12 @@ private Q_SLOTS:
         m_service->clearFaults();
         AppConfig::setRestBaseUrl(m_restUrl);
         AppConfig::setConnectTimeoutMs(m_connectTimeoutMs);
-        if (fault == FaultKind::expired) {
-            m_cashier->signIn("table");
-            flow.enter(cell);
-        }
+        AppConfig::setDeadlinesMs(0, 0);
         closeSnackBars();
         server().clearRequests();
         m_shown.clear();
         flow.trigger(cell);
-        checkOnce(flow, cell);
+        checkOnce(flow, cell, fault == FaultKind::midBody && flow.asksFirst);
     }
 };
 
@@ -431,7 +523,8 @@ std::vector<Flow> FaultMatrixTest::makeFlows() {
     };
     login.database = [](Cell&) { return QString(); };  // a session, nothing of the store
     login.doneRoute = "/layout";
-    login.signedIn = false;
+    // The login itself carries no token: the one it brings expires at the first read of the load.
+    login.expiresOn = "/prod-api/user/profile";
     flows.push_back(login);
 
     Flow loading;
@@ -535,6 +628,8 @@ std::vector<Flow> FaultMatrixTest::makeFlows() {
             .arg(paymentCount(cell.number));
     };
     scan.successTexts = {"支付成功"};
+    scan.failTitle = "支付失败";
+    scan.asksFirst = true;
     flows.push_back(scan);
 
     const auto paidText = [this](Cell&) {
@@ -567,6 +662,7 @@ std::vector<Flow> FaultMatrixTest::makeFlows() {
             .arg(paymentCount(cell.number));
     };
     cash.successTexts = {"付款成功"};
+    cash.asksFirst = true;
     flows.push_back(cash);
 
     Flow balance;
@@ -597,6 +693,7 @@ std::vector<Flow> FaultMatrixTest::makeFlows() {
             .arg(paymentCount(cell.number));
     };
     balance.successTexts = {"付款成功"};
+    balance.asksFirst = true;
     balance.doneRoute = "/layout";
     flows.push_back(balance);
 
@@ -763,6 +860,8 @@ std::vector<Flow> FaultMatrixTest::makeFlows() {
     };
     advice.database = [](Cell&) { return QString(); };
     advice.brokenProgram = "part of the advice";
+    // A JSON answer to the stream is read as an envelope without a message.
+    advice.said = {{FaultKind::notJson, "未知错误"}, {FaultKind::midBody, "经营建议接收中断，请重新获取"}};
     flows.push_back(advice);
 
     Flow password;
@@ -790,6 +889,8 @@ std::vector<Flow> FaultMatrixTest::makeFlows() {
     password.busy = [this](Cell& cell) { return nav.isOpen(cell.dialog); };
     password.program = [this](Cell&) { return "password " + layout().safePassword(); };
     password.database = [this](Cell&) { return "password " + store().userById(m_userId)->ext5; };
+    // The digits never reach the screen.
+    password.said = {{FaultKind::notJson, "/user/shortPwd/reset/****: the answer is not a JSON object"}};
     flows.push_back(password);
 
     return flows;

@@ -209,13 +209,36 @@ private Q_SLOTS:
                      QString("PUT /prod-api/order/userNum/%1/6").arg(state().merOrderNo()));
     }
 
-    // A table's order that cannot be read leaves the previous table current with its cart; an answer
-    // that comes after another table was chosen changes nothing.
+    // A table's order that cannot be read leaves the previous table current with its cart, and says why;
+    // an answer that comes after another table was chosen changes nothing.
+    void switchingTablesWithFailedOrLateAnswers_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("refused") << "status"
+                                 << R"({"code":500,"message":"服务繁忙"})"
+                                 << "订单加载失败：服务繁忙";
+        QTest::newRow("no order") << "body"
+                                  << R"({"code":0,"message":"操作成功","data":null})"
+                                  << "订单加载失败：订单不存在";
+        QTest::newRow("unreadable order")
+            << "body"
+            << R"({"code":0,"message":"操作成功","data":{"merOrderNo":7,"orderDetailList":"x"}})"
+            << "订单加载失败：订单数据有误";
+    }
     void switchingTablesWithFailedOrLateAnswers() {
+        QFETCH(QString, fault);
+        QFETCH(QString, body);
+        QFETCH(QString, said);
         signIn("table");
-        // A free table of its own: A1 holds the dishes of the case before.
+        // A free table of its own each time: a table in use is not opened again.
         TableStatus a1 = TableStatus::empty();
-        a1.tableInd = 103;
+        for (const ServiceStore::DiningTable& held : m_service->server->store().tables("S1002")) {
+            if (held.status == "EMPTY" && held.merOrderNo.isEmpty() && held.tableInd != 101) {
+                a1.tableInd = held.tableInd;
+                break;
+            }
+        }
         a1.tableName = "C1";
         layout().setCurrentTable(a1);
         fillCart();
@@ -227,24 +250,29 @@ private Q_SLOTS:
         // Failed: the counter's placeholder stays current with its lines.
         layout().setCurrentTable(TableStatus::empty());
         state().setMerOrderNo("");
-        m_service->fault("/prod-api/order/" + number, "status", 500, R"({"code":500,"message":"服务繁忙"})");
-        run(TableSwitch::changeTable(a1, Registry::instance().get<Cart>(), layout().switchTarget()));
+        const OrderInf before = layout().currentOrder();
+        m_service->fault("/prod-api/order/" + number, fault, fault == "status" ? 500 : 200, body);
+        const auto switchTo = [](TableStatus table) -> QCoro::Task<bool> {
+            LayoutState& shared = Registry::instance().get<LayoutState>();
+            co_return co_await TableSwitch::changeTable(table, Registry::instance().get<Cart>(),
+                                                        shared.switchTarget());
+        };
+        QVERIFY(!QCoro::waitFor(switchTo(a1)));
         QCOMPARE(layout().currentTable().tableInd, TableStatus::empty().tableInd);
+        QVERIFY(layout().currentOrder() == before);
         QCOMPARE(state().merOrderNo(), QString());
         QCOMPARE(state().cartList().count(), 3);
-        QVERIFY(nav.toast().value("text").toString().startsWith("切换餐桌失败"));
+        QCOMPARE(nav.toast().value("text").toString(), said);
 
         // Late: A1's order arrives after B2 (no order) was chosen.
         m_service->clearFaults();
         m_service->fault("/prod-api/order/" + number, "delay", 200, {}, 800);
-        ErrorHelper::spawn(
-            TableSwitch::changeTable(a1, Registry::instance().get<Cart>(), layout().switchTarget()),
-            "late switch");
+        auto late = switchTo(a1);
         TableStatus b2 = TableStatus::empty();
         b2.tableInd = 202;
         b2.tableName = "B2";
-        run(TableSwitch::changeTable(b2, Registry::instance().get<Cart>(), layout().switchTarget()));
-        QTest::qWait(1200);
+        QVERIFY(QCoro::waitFor(switchTo(b2)));
+        QVERIFY(!QCoro::waitFor(std::move(late)));
         QCOMPARE(layout().currentTable().tableInd, int64_t(202));
         QCOMPARE(state().merOrderNo(), QString());
         QCOMPARE(state().cartList().count(), 0);

@@ -55,6 +55,8 @@ OrderInfFull full(const QJsonObject& json) {
 // stand-in service.
 class OrderRefundsTest : public QObject {
     Q_OBJECT
+    // First: CUPS_SERVER names it before anything prints, and it outlives the printers' queues.
+    testing::PrivateCups m_cups;
     QTemporaryDir m_dir;
     std::unique_ptr<testing::CashierFixture> m_cashier;
     testing::ServiceFixture* m_service = nullptr;
@@ -108,8 +110,8 @@ private Q_SLOTS:
         testing::CashierFixture::registerAll();
         m_cashier->signInAndLoad("snake");
         nav.replaceAll("/layout");
-        if (testing::cupsRunning()) {
-            m_printer = std::make_unique<testing::TestPrinter>();
+        if (m_cups.ready()) {
+            m_printer = std::make_unique<testing::TestPrinter>(m_cups);
         }
     }
 

@@ -33,6 +33,8 @@ Product dish(int64_t ind, int64_t price) {
 // The counter's payments and members against the stand-in service and a CUPS test printer.
 class PaymentTest : public QObject {
     Q_OBJECT
+    // First: CUPS_SERVER names it before anything prints, and it outlives the printers' queues.
+    testing::PrivateCups m_cups;
     QTemporaryDir m_dir;
     std::unique_ptr<testing::CashierFixture> m_cashier;
     testing::ServiceFixture* m_service = nullptr;
@@ -91,14 +93,15 @@ private Q_SLOTS:
             const QByteArray json = QByteArray::fromStdString(product.toJson().dump());
             QVERIFY(store().putProduct("S1001", QJsonDocument::fromJson(json).object()));
         }
-        if (testing::cupsRunning()) {
-            m_printer = std::make_unique<testing::TestPrinter>();
+        if (m_cups.ready()) {
+            m_printer = std::make_unique<testing::TestPrinter>(m_cups);
         }
     }
 
     void init() {
         nav.replaceAll("/layout");
         nav.closeSnackBar();
+        logic().pay()->reset();
         state().cartList().assign({});
         state().setMerOrderNo("");
         state().setPaySucceeded(false);
@@ -137,14 +140,17 @@ private Q_SLOTS:
                  QString(R"({"merOrderNo":"%1","qrCode":"%2","payType":"TX4558","amount":"%3"})")
                      .arg(number, code, state().orderAmt()));
         QCOMPARE(state().orderAmt(), QString("20"));  // the text form of what the service answered
-        QVERIFY(log().contains("执行动作: 付款码为 " + code));
+        // The customer's code is a payment credential: the log keeps its ends only.
+        QVERIFY(log().contains("执行动作: 付款码为 10**********1234"));
+        QVERIFY(!log().contains(code));
         QCOMPARE(logic().inputText(), QString());
 
         // Paid: success view, empty cart, no table, ticket with the order's number.
         QTRY_VERIFY_WITH_TIMEOUT(state().paySucceeded(), 5000);
         QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
         QCOMPARE(nav.snackBar().value("title").toString(), QString("支付成功"));
-        QCOMPARE(nav.snackBar().value("message").toString(), QString("支付成功"));
+        QCOMPARE(nav.snackBar().value("message").toString(), QString("已收款 ￥20"));
+        QCOMPARE(logic().pay()->merOrderNo(), number);  // the popup still names what was paid
         QCOMPARE(state().cartList().count(), 0);
         QCOMPARE(state().merOrderNo(), QString());
         QCOMPARE(state().orderAmt(), QString("20"));  // kept: the popup shows what was paid
@@ -231,24 +237,40 @@ private Q_SLOTS:
         waitForTicket(number);
     }
 
-    // The popup was left while the payment request was under way: the cashier still hears that the
-    // money came in, and the next sale prints nothing of it.
-    void anAnswerAfterTheSaleWasLeftIsAnnounced() {
+    // "取消支付" while the code is on its way does nothing: its answer decides, and the sale is paid once.
+    void thePopupStaysWhileTheCodeIsOut() {
         const QString number = openPayPopup();
         m_service->fault("/prod-api/payment", "delay", 200, {}, 800);
         logic().payment("1012345678901236");
         QCoro::waitFor(logic().leavePayPopup());
+        QCOMPARE(nav.overlayKinds(), (QStringList{"payPopup", "loading"}));
         logic().addProduct(dish(503, 5));  // the payment's answer is still out: the cart waits for it
         QCOMPARE(state().cartList().count(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(nav.snackBar().value("message").toString(),
-                                  QString("订单 %1 已支付").arg(number), 3000);
-        QVERIFY(!state().paySucceeded());
-        logic().addProduct(dish(503, 5));  // the next sale
-        QCOMPARE(state().cartList().count(), 3);
-        if (m_printer) {
-            QTest::qWait(500);
-            QVERIFY(!m_printer->received().contains(number.toUtf8()));
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(state().paySucceeded(), 5000);
+        QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0000"));
+        QCOMPARE(sent("POST /prod-api/payment"), 1);
+        waitForTicket(number);
+    }
+
+    // Left while the customer still confirms: the order is watched, and once it reads paid the ticket
+    // prints and the cart that still holds it clears. Nothing is announced before the order reads paid.
+    void aPaymentLeftWhileWaitingIsStillSeen() {
+        m_service->server->setPayDelayMs(2000);
+        const QString number = openPayPopup();
+        logic().payment("1300000000000006");
+        QTRY_COMPARE(nav.topProps().value("text").toString(), QString("等待用户支付"));
+        nav.act(nav.topOverlay(), "cancel");
+        QCoro::waitFor(logic().leavePayPopup());  // "取消支付"
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        QVERIFY(logic().pay()->watching());
+        QCOMPARE(state().merOrderNo(), number);  // kept: its payment may still go through
+        QVERIFY(nav.snackBar().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(storedOrder(number).value("payStatus").toString(), QString("0000"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(state().cartList().count(), 0, 5000);
+        QCOMPARE(nav.snackBar().value("title").toString(), QString("支付成功"));
+        QVERIFY(!logic().pay()->watching());
+        waitForTicket(number);
+        m_service->server->setPayDelayMs(1500);
     }
 
     // A second read of the hand scanner while "支付中" covers the popup sends nothing.
@@ -358,11 +380,20 @@ private Q_SLOTS:
 
         m_service->clearFaults();
         m_service->server->clearRequests();
-        pay();
+        // The next tap asks how the order stands before anything is paid: it was paid, so the ticket
+        // prints and nothing is sent again.
+        if (balance) {
+            QCoro::waitFor(logic().paymentBalance());
+        } else {
+            QCoro::waitFor(logic().paymentOutLine());
+        }
         QTRY_VERIFY_WITH_TIMEOUT(state().cartList().count() == 0, 3000);
+        QCOMPARE(sent("GET /prod-api/order/" + number), 1);
         QCOMPARE(sent("POST /prod-api/order/v2"), 0);
         QCOMPARE(sentStartingWith("POST /prod-api/order/updateMemberCd/"), 0);
-        QCOMPARE(sent("POST " + path), 1);
+        QCOMPARE(sent("POST " + path), 0);
+        QCOMPARE(nav.overlayKinds(), QStringList{});
+        waitForTicket(number);
         if (balance) {
             QCOMPARE(store().member("M1001", member, false)->value("moneyBalance").toDouble(), 480.0);
         }
@@ -400,39 +431,24 @@ private Q_SLOTS:
         QCOMPARE(state().merOrderNo(), QString());
     }
 
-    void aStaleLoopDoesNothing_data() {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("waiting overlay cancelled, then the popup left") << "cancel";
-        QTest::newRow("order number changed") << "number";
-    }
-    void aStaleLoopDoesNothing() {
-        QFETCH(QString, how);
+    // The sale moved to another order while its code waited: the old order is watched without overlays, and
+    // when it reads paid it is named, its own ticket prints, and the new sale is left as it is.
+    void anOrderLeftBehindIsNamedWhenPaid() {
         m_service->server->setPayDelayMs(2000);
         const QString old = openPayPopup();
         logic().payment("1300000000000003");
         QTRY_COMPARE(nav.topProps().value("text").toString(), QString("等待用户支付"));
-        if (how == "cancel") {
-            nav.act(nav.topOverlay(), "cancel");
-            QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
-            QCoro::waitFor(logic().leavePayPopup());  // "取消支付"
-        } else {
-            state().setMerOrderNo("");
-        }
+        state().setMerOrderNo("");
         QVERIFY(!logic().polling());
-        QCOMPARE(nav.overlayKinds(), how == "cancel" ? QStringList{} : (QStringList{"payPopup", "loading"}));
+        QVERIFY(logic().pay()->watching());
+        QCOMPARE(nav.overlayKinds(), QStringList{"payPopup"});
         nav.replaceAll("/layout");
-
-        // The customer pays the old order meanwhile; a new sale is on the counter.
-        logic().addProduct(dish(503, 5));
-        m_service->server->clearRequests();
-        QTest::qWait(3000);
-        QCOMPARE(sent("GET /prod-api/order/" + old), 0);
-        QCOMPARE(state().cartList().count(), 3);  // the unpaid sale's lines and the new one
+        logic().addProduct(dish(503, 5));  // a new sale on the counter
+        QTRY_COMPARE_WITH_TIMEOUT(nav.snackBar().value("message").toString(),
+                                  QString("订单 %1 已支付").arg(old), 6000);
+        QCOMPARE(state().cartList().count(), 3);  // the new sale keeps its lines
         QVERIFY(!state().paySucceeded());
-        QCOMPARE(nav.snackBar().value("title").toString(), QString());
-        if (m_printer) {
-            QVERIFY(!m_printer->received().contains(old.toUtf8()));
-        }
+        waitForTicket(old);
         m_service->server->setPayDelayMs(1500);
     }
 
@@ -473,40 +489,34 @@ private Q_SLOTS:
         QCOMPARE(state().merOrderNo(), number);
     }
 
-    // Another page takes money through the same flow with a policy of its own: its order, its success,
-    // a popup that a tap outside closes. The counter's sale is left alone.
+    // Another page takes money through the same flow as a sale of its own: its order, its success, a popup
+    // that a tap outside closes. The counter's sale is left alone.
     void anotherPagePlugsIntoThePaymentFlow() {
         // Two orders of 20 made at the counter; the counter then moves on.
         fillCart();
         QCoro::waitFor(logic().createMerOrder());
-        QString number = state().merOrderNo();
+        const QString first = state().merOrderNo();
         state().setMerOrderNo("");
         QCoro::waitFor(logic().createMerOrder());
         const QString second = state().merOrderNo();
-        const QString amount = state().orderAmt();
         state().setMerOrderNo("");
         nav.closeSnackBar();
         nav.closeSnackBar();
 
+        struct TestSale : PaymentFlow::Sale {
+            QString number;
+            QList<PaymentFlow::Paid> paidOrders;
+            QString merOrderNo() const override { return number; }
+            QString orderAmt() const override { return "20"; }
+            Json amount() const override { return 20; }
+            double payable() const override { return 20.0; }
+            void paid(const PaymentFlow::Paid& p) override { paidOrders.append(p); }
+        } sale;
+        sale.number = first;
         MemberLookup lookup;
-        bool paid = false;
-        int printed = 0;
-        QList<PaymentFlow::Way> finished;
-        PaymentFlow::Policy policy;
-        policy.merOrderNo = [&] { return number; };
-        policy.orderAmt = [&] { return amount; };
-        policy.payable = [] { return 20.0; };
-        policy.paySucceeded = [&] { return paid; };
-        policy.setPaySucceeded = [&](bool value) { paid = value; };
-        policy.startSale = [] {};
-        policy.prepare = []() -> QCoro::Task<int> { co_return 0; };
-        policy.leaveSale = [] {};
-        policy.printTicket = [&] { ++printed; };
-        policy.finishSale = [&](PaymentFlow::Way way) { finished.append(way); };
-        policy.dismissOnTapOutside = true;
-        PaymentFlow flow(lookup, std::move(policy));
+        PaymentFlow flow(PaymentFlow::Mode::checkout, lookup, sale);
 
-        // Waiting for the customer: a tap outside closes the popup and ends its status loop.
+        // Waiting for the customer: a tap outside closes the popup; the order is still watched.
         int popup = flow.showPayPopup();
         QCOMPARE(nav.propsOf(popup).value("payment").value<QObject*>(), &flow);
         flow.payment("1300000000000009");
@@ -515,20 +525,29 @@ private Q_SLOTS:
         nav.tapBarrier(popup);
         QVERIFY(!nav.isOpen(popup));
         QVERIFY(!flow.polling());
+        QVERIFY(flow.watching());
+        QVERIFY(flow.unsettled(first));
 
-        number = second;
+        sale.number = second;
         flow.orderNumberChanged();
         popup = flow.showPayPopup();
         flow.payment("1012345678901234");
-        QTRY_VERIFY_WITH_TIMEOUT(paid, 5000);
-        QCOMPARE(printed, 1);
-        QCOMPARE(finished, QList<PaymentFlow::Way>{PaymentFlow::Way::code});
-        QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0000"));
+        QTRY_VERIFY_WITH_TIMEOUT(sale.paidOrders.size() == 2, 8000);
+        // The left order turned paid in the background, and the shown one once.
+        QSet<QString> paidNumbers;
+        for (const PaymentFlow::Paid& p : sale.paidOrders) {
+            paidNumbers.insert(p.merOrderNo);
+            QCOMPARE(p.current, p.merOrderNo == second);
+        }
+        QCOMPARE(paidNumbers, (QSet<QString>{first, second}));
+        QVERIFY(!nav.isOpen(popup));
+        QCOMPARE(storedOrder(first).value("payStatus").toString(), QString("0000"));
+        QCOMPARE(storedOrder(second).value("payStatus").toString(), QString("0000"));
         QCOMPARE(state().merOrderNo(), QString());  // the counter's sale was not touched
         QCOMPARE(state().cartList().count(), 2);
-        flow.leavePayPopup();
+        QVERIFY(!flow.unsettled(first));
+        flow.reset();
         QCOMPARE(nav.overlayKinds(), QStringList{});
-        QVERIFY(nav.snackBar().isEmpty());  // the flow's own success message went with it
     }
 
     void theGuards() {
@@ -565,12 +584,14 @@ private Q_SLOTS:
         }
     }
 
+    // An order that was not made is not paid: the creation's message, and no cash for an empty number.
     void cashOfAFailedOrderShowsTheMessage() {
-        m_service->fault("/prod-api/order/v2", "status", 500);
+        m_service->fault("/prod-api/order/v2", "body", 200,
+                         R"({"code":500,"message":"门店已打烊","data":null})");
         fillCart();
         QCoro::waitFor(logic().paymentOutLine());
-        QCOMPARE(toast(), QString("订单不存在"));
-        QVERIFY(log().contains("线下支付失败: 订单不存在"));
+        QCOMPARE(toast(), QString("门店已打烊"));
+        QCOMPARE(sent("POST /prod-api/order/payOutLine"), 0);
         QCOMPARE(state().cartList().count(), 2);  // nothing lost
         QCOMPARE(nav.overlayKinds(), QStringList{});
     }
@@ -672,12 +693,14 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE(storedOrder(number).value("payStatus").toString(), QString("0000"));
-        QCOMPARE(m_service->server->requests(),
-                 (QStringList{"POST /prod-api/order/updateMemberCd/" + number, "POST /prod-api/payment"}));
+        // Attached, paid, then read back before it is called paid.
+        QTRY_COMPARE(m_service->server->requests(),
+                     (QStringList{"POST /prod-api/order/updateMemberCd/" + number, "POST /prod-api/payment",
+                                  "GET /prod-api/order/" + number}));
         const Json attach = Json::parse(m_service->server->requestBodies().first().toStdString());
         QCOMPARE(QString::fromStdString(attach["loginPwd"].get<std::string>()),
                  "lp-" + member);  // sent as is
-        const Json pay = Json::parse(m_service->server->requestBodies().last().toStdString());
+        const Json pay = Json::parse(m_service->server->requestBodies()[1].toStdString());
         QCOMPARE(QString::fromStdString(pay.dump()),
                  QString(R"({"merOrderNo":"%1","payType":"TX7700","amount":"%2"})").arg(number).arg(price));
         QTRY_COMPARE(nav.snackBar().value("message").toString(), QString("余额支付"));
@@ -727,6 +750,39 @@ private Q_SLOTS:
             QCOMPARE(sent("POST /prod-api/payment"), 0);
         }
         QrcodeScannerLogic::setSourceFactory({});
+    }
+
+    // Last: a code paid through a scanner's keystrokes and a member found by the phone typed on the keys
+    // leave neither in the clear, nor any other code, phone or name of the run; each line keeps its mask.
+    void theFilesHoldNoCodePhoneOrName() {
+        openPayPopup();
+        const QString code = "1098765432104321";
+        for (qsizetype n = 1; n <= code.size(); ++n) {
+            logic().payCodeEdited(code.left(n));  // one edit per character, as a hand scanner types
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(state().paySucceeded(), 5000);
+        QCoro::waitFor(logic().leavePayPopup());
+        logic().showInputMemberDialog();
+        for (const QChar digit : QString("13900000001")) {
+            logic().memberKey(QString(digit));
+        }
+        logic().searchMemberInfo(logic().inputText());
+        QTRY_VERIFY(logic().memberFound());
+        logic().closeMemberDialog();
+
+        const QString text = log();
+        QVERIFY(text.contains("执行动作: 付款码为 10**********4321"));
+        QVERIFY(text.contains("searchMemberInfo:139****0001"));
+        QVERIFY(text.contains("/member/basic?phone=139****0001 result -> "));
+        QVERIFY(text.contains(R"("phone":"139****0001")"));
+        QVERIFY(text.contains(R"("memberName":"张*")"));
+        static const QRegularExpression typed("文本变更: (\\S*)");
+        for (auto it = typed.globalMatch(text); it.hasNext();) {
+            const QString shown = it.next().captured(1);
+            QVERIFY2(!shown.mid(2).contains(QRegularExpression("[0-9]")), "a typed code shows its tail");
+        }
+        QCOMPARE(testing::secretHits(testing::programFiles(m_dir.path()), m_service->secrets()),
+                 QStringList());
     }
 
 private:

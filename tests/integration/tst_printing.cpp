@@ -7,9 +7,6 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-using testing::addQueue;
-using testing::removeQueue;
-using testing::runTool;
 using testing::SocketPrinter;
 
 namespace {
@@ -65,9 +62,11 @@ private:
 
 }  // namespace
 
-// Printing through a real CUPS scheduler to raw socket queues.
+// Printing through a real CUPS scheduler of the test's own to raw socket queues.
 class PrintingTest : public QObject {
     Q_OBJECT
+    // First: CUPS_SERVER names it before anything prints, and it outlives the printers' queues.
+    testing::PrivateCups m_cups;
     QTemporaryDir m_dir;
     std::unique_ptr<testing::CounterPrinters> m_printers;
     const QByteArray m_ticket = QByteArray("\x1b\x74\x00receipt bytes\n\x1d\x56\x30", 21);
@@ -83,14 +82,12 @@ class PrintingTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!testing::cupsRunning()) {
-            QSKIP("no CUPS scheduler: scripts/test.sh starts one");
-        }
+        PLATTIX_REQUIRE_CUPS(m_cups);
         Log::setFilePath(m_dir.filePath("app_log.log"));
         TicketPrinter::setRawPrinter(std::make_shared<CupsRawPrinter>());
     }
 
-    void init() { m_printers = std::make_unique<testing::CounterPrinters>(); }
+    void init() { m_printers = std::make_unique<testing::CounterPrinters>(m_cups); }
 
     void cleanup() { m_printers.reset(); }
 
@@ -112,11 +109,11 @@ private Q_SLOTS:
     void theFallbackTakesOver() {
         QFETCH(QString, how);
         if (how == "missing") {
-            removeQueue(TicketPrinter::kFirstPrinter);
+            QVERIFY(m_cups.removeQueue(TicketPrinter::kFirstPrinter));
         } else if (how == "reject") {
-            QVERIFY(runTool("cupsreject", {TicketPrinter::kFirstPrinter}));
+            QVERIFY(m_cups.run("cupsreject", {TicketPrinter::kFirstPrinter}));
         } else {
-            QVERIFY(runTool("cupsdisable", {TicketPrinter::kFirstPrinter}));
+            QVERIFY(m_cups.run("cupsdisable", {TicketPrinter::kFirstPrinter}));
         }
         print();
         QTRY_COMPARE_WITH_TIMEOUT(m_printers->fallback.received, m_ticket, 20000);
@@ -177,8 +174,8 @@ private Q_SLOTS:
     }
 
     void bothMissingIsNoCrash() {
-        removeQueue(TicketPrinter::kFirstPrinter);
-        removeQueue(TicketPrinter::kFallbackPrinter);
+        QVERIFY(m_cups.removeQueue(TicketPrinter::kFirstPrinter));
+        QVERIFY(m_cups.removeQueue(TicketPrinter::kFallbackPrinter));
         print();
         QVERIFY(log().contains("flagfailed"));
     }

@@ -2,8 +2,12 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <numeric>
 
 namespace {
 
@@ -78,9 +82,9 @@ class ServiceRefundTest : public QObject {
             .data()
             .toArray();
     }
-    QList<qint64> recordCents(const QString& payOrderNo) {
+    QList<qint64> recordCents(const QString& payOrderNo, const QString& user = "snake") {
         QList<qint64> amounts;
-        for (const QJsonValue& record : records(payOrderNo)) {
+        for (const QJsonValue& record : records(payOrderNo, user)) {
             amounts.append(cents(record["refundAmt"]));
         }
         return amounts;
@@ -122,6 +126,33 @@ class ServiceRefundTest : public QObject {
             statuses.append(stored["payStatus"].toString());
         }
         return statuses;
+    }
+
+    // A refunded order as the cashier finds it: records that explain its state and its lines, and a further
+    // refund that takes only what is left. Refunded in full afterwards.
+    void refundsOnlyWhatIsLeft(const QJsonObject& refunded, const QString& user) {
+        const QString number = refunded.value("merOrderNo").toString();
+        const QString payOrderNo = refunded.value("payOrderNo").toString();
+        const qint64 paid = cents(refunded.value("orderAmt"));
+        QStringList lines;
+        for (const QJsonValue& stored : refunded.value("orderDetailList").toArray()) {
+            lines.append(stored["payStatus"].toString());
+        }
+        const QList<qint64> before = recordCents(payOrderNo, user);
+        const qint64 taken = std::accumulate(before.begin(), before.end(), qint64(0));
+        const bool whole = refunded.value("refundSta").toString() == "0005";
+        QVERIFY2(!before.isEmpty(), qPrintable(number));
+        QVERIFY2(whole ? taken == paid : taken > 0 && taken < paid, qPrintable(number));
+        QVERIFY2(whole ? lines.count(QString("0005")) == lines.size()
+                       : lines.contains("0000") && lines.contains("0005"),
+                 qPrintable(number));
+        const QByteArray all = wholeBody(payOrderNo, QString::number(paid / 100.0, 'f', 2), number);
+        if (!whole) {
+            QCOMPARE(refund(all, user).code(), 0);
+            QCOMPARE(recordCents(payOrderNo, user), before + QList<qint64>{paid - taken});
+        }
+        QCOMPARE(refund(all, user).message(), QString("订单已全额退款"));
+        QCOMPARE(refund(dishBody(number, payOrderNo, "1", 1), user).message(), QString("该菜品已退款"));
     }
 
 private Q_SLOTS:
@@ -297,6 +328,7 @@ private Q_SLOTS:
             QTest::addRow("%s: another payment", kind) << "payment" << dish << "订单不存在";
             QTest::addRow("%s: unpaid", kind) << "unpaid" << dish << "订单未支付";
             QTest::addRow("%s: from a balance", kind) << "balance" << dish << "余额支付不支持退款";
+            QTest::addRow("%s: a refund's record", kind) << "refundRecord" << dish << "退款订单不支持退款";
         }
         QTest::newRow("dish: no such line") << "line" << true << "菜品不存在";
         QTest::newRow("dish: no line named") << "noline" << true << "菜品不存在";
@@ -306,9 +338,11 @@ private Q_SLOTS:
         QFETCH(bool, dish);
         QFETCH(QString, message);
         const QString storeCd = state == "table" ? "S1002" : "S1001";
-        const QString number =
-            paidOrder({line(12.5), line(7.5)}, 18, state == "balance" ? "TX7700" : "TX4558", storeCd,
-                      state == "unpaid" ? "0003" : "0000");
+        const QString number = paidOrder({line(12.5), line(7.5)}, 18,
+                                         state == "balance"        ? "TX7700"
+                                         : state == "refundRecord" ? "TX9600"
+                                                                   : "TX4558",
+                                         storeCd, state == "unpaid" ? "0003" : "0000");
         QVERIFY(!number.isEmpty());
         const QJsonObject before = order(number, storeCd);
         QString payOrderNo = state == "unpaid" ? "" : "P" + number;
@@ -362,24 +396,15 @@ private Q_SLOTS:
             const QJsonObject partly = demo(2);
             QCOMPARE(partly.value("refundSta").toString(), QString("0010"));
             QCOMPARE(records(partly.value("payOrderNo").toString(), user).size(), 2);
-            const Answer again = refund(dishBody(partly.value("merOrderNo").toString(),
-                                                 partly.value("payOrderNo").toString(), "1", 1),
-                                        user);
-            QCOMPARE(again.message(), QString("该菜品已退款"));
+            refundsOnlyWhatIsLeft(partly, user);
 
             const QJsonObject cash = demo(3);
             QCOMPARE(cash.value("payType").toString(), QString("TX6666"));
             QCOMPARE(cash.value("refundSta").toString(), QString("0005"));
-            qint64 refunded = 0;
-            for (const QJsonValue& record : records(cash.value("payOrderNo").toString(), user)) {
-                refunded += cents(record["refundAmt"]);
+            refundsOnlyWhatIsLeft(cash, user);
+            if (QTest::currentTestFailed()) {
+                return;
             }
-            QCOMPARE(refunded, cents(cash.value("orderAmt")));
-            QCOMPARE(refund(wholeBody(cash.value("payOrderNo").toString(), "0",
-                                      cash.value("merOrderNo").toString()),
-                            user)
-                         .code(),
-                     500);
 
             const QJsonObject balance = demo(4);
             QCOMPARE(balance.value("payType").toString(), QString("TX7700"));
@@ -390,6 +415,140 @@ private Q_SLOTS:
                          .message(),
                      QString("余额支付不支持退款"));
             QCOMPARE(demo(5).value("payStatus").toString(), QString("0003"));
+        }
+    }
+
+    // The history's refunded orders carry the refunds that explain them; as the service refunds neither
+    // a balance payment nor a refund's own record, none of those is refunded there.
+    void theHistorysRefundsAreOnRecord_data() {
+        QTest::addColumn<QString>("storeCd");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("count");
+        QTest::newRow("counter store") << "S1001"
+                                       << "snake" << ServiceStore::kCounterHistory;
+        QTest::newRow("table store") << "S1002"
+                                     << "table" << ServiceStore::kTableHistory;
+    }
+    void theHistorysRefundsAreOnRecord() {
+        QFETCH(QString, storeCd);
+        QFETCH(QString, user);
+        QFETCH(int, count);
+        QVERIFY(store().seedOrderHistory(storeCd, count, QDate(2024, 3, 15)));
+        const QJsonArray paid =
+            store()
+                .orders(storeCd, "HY1003", "20240116000000", "20240315235959", 1, count, {{}, "0000", false})
+                .list;
+        QSet<QString> seen;
+        for (const QJsonValue& value : paid) {
+            const QJsonObject order = value.toObject();
+            const QString payType = order.value("payType").toString();
+            const QString refundSta = order.value("refundSta").toString();
+            if (payType == "TX7700" || payType == "TX9600") {
+                QCOMPARE(refundSta, QString("0"));
+            }
+            if (payType == "TX9600" && !seen.contains(payType)) {
+                const Answer refused = refund(wholeBody(order.value("payOrderNo").toString(),
+                                                        QString::number(order.value("orderAmt").toDouble()),
+                                                        order.value("merOrderNo").toString()),
+                                              user);
+                QCOMPARE(refused.message(), QString("退款订单不支持退款"));
+            }
+            if (refundSta != "0") {
+                refundsOnlyWhatIsLeft(order, user);
+                if (QTest::currentTestFailed()) {
+                    return;
+                }
+            }
+            seen.insert(payType == "TX9600" ? payType : refundSta);
+        }
+        QCOMPARE(seen, (QSet<QString>{"0", "0005", "0010", "TX9600"}));
+    }
+
+    // A database whose history was seeded before its refunds were made: on start its refunded orders get
+    // them as the history makes them now; what the service would not refund, or has refunded, stays.
+    void anOlderHistoryGetsItsRefunds() {
+        ServiceOptions options;
+        options.databaseFile = m_dir.filePath("version7.db");
+        options.demoPassword = testing::kDemoPassword;
+        struct Row {
+            const char* refundSta;  // as stored
+            const char* payType;
+            int dishes;              // of 10.00 each, paid in full
+            bool throughTheService;  // its first dish refunded at the service before
+            const char* refundStaAfter;
+            const char* linesAfter;
+            QList<qint64> recordsAfter;
+        };
+        const Row rows[] = {
+            {"0010", "TX4558", 2, false, "0010", "0005 0000", {1000}},
+            {"0010", "TX6666", 1, false, "0005", "0005", {1000}},
+            {"0005", "TX4513", 3, false, "0005", "0005 0005 0005", {3000}},
+            {"0010", "TX7700", 2, false, "0010", "0000 0000", {}},
+            {"0", "TX4558", 2, false, "0", "0000 0000", {}},
+            {"0", "TX4558", 2, true, "0010", "0005 0000", {1000}},
+        };
+        const auto numberOf = [](int i) {
+            return QString("2024031012000001%1").arg(i + 1, 4, 10, QChar('0'));
+        };
+        QString error;
+        {
+            ServiceServer older(options);
+            QVERIFY2(older.start(&error), qPrintable(error));
+            QVERIFY(
+                older.store().setDocument("S1001", "orderHistory", R"({"lastDay":"20240315","orders":6})"));
+            for (int i = 0; i < int(std::size(rows)); ++i) {
+                const QString number = numberOf(i);
+                QJsonArray lines;
+                for (int ind = 1; ind <= rows[i].dishes; ++ind) {
+                    QJsonObject dish = line(10);
+                    dish.insert("ind", ind);
+                    lines.append(dish);
+                }
+                const QJsonObject order{{"merOrderNo", number},
+                                        {"createdTime", number.left(14)},
+                                        {"orderDetailList", lines},
+                                        {"orderAmt", 10.0 * rows[i].dishes},
+                                        {"payType", rows[i].payType},
+                                        {"payStatus", "0000"},
+                                        {"refundSta", rows[i].refundSta},
+                                        {"orderWindDesc", ""},
+                                        {"payOrderNo", "P" + number},
+                                        {"payDate", "20240310"},
+                                        {"payTime", "120500"}};
+                QVERIFY(older.store().addOrder("S1001", number, number.left(14), order));
+                if (rows[i].throughTheService) {
+                    QCOMPARE(older.store().refund("S1001", {number, "P" + number, true, 1, 1000}), QString());
+                }
+            }
+        }
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "version7");
+            database.setDatabaseName(options.databaseFile);
+            QVERIFY(database.open());
+            QSqlQuery q(database);
+            QVERIFY2(q.exec("UPDATE schema_version SET version = 7"), qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase("version7");
+        ServiceServer current(options);
+        QVERIFY2(current.start(&error), qPrintable(error));
+        QCOMPARE(current.store().schemaVersion(), ServiceStore::kSchemaVersion);
+        for (int i = 0; i < int(std::size(rows)); ++i) {
+            const QJsonObject order = current.store().order("S1001", numberOf(i)).value_or(QJsonObject());
+            QStringList lines;
+            for (const QJsonValue& stored : order.value("orderDetailList").toArray()) {
+                lines.append(stored["payStatus"].toString());
+            }
+            QList<qint64> amounts;
+            for (const ServiceStore::RefundRecord& record :
+                 current.store().refunds("S1001", "P" + numberOf(i))) {
+                amounts.append(record.amountCents);
+                if (!rows[i].throughTheService) {
+                    QCOMPARE(record.date, QString("20240310"));  // the pay day, where the statistics count it
+                }
+            }
+            QCOMPARE(order.value("refundSta").toString(), QString(rows[i].refundStaAfter));
+            QCOMPARE(lines.join(' '), QString(rows[i].linesAfter));
+            QCOMPARE(amounts, rows[i].recordsAfter);
         }
     }
 };

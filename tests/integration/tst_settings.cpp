@@ -225,7 +225,9 @@ private Q_SLOTS:
         type(pad, "2468");
         QTRY_COMPARE(nav.currentRoute(), QString("/login"));
         QVERIFY(!nav.isOpen(pad));
-        QCOMPARE(ext5(), before);
+        // The session's user went with it; the service kept the password it had.
+        QCOMPARE(ext5(), QString());
+        QCOMPARE(m_service->server->store().verifyPassword("snake", testing::kDemoPassword)->ext5, before);
         QVERIFY(!logText().contains("2468"));
     }
 
@@ -252,6 +254,14 @@ private Q_SLOTS:
         QCOMPARE(HttpApi::maskedPath("Error transferring http://h/prod-api/user/shortPwd/reset/2468?x=1 - x"),
                  QString("Error transferring http://h/prod-api/user/shortPwd/reset/****?x=1 - x"));
         QCOMPARE(HttpApi::maskedPath("/order/list?pageSize=10"), QString("/order/list?pageSize=10"));
+        // A member's phone, as sent and as Qt names the address in an error.
+        QCOMPARE(HttpApi::maskedPath("/member/basic?phone=%2886%29139000001"),
+                 QString("/member/basic?phone=(86******0001"));
+        QCOMPARE(
+            HttpApi::maskedPath("Error transferring http://h/prod-api/member/basic?phone=13900000001 - x"),
+            QString("Error transferring http://h/prod-api/member/basic?phone=139****0001 - x"));
+        QCOMPARE(HttpApi::maskedPath("/member/basic?memberCd=10000001"),
+                 QString("/member/basic?memberCd=10000001"));
     }
 
     // ---- WeChat ----

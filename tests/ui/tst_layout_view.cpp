@@ -25,6 +25,8 @@
 // The main layout through its real view, against the stand-in service.
 class LayoutViewTest : public QObject {
     Q_OBJECT
+    // First: CUPS_SERVER names it before anything prints, and it outlives the printers' queues.
+    testing::PrivateCups m_cups;
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
     testing::ViewFixture m_view;
@@ -231,6 +233,35 @@ private Q_SLOTS:
         tap("payScan");
         QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
         allInside({"payCodeInput", "payCamera", "payPopupLeave"}, QString(), 3);
+        const QString number = Registry::instance().get<SnakeState>().merOrderNo();
+        const QString amount = Registry::instance().get<SnakeState>().orderAmt();
+        const QString suffix = QGuiApplication::platformName() == "xcb" ? "-x11" : "-walk";
+        const auto onScene = [this](const QString& name) {
+            QQuickItem* found = item(name);
+            return found ? found->mapRectToScene(QRectF(0, 0, found->width(), found->height())) : QRectF();
+        };
+        // Waiting for the customer: the overlay's card covers the popup's middle with its own text, and its
+        // "取消" lies apart from the popup's "取消支付".
+        logic().payment("1300000000000001");
+        QTRY_COMPARE(nav.topProps().value("text").toString(), QString("等待用户支付"));
+        QTRY_VERIFY(item("loadingCard"));
+        QTest::qWait(300);
+        allInside({"loadingCard", "loadingText", "loadingCancel"}, QString(), 3);
+        const QRectF card = onScene("loadingCard");
+        QVERIFY(card.contains(onScene("loadingText")));
+        QVERIFY(card.contains(onScene("loadingCancel")));
+        QVERIFY2(!card.intersects(onScene("payPopupLeave")), "the overlay covers 取消支付");
+        testing::saveScreenshot(m_window, "pay-waiting" + suffix);
+        // Paid: the popup names the paid order and plays its animation; the banner tells the amount.
+        QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().get<SnakeState>().paySucceeded(), 8000);
+        QTRY_VERIFY(testing::findText(item("payPopup"), "订单号：" + number));
+        QVERIFY(!testing::findText(item("payPopup"), "正在生成"));
+        QVERIFY(showing("paySuccessAnimation"));
+        QVERIFY(onScene("paySuccessAnimation").width() > 0);
+        QCOMPARE(nav.snackBar().value("message").toString(), "已收款 ￥" + amount);
+        QTest::qWait(800);  // the animation under way
+        allInside({"payPopupLeave", "paySuccessAnimation"}, QString(), 2);
+        testing::saveScreenshot(m_window, "pay-success" + suffix);
         tap("payPopupLeave");
         QTRY_COMPARE(nav.overlayKinds(), QStringList{});
         logic().addProduct(layout().goodsList().items().front());
@@ -343,8 +374,10 @@ private Q_SLOTS:
         tap("dialogAction_1");  // 确定
         QTRY_COMPARE(nav.stackNames(), QStringList{"/login"});
         QVERIFY(SpUtil::getToken().isEmpty());
-        QCOMPARE(toast(), QString("已清空"));
+        // Nothing of the session is left: no order, no table, no cart.
         QVERIFY(!layout().currentOrder().merOrderNo);
+        QCOMPARE(layout().currentTable(), TableStatus::empty());
+        QCOMPARE(Registry::instance().get<SnakeState>().cartList().count(), 0);
     }
 
     void updateDialogs_data() {
@@ -430,8 +463,8 @@ private Q_SLOTS:
         QVERIFY(testing::findText(item("totalsLine"), "2 件商品"));
         testing::saveScreenshot(m_window, "snake-cart");
         std::optional<testing::TestPrinter> printer;
-        if (testing::cupsRunning()) {
-            printer.emplace();
+        if (m_cups.ready()) {
+            printer.emplace(m_cups);
         }
         tap("prePrint");
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("flag"), 20000);  // the ticket went to the printers
@@ -525,8 +558,8 @@ private Q_SLOTS:
         SnakeState& snake = Registry::instance().get<SnakeState>();
         SnakeLogic& logic = Registry::instance().get<SnakeLogic>();
         std::optional<testing::TestPrinter> printer;
-        if (testing::cupsRunning()) {
-            printer.emplace();
+        if (m_cups.ready()) {
+            printer.emplace(m_cups);
         }
         const auto printed = [&](const QString& number) {
             if (printer) {

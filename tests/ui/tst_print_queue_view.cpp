@@ -8,7 +8,6 @@
 #include "utils/SpUtil.h"
 
 using testing::paidOrder;
-using testing::runTool;
 
 namespace {}  // namespace
 
@@ -16,6 +15,8 @@ namespace {}  // namespace
 // queue, sending it again, its receipt on screen, the printers in the settings and the template preview.
 class PrintQueueViewTest : public QObject {
     Q_OBJECT
+    // First: CUPS_SERVER names it before anything prints, and it outlives the printers' queues.
+    testing::PrivateCups m_cups;
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
     std::unique_ptr<testing::CounterPrinters> m_printers;
@@ -34,12 +35,10 @@ class PrintQueueViewTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!testing::cupsRunning()) {
-            QSKIP("no CUPS scheduler: scripts/test.sh starts one");
-        }
+        PLATTIX_REQUIRE_CUPS(m_cups);
         testing::ViewFixture::prepare(m_dir, "PlattixPrintQueueViewTest");
         m_service = std::make_unique<testing::ServiceFixture>(m_dir.path());
-        m_printers = std::make_unique<testing::CounterPrinters>();
+        m_printers = std::make_unique<testing::CounterPrinters>(m_cups);
         m_window = m_view.start();
         m_window->resize(1500, 1000);
         TicketPrinter::setRawPrinter(std::make_shared<CupsRawPrinter>());
@@ -66,8 +65,8 @@ private Q_SLOTS:
     // Neither printer takes the ticket: the red snack bar names the order and leads to the queue, where the
     // ticket is sent again once the printer runs, and its receipt is shown on screen.
     void failedTicketSentAgain() {
-        QVERIFY(runTool("cupsdisable", {TicketPrinter::kFirstPrinter}));
-        QVERIFY(runTool("cupsdisable", {TicketPrinter::kFallbackPrinter}));
+        QVERIFY(m_cups.run("cupsdisable", {TicketPrinter::kFirstPrinter}));
+        QVERIFY(m_cups.run("cupsdisable", {TicketPrinter::kFallbackPrinter}));
         auto done = TicketPrinter::printOrder(paidOrder("202612150001"), "收银员小王");
         QTRY_VERIFY_WITH_TIMEOUT(done.isFinished(), 30000);
         QTRY_VERIFY(showing("snackBar"));
@@ -84,7 +83,7 @@ private Q_SLOTS:
                  QString());
         shot("print-queue-failed");
 
-        QVERIFY(runTool("cupsenable", {TicketPrinter::kFirstPrinter}));
+        QVERIFY(m_cups.run("cupsenable", {TicketPrinter::kFirstPrinter}));
         tap("sendAgain_1");  // the first printer's job, to the first printer
         QTRY_VERIFY(showing("printJob_2"));
         QTRY_VERIFY(item("printJobState_0"));
@@ -111,7 +110,7 @@ private Q_SLOTS:
     // The settings list the system's printers with their state and lead to the queue; the template page
     // previews the newest ticket.
     void printersAndTemplatePreview() {
-        QVERIFY(runTool("cupsdisable", {TicketPrinter::kFallbackPrinter}));
+        QVERIFY(m_cups.run("cupsdisable", {TicketPrinter::kFallbackPrinter}));
         tap("menuItem_管理");
         QTRY_VERIFY(showing("settingPage"));
         tap("printerRefresh");  // the list as the system has it now

@@ -1,3 +1,4 @@
+#include "core/support/Masked.h"
 #include "models/AppVersion.h"
 #include "models/MemberInfo.h"
 #include "models/OrderCodes.h"
@@ -80,6 +81,9 @@ private Q_SLOTS:
     void numberText();
     void twoDecimalRounding_data();
     void twoDecimalRounding();
+    void masks_data();
+    void masks();
+    void maskedForLogReachesEveryDepth();
 };
 
 // Keys are found whatever their order, a key given twice reads as its first, and large objects read too.
@@ -517,6 +521,63 @@ void RecordsTest::twoDecimalRounding() {
     QFETCH(double, value);
     QFETCH(double, rounded);
     QCOMPARE(::twoDecimalRounding(value), rounded);
+}
+
+// What the log keeps of a customer's data; a text too short to hide as much as it would show is stars.
+void RecordsTest::masks_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const struct {
+        const char* row;
+        const char* kind;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"code of 16", "payCode", "1012345678901234", "10**********1234"},
+        {"code of 18", "payCode", "134567890123456789", "13************6789"},
+        {"code of 12, half shown", "payCode", "101234567890", "10******7890"},
+        {"code of 11", "payCode", "10123456789", "***********"},
+        {"code of 6", "payCode", "101234", "******"},
+        {"no code", "payCode", "", ""},
+        {"typed in full", "payCodeTyped", "1012345678901234", "10**************"},
+        {"typed so far", "payCodeTyped", "1012345", "*******"},
+        {"mobile", "phone", "13900000001", "139****0001"},
+        {"with country code", "phone", "+86 139-0000-0001", "+86**********0001"},
+        {"short phone", "phone", "139000001", "*********"},
+        {"name", "name", "张三", "张*"},
+        {"one character", "name", "张", "*"},
+        {"beyond the BMP", "name", "𠀋先生", "𠀋**"},
+        {"key", "stars", "7", "*"},
+    };
+    for (const auto& c : cases) {
+        QTest::newRow(c.row) << QString(c.kind) << QString::fromUtf8(c.text) << QString::fromUtf8(c.shown);
+    }
+}
+
+void RecordsTest::masks() {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    const std::map<QString, QString (*)(QStringView)> rules{{"payCode", Masked::payCode},
+                                                            {"payCodeTyped", Masked::payCodeTyped},
+                                                            {"phone", Masked::phone},
+                                                            {"name", Masked::name},
+                                                            {"stars", Masked::stars}};
+    QCOMPARE(rules.at(kind)(text), shown);
+}
+
+// Members inside orders, lists and answers are masked wherever they sit; other fields stay as they are.
+void RecordsTest::maskedForLogReachesEveryDepth() {
+    const Json body = Json::parse(
+        R"({"code":0,"data":{"records":[{"merOrderNo":"N1","memberName":"李四","memberPhone":"13900000002",)"
+        R"("memberCd":"10000002"}],"member":{"phone":"13900000001","memberName":"张三","payPwd":"pp-1",)"
+        R"("moneyBalance":500},"qrCode":"1012345678901234","phone":null}})");
+    QCOMPARE(QString::fromStdString(maskedForLog(body).dump()),
+             QString(R"({"code":0,"data":{"records":[{"merOrderNo":"N1","memberName":"李*",)"
+                     R"("memberPhone":"139****0002","memberCd":"10000002"}],"member":{"phone":"139****0001",)"
+                     R"("memberName":"张*","payPwd":"****","moneyBalance":500},"qrCode":"10**********1234",)"
+                     R"("phone":null}})"));
 }
 
 QTEST_APPLESS_MAIN(RecordsTest)

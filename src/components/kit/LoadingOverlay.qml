@@ -2,46 +2,52 @@ import QtQuick
 import QtQuick.Controls
 import Plattix
 
+// A progress overlay: spinner, text and (when asked for) "取消", on a dark card of its own, so that it
+// reads the same over a page as over a popup whose texts lie under it.
 OverlayBase {
     id: root
-    barrierColor: "#1F000000"
+    barrierColor: "#33000000"
 
-    Column {
+    Rectangle {
+        objectName: "loadingCard"
         anchors.centerIn: parent
-        spacing: 20
+        width: column.implicitWidth + 64
+        height: column.implicitHeight + 48
+        radius: 12
+        color: "#E6222222"
 
-        Spinner {
-            anchors.horizontalCenter: parent.horizontalCenter
-        }
+        Column {
+            id: column
+            anchors.centerIn: parent
+            spacing: 20
 
-        Text {
-            objectName: "loadingText"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: root.props.text || ""
-            color: "white"
-            font.pixelSize: 16
-        }
+            Spinner {
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
 
-        Item {
-            width: 1
-            height: 80
-            visible: root.props.showCancel === true
-        }
+            Text {
+                objectName: "loadingText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.props.text || ""
+                color: "white"
+                font.pixelSize: 16
+            }
 
-        Button {
-            objectName: "loadingCancel"
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.props.showCancel === true
-            text: "取消"
-            font.pixelSize: 18
-            padding: 14
-            leftPadding: 40
-            rightPadding: 40
-            palette.button: "#FA3F3F"
-            palette.buttonText: "white"
-            onClicked: Shell.navigator.act(root.entryId, "cancel")
+            Button {
+                objectName: "loadingCancel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.props.showCancel === true
+                text: "取消"
+                font.pixelSize: 18
+                padding: 14
+                leftPadding: 40
+                rightPadding: 40
+                palette.button: "#FA3F3F"
+                palette.buttonText: "white"
+                onClicked: Shell.navigator.act(root.entryId, "cancel")
+            }
         }
     }
 }

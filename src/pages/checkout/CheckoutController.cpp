@@ -58,10 +58,13 @@ void CheckoutController::onInit() {
     connect(&layout().payChannelList(), &ListModel::refreshed, this, &CheckoutController::payWaysChanged);
     connect(&state(), &CheckoutState::payWayChanged, this, &CheckoutController::payWayChanged);
     connect(&state(), &CheckoutState::payWayChanged, this, &CheckoutController::payWaysChanged);
-    connect(&m_member, &MemberLookup::chosenMemberChanged, this, &CheckoutController::payWaysChanged);
-    // Another order shown: a status loop of the old one ends.
-    connect(&layout(), &LayoutState::currentOrderChanged, &m_payment, &PaymentFlow::orderNumberChanged);
-    connect(&m_payment, &PaymentFlow::busyChanged, this, &CheckoutController::payingChanged);
+    connect(&sale().member(), &MemberLookup::chosenMemberChanged, this, &CheckoutController::payWaysChanged);
+    connect(&sale().payment(), &PaymentFlow::busyChanged, this, &CheckoutController::payingChanged);
+    sale().visitStarts();
+}
+
+CheckoutSale& CheckoutController::sale() const {
+    return Registry::instance().get<CheckoutSale>();
 }
 
 LayoutState& CheckoutController::layout() const {
@@ -77,7 +80,7 @@ const OrderInf& CheckoutController::order() const {
 }
 
 bool CheckoutController::paid() const {
-    return order().payStatus == std::optional<std::string>("0000");
+    return OrderCodes::isPaid(order().payStatus);
 }
 
 QString CheckoutController::payWay() const {
@@ -117,7 +120,7 @@ QVariantList CheckoutController::payWays() const {
                                      ? text(first->channelNameShort)
                                      : QStringLiteral("扫码支付");
     const QString channelIcon = first && first->channelIconUrl ? text(first->channelIconUrl) : QString();
-    const bool withMember = m_member.chosenMember().isMember();
+    const bool withMember = sale().member().chosenMember().isMember();
     const auto way = [this](const QString& label, const QString& icon, const QString& iconUrl,
                             const QString& code, bool enabled) {
         return QVariantMap{{QStringLiteral("label"), label},
@@ -146,7 +149,7 @@ QString CheckoutController::payButtonText() const {
 }
 
 QVariantList CheckoutController::memberRows() const {
-    const MemberInfo& m = m_member.chosenMember();
+    const MemberInfo& m = sale().member().chosenMember();
     if (!m.isMember()) {
         return {};
     }
@@ -161,7 +164,7 @@ QVariantList CheckoutController::memberRows() const {
 // ---- pay way and member ----
 
 void CheckoutController::changePayWay(const QString& way) {
-    if (way == kBalance && !m_member.chosenMember().isMember()) {
+    if (way == kBalance && !sale().member().chosenMember().isMember()) {
         return;  // drawn faint and inert without a member
     }
     if (way == kCash || way == kCode || way == kBalance) {
@@ -173,21 +176,21 @@ void CheckoutController::clearMember() {
     if (state().payWay() == kBalance) {
         state().setPayWay(kCode);
     }
-    m_member.clearChosen();
+    sale().member().clearChosen();
 }
 
 int CheckoutController::showInputMemberDialog() {
     // The order is the one shown when the dialog opens.
     const QString number = text(order().merOrderNo);
     QPointer<CheckoutController> self(this);
-    return m_member.openDialog(QStringLiteral("选择"), [self, number] {
-        if (!Registry::instance().holds(self.data()) || !self->m_member.chooseSearched()) {
+    return sale().member().openDialog(QStringLiteral("选择"), [self, number] {
+        if (!Registry::instance().holds(self.data()) || !self->sale().member().chooseSearched()) {
             return;
         }
-        self->m_member.dismissDialog();
+        self->sale().member().dismissDialog();
         self->state().setPayWay(kBalance);
         PaymentApi::attachMember(
-            self, number, self->m_member.chosenMember(), [] {},
+            self, number, self->sale().member().chosenMember(), [] {},
             [](int, const QString& message) { ToastUtil::showFailToast(message); });
     });
 }
@@ -197,6 +200,7 @@ int CheckoutController::showInputMemberDialog() {
 void CheckoutController::setSending(bool sending) {
     if (m_sending != sending) {
         m_sending = sending;
+        sale().setDiscountPending(sending);
         Q_EMIT sendingChanged();
     }
 }
@@ -333,4 +337,28 @@ QCoro::Task<bool> CheckoutController::update2Server() {
         setSending(false);
     }
     co_return false;
+}
+
+// ---- paying ----
+
+void CheckoutController::doPay() {
+    if (paid()) {
+        ToastUtil::showFailToast(QStringLiteral("订单已支付"));
+        return;
+    }
+    const QString& way = state().payWay();
+    sale().payment().startPay(way == kCash      ? PaymentFlow::Way::cash
+                              : way == kBalance ? PaymentFlow::Way::balance
+                                                : PaymentFlow::Way::code);
+}
+
+QCoro::Task<void> CheckoutController::payNow() {
+    if (paid()) {
+        ToastUtil::showFailToast(QStringLiteral("订单已支付"));
+        co_return;
+    }
+    const QString& way = state().payWay();
+    co_await sale().payment().pay(way == kCash      ? PaymentFlow::Way::cash
+                                  : way == kBalance ? PaymentFlow::Way::balance
+                                                    : PaymentFlow::Way::code);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "CheckoutSale.h"
 #include "core/base/Registry.h"
-#include "flows/MemberLookup.h"
-#include "flows/PaymentFlow.h"
 #include "models/OrderInf.h"
 
 #include <QCoroTask>
@@ -16,7 +15,8 @@ class LayoutState;
 
 // Settling a table's order: manual discounts written to the service one at a time, the member, the pay
 // way and the payment. Registered while "/checkout" is open, so each visit starts fresh; it works on the
-// layout's current order.
+// layout's current order. The money itself goes through the run-long checkout sale, whose answers outlive
+// the page.
 class CheckoutController : public Controller {
     Q_OBJECT
     // The order panel's texts (header, totals, breakdown, pay tag) and the pay button.
@@ -37,7 +37,6 @@ class CheckoutController : public Controller {
     Q_PROPERTY(bool paying READ paying NOTIFY payingChanged)
 
 public:
-    CheckoutController();
     void onInit() override;
 
     QVariantMap panel() const;
@@ -45,18 +44,18 @@ public:
     QString payWay() const;
     QVariantList payWays() const;
     QString payButtonText() const;
-    MemberLookup* member() { return &m_member; }
+    MemberLookup* member() { return &sale().member(); }
     QVariantList memberRows() const;
     bool sending() const { return m_sending; }
-    PaymentFlow* pay() { return &m_payment; }
-    bool paying() const { return m_paying || m_payment.busy(); }
+    PaymentFlow* pay() { return &sale().payment(); }
+    bool paying() const { return sale().payment().busy(); }
 
     Q_INVOKABLE void changePayWay(const QString& way);
     // "不选择会员".
     Q_INVOKABLE void clearMember();
     // The member area: the lookup dialog whose "选择" attaches the member to this order.
     Q_INVOKABLE int showInputMemberDialog();
-    Q_INVOKABLE void searchMemberInfo(const QString& text) { m_member.search(text); }
+    Q_INVOKABLE void searchMemberInfo(const QString& text) { sale().member().search(text); }
 
     // The three manual discounts; each returns its dialog (0 when refused at once).
     Q_INVOKABLE int showFixedAmountDialog();
@@ -70,13 +69,8 @@ public:
     // The pay button: the chosen way, once a discount on its way has been stored.
     Q_INVOKABLE void doPay();
     QCoro::Task<void> payNow();
-    // "确认已现金收款", then the cash payment.
-    int showCashDialog();
-    QCoro::Task<void> payCash(int dialogId);
-    // From the chosen member's balance.
-    QCoro::Task<void> payBalance();
     // A code from the popup (or the camera) pays the order.
-    void payment(const QString& code) { m_payment.payment(code); }
+    void payment(const QString& code) { sale().payment().payment(code); }
 
 Q_SIGNALS:
     void orderChanged();
@@ -97,20 +91,9 @@ private:
     // A new discount for the order: shown at once, then sent.
     void applyDiscount(OrderInf changed);
     void setSending(bool sending);
-    void setPaying(bool paying);
-    PaymentFlow::Policy checkoutPolicy();
-    // The order's amount as paid: its text, "" when there is none or it is 0.
-    QString payAmountText() const;
-    // The amount as the payment request carries it: a number.
-    Json amountJson() const;
+    CheckoutSale& sale() const;
 
-    MemberLookup m_member;
-    PaymentFlow m_payment;
     bool m_sending = false;
-    bool m_paying = false;
-    // A cash or balance payment sent again after no answer is the same payment.
-    RetryId m_cashId;
-    RetryId m_balanceId;
     // The order as it was before the latest discount.
     std::optional<OrderInf> m_beforeDiscount;
 };

@@ -11,11 +11,14 @@
 
 namespace {
 
-void switchTo(TableStatus table, const char* what) {
+QCoro::Task<void> switchTable(TableStatus table) {
     LayoutState& layout = Registry::instance().get<LayoutState>();
-    ErrorHelper::spawn(
-        TableSwitch::changeTable(std::move(table), Registry::instance().get<Cart>(), layout.switchTarget()),
-        what);
+    co_await TableSwitch::changeTable(std::move(table), Registry::instance().get<Cart>(),
+                                      layout.switchTarget());
+}
+
+void switchTo(TableStatus table, const char* what) {
+    ErrorHelper::spawn(switchTable(std::move(table)), what);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "http/TableApi.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
+#include "session/Session.h"
 #include "utils/ToastUtil.h"
 
 #include <QLoggingCategory>
@@ -37,6 +38,8 @@ DineinLogic::DineinLogic() : m_tiles(tileRoles()) {}
 
 void DineinLogic::onInit() {
     Log::d(QStringLiteral("dinein logic init"));
+    // A floor still on its way is the ended login's store.
+    connect(&Session::instance(), &Session::ended, this, [this] { ++m_reloads; });
     connect(&state(), &DineinState::currentAreaChanged, this, &DineinLogic::areaRowChanged);
     connect(&state(), &DineinState::statusFilterChanged, this, &DineinLogic::statusRowChanged);
     connect(&layout().areaList(), &ListModel::refreshed, this, &DineinLogic::areaRowChanged);
@@ -267,7 +270,7 @@ int DineinLogic::showResetDialog(const TableStatus& table) {
 
 // ---- the flows ----
 
-QCoro::Task<bool> DineinLogic::openTableApi(int64_t tableInd, int personNum) {
+QCoro::Task<std::optional<QString>> DineinLogic::openTableApi(int64_t tableInd, int personNum) {
     OrderInf order;
     order.orderDesc = "";
     order.orderSumAmt = Num::ofReal(0.0);
@@ -281,31 +284,28 @@ QCoro::Task<bool> DineinLogic::openTableApi(int64_t tableInd, int personNum) {
     order.orderDetailList = std::vector<OrderDetail>{};
     QByteArray requestId = m_openId.idFor(OrderApi::kOrderPath, order.toJson());
     QPointer<DineinLogic> self(this);
+    const quint64 session = Session::instance().generation();
     const ApiResult<CreatedOrder> created = co_await OrderApi::create(std::move(order), std::move(requestId));
     if (self) {
         m_openId.settle(created.ok, created.code);
     }
+    if (!Session::instance().current(session)) {
+        co_return std::nullopt;  // opened for a login that has ended: its table stays on the service's floor
+    }
     if (!created) {
         ToastUtil::showFailToast(created.message);
-        co_return false;
+        co_return std::nullopt;
     }
     Log::d(QStringLiteral("开台后的订单号:") + QString::fromStdString(created.data->numberText));
-    if (!created.data->merOrderNo) {
-        throw RecordError("order: merOrderNo is not a text");
-    }
-    const QString number = *created.data->merOrderNo;
-    CartState& cartState = cart().state();
-    cartState.setMerOrderNo(number);
-    cartState.setOrderAmt(created.data->orderAmt);
-    // The new order, not awaited; an answer for an order no longer served is dropped.
-    auto fetch = [](QPointer<DineinLogic> self, QString number) -> QCoro::Task<void> {
-        ApiResult<OrderInf> found = co_await OrderApi::get(number);
-        if (self && found && found.data && self->cart().state().merOrderNo() == number) {
-            self->layout().setCurrentOrder(std::move(*found.data));
+    if (!created.data->merOrderNo || created.data->merOrderNo->isEmpty()) {
+        // Without its number the new order cannot be served: the floor is read again to show the table.
+        ToastUtil::showFailToast(QStringLiteral("订单加载失败：开台未返回订单号"));
+        if (self) {
+            ErrorHelper::spawn(self->refreshTable(), "floor after opening");
         }
-    };
-    ErrorHelper::spawn(fetch(self, number), "opened order");
-    co_return true;
+        co_return std::nullopt;
+    }
+    co_return *created.data->merOrderNo;
 }
 
 QCoro::Task<void> DineinLogic::openTable(TableStatus table, int dialogId) {
@@ -314,26 +314,26 @@ QCoro::Task<void> DineinLogic::openTable(TableStatus table, int dialogId) {
     const int guests = state().personNum();
     table.userNum = guests;
     QPointer<DineinLogic> self(this);
-    const bool opened = co_await openTableApi(table.tableInd, guests);
-    if (!self || !opened) {
+    const std::optional<QString> number = co_await openTableApi(table.tableInd, guests);
+    if (!self || !number) {
         co_return;  // nothing changes without the new order
     }
-    CartState& cartState = cart().state();
     table.tableStatus = TableStatuses::kWaitOrder.toStdString();
-    // The table's first dishes go to the new order: the lines go, its number stays.
-    cart().emptyLines();
-    cartState.setPageMode(QStringLiteral("first_add"));
-    cartState.setAddBatchNo(0);
-    table.merOrderNo = cartState.merOrderNo().toStdString();
+    table.merOrderNo = number->toStdString();
+    // The tile shows what the service now holds, whether or not the order can be read next.
     layout().editTable(table.tableInd, [&table](TableStatus& held) {
         held.tableStatus = table.tableStatus;
         held.userNum = table.userNum;
         held.merOrderNo = table.merOrderNo;
     });
     const bool switched = co_await switchTable(table);
-    if (!switched) {
+    if (!self || !switched) {
         co_return;
     }
+    // The table's first dishes go to the new order: an empty cart, its number kept.
+    cart().emptyLines();
+    cart().state().setPageMode(QStringLiteral("first_add"));
+    cart().state().setAddBatchNo(0);
     if (floorOnTop()) {
         Navigator::instance().push(QStringLiteral("/snake"), QVariant::fromValue(table));
     }
@@ -414,15 +414,9 @@ QCoro::Task<void> DineinLogic::showOrder(TableStatus table) {
 
 QCoro::Task<bool> DineinLogic::switchTable(TableStatus table) {
     QPointer<DineinLogic> self(this);
-    co_await TableSwitch::changeTable(table, cart(), layout().switchTarget());
-    if (!self) {
-        co_return false;
-    }
-    if (!switchedTo(table, true)) {
-        ToastUtil::showFailToast(QStringLiteral("订单加载失败"));
-        co_return false;
-    }
-    co_return true;
+    // The switch says why it failed; superseded, it says nothing.
+    const bool switched = co_await TableSwitch::changeTable(table, cart(), layout().switchTarget());
+    co_return self&& switched&& switchedTo(table, table.merOrderNo && !table.merOrderNo->empty());
 }
 
 BusyScope DineinLogic::busyScope() {

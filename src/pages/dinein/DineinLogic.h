@@ -83,8 +83,8 @@ public:
     int showWaitingTableDialog(const TableStatus& table);
     int showResetDialog(const TableStatus& table);
 
-    // POST "/order/v2": the table's empty order; true when the service made it.
-    QCoro::Task<bool> openTableApi(int64_t tableInd, int personNum);
+    // POST "/order/v2": the table's empty order; its number when the service made it.
+    QCoro::Task<std::optional<QString>> openTableApi(int64_t tableInd, int personNum);
     // "开台并点单": the order, then the quick cashier for the table's first dishes.
     QCoro::Task<void> openTable(TableStatus table, int dialogId);
     // POST "/table/updateTableStatus" under "切换中"; on success the dialog closes and the table takes the

@@ -5,6 +5,7 @@
 #include "core/base/Registry.h"
 #include "core/base/StateField.h"
 #include "models/TableArea.h"
+#include "session/Session.h"
 
 #include <QObject>
 #include <QString>
@@ -21,7 +22,13 @@ class DineinState : public QObject {
     PLATTIX_STATE_FIELD(TableArea, currentArea, setCurrentArea) = TableArea{-1, "全部"};
 
 public:
-    using QObject::QObject;
+    explicit DineinState(QObject* parent = nullptr) : QObject(parent) {
+        connect(&Session::instance(), &Session::ended, this, [this] {
+            setPersonNum(1);
+            setStatusFilter(QStringLiteral("ALL"));
+            setCurrentArea(TableArea{-1, "全部"});
+        });
+    }
 
 Q_SIGNALS:
     void personNumChanged();

@@ -185,7 +185,7 @@ int DineinOrderController::lineCount() const {
 }
 
 bool DineinOrderController::paid() const {
-    return order().payStatus == std::optional<std::string>("0000");
+    return OrderCodes::isPaid(order().payStatus);
 }
 
 QVariantMap DineinOrderController::panel() const {
@@ -325,27 +325,44 @@ QCoro::Task<void> DineinOrderController::minusOrderDetail(OrderDetail line, int 
     QByteArray requestId = m_minusId.idFor(OrderApi::minusPath(number), line.toJson());
     const ApiResult<Done> taken =
         co_await OrderApi::minus(std::move(path), std::move(sent), std::move(requestId));
-    if (!Registry::instance().holds(self.data())) {
-        co_return;
+    // The page may have gone meanwhile (a tap beside the dialog, "返回"): the answer still counts.
+    const bool shownStill = Registry::instance().holds(self.data());
+    if (shownStill) {
+        m_minusId.settle(taken.ok, taken.code);
+        m_changing = false;
     }
-    m_minusId.settle(taken.ok, taken.code);
-    m_changing = false;
     if (!taken) {
         ToastUtil::showFailToast(taken.message);
         co_return;
     }
-    TicketPrinter::printMinusGoods(shown, line, layout().nickName());
+    // The service took the dishes back: their ticket prints whatever the cashier did meanwhile.
+    TicketPrinter::printMinusGoods(shown, line, Registry::instance().get<LayoutState>().nickName());
     Navigator::instance().close(dialogId);
     ToastUtil::showSuccessToast(QStringLiteral("退菜成功"));
-    co_await refreshOrder();
+    if (shownStill) {
+        co_await refreshOrder();
+    }
+}
+
+QString DineinOrderController::closeQuestion() const {
+    // An order with dishes and not paid is voided by this: the cashier is told what is still owed.
+    if (hasLines() && !paid()) {
+        const double owed = order().orderAmt ? order().orderAmt->toDouble() : 0.0;
+        return QStringLiteral("该桌还有未支付金额 ￥%1，确认撤单并清台？")
+            .arg(QString::number(twoDecimalRounding(owed), 'f', 2));
+    }
+    return QStringLiteral("确认切换餐桌为空闲？");
 }
 
 int DineinOrderController::closeOrder() {
+    if (m_changing) {
+        return 0;
+    }
     auto dialogId = std::make_shared<int>(0);
     QPointer<DineinOrderController> self(this);
     *dialogId =
-        BrnDialog::show(QStringLiteral("确认切换餐桌为空闲？"), QString(),
-                        {QStringLiteral("取消"), QStringLiteral("确定")}, [self, dialogId](int index) {
+        BrnDialog::show(closeQuestion(), QString(), {QStringLiteral("取消"), QStringLiteral("确定")},
+                        [self, dialogId](int index) {
                             if (index == 0) {
                                 Navigator::instance().close(*dialogId);
                             } else if (Registry::instance().holds(self.data()) && !self->m_changing) {
@@ -381,7 +398,7 @@ QCoro::Task<void> DineinOrderController::confirmClose(int dialogId) {
 }
 
 void DineinOrderController::printOrder1() {
-    Log::d(QStringLiteral("printOrder") + QString::fromStdString(order().toJson().dump()));
+    Log::d(QStringLiteral("printOrder") + QString::fromStdString(maskedForLog(order().toJson()).dump()));
     TicketPrinter::printOrder(order(), layout().nickName(), PrintQueue::Kind::prePrint);
 }
 

@@ -60,8 +60,10 @@ public:
     void changeMinusCount(int value, double goodsSum);
     // POST "/order/<number>/minus" with the line carrying the count; then its ticket and a reload.
     QCoro::Task<void> minusOrderDetail(OrderDetail line, int count, int dialogId);
-    // "切换为空闲餐桌": asks first; returns the question's entry.
+    // "切换为空闲餐桌": asks first (with the amount still owed when there is one); returns the question's
+    // entry.
     Q_INVOKABLE int closeOrder();
+    QString closeQuestion() const;
     QCoro::Task<void> confirmClose(int dialogId);
     // "前台打印": the settlement ticket at the counter.
     Q_INVOKABLE void printOrder1();

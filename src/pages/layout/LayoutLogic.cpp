@@ -10,6 +10,7 @@
 #include "http/StoreApi.h"
 #include "models/AppVersion.h"
 #include "res/Themes.h"
+#include "session/Session.h"
 #include "utils/DeviceUtil.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
@@ -233,6 +234,7 @@ void LayoutLogic::logoutFromLock() {
     // The next cashier may have no numeric password: a lock left on could never be opened.
     m_state.setIsLocked(false);
     SpUtil::removeToken();
+    Session::instance().end(Session::End::logout);
     Navigator::instance().replaceAll(QStringLiteral("/login"));
 }
 
@@ -259,11 +261,10 @@ void LayoutLogic::exit() {
     auto id = std::make_shared<int>(0);
     *id = BrnDialogManager::showConfirmDialog(
         QStringLiteral("确认退出？"), [id] { Navigator::instance().close(*id); },
-        [this] {
-            Navigator::instance().replaceAll(QStringLiteral("/login"));
-            m_state.setCurrentOrder(OrderInf{});
-            Registry::instance().get<Cart>().removeAll();
+        [] {
             SpUtil::removeToken();
+            Session::instance().end(Session::End::logout);
+            Navigator::instance().replaceAll(QStringLiteral("/login"));
         },
         QString());
 }

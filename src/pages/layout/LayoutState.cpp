@@ -2,6 +2,7 @@
 
 #include "components/StatusTagColor.h"
 #include "models/OrderCodes.h"
+#include "session/Session.h"
 #include "utils/AppConfig.h"
 
 namespace {
@@ -118,6 +119,27 @@ LayoutState::LayoutState(QObject* parent)
       m_payChannelList(RecordRoles::payChannel()) {
     // Until the first load: one placeholder category.
     m_categoryList.edit().push_back(ProductCategory{"id", Num::ofInt(1), ""});
+    connect(&Session::instance(), &Session::ended, this, &LayoutState::resetSession);
+}
+
+void LayoutState::resetSession() {
+    setIsLocked(false);
+    setPages({});  // before the index: no page reacts to being shown on the way
+    setMenuIndex(0);
+    setShowProductPicture(true);
+    setCurrentTable(TableStatus::empty());
+    setCurrentOrder(OrderInf{});
+    setOrderPaging(OrderPaging{});
+    setStoreConfig(StoreConfig{});
+    setUserInfo(UserInfo::empty());
+    m_goodsList.share(std::make_shared<std::vector<Product>>());
+    m_categoryList.assign({ProductCategory{"id", Num::ofInt(1), ""}});
+    m_areaList.assign({});
+    auto noTables = std::make_shared<std::vector<TableStatus>>();
+    m_tableList.share(noTables);
+    m_displayTableList.share(noTables);
+    m_orderList.assign({});
+    m_payChannelList.assign({});
 }
 
 QVariantList LayoutState::pageList() const {
@@ -146,13 +168,4 @@ void LayoutState::editTable(int64_t tableInd, const std::function<void(TableStat
     }
     m_tableList.refresh();
     m_displayTableList.refresh();
-}
-
-TableSwitch::Target LayoutState::switchTarget() {
-    TableSwitch::Target target;
-    target.currentTable = [this] { return currentTable(); };
-    target.setTable = [this](const TableStatus& table) { setCurrentTable(table); };
-    target.setOrder = [this](OrderInf order) { setCurrentOrder(std::move(order)); };
-    target.tableChanged = [this] { touchCurrentTable(); };
-    return target;
 }

@@ -116,7 +116,7 @@ public:
     // The current table's record was changed in place.
     void touchCurrentTable() { Q_EMIT currentTableChanged(); }
     // Where a table switch keeps the current table and its order.
-    TableSwitch::Target switchTarget();
+    TableSwitch::Target& switchTarget() { return m_switchTarget; }
     // The safe password; absent counts as empty.
     QString safePassword() const { return QString::fromStdString(m_userInfo.ext5.value_or("")); }
 
@@ -136,6 +136,9 @@ Q_SIGNALS:
     void pageSizeChosen();
 
 private:
+    // What a fresh start has; the window's mode and the page size (a preference of this machine) stay.
+    void resetSession();
+
     ProductList m_goodsList;
     CategoryList m_categoryList;
     AreaList m_areaList;
@@ -143,6 +146,19 @@ private:
     TableList m_displayTableList;
     OrderList m_orderList;
     PayChannelList m_payChannelList;
+    // The current table and order, as a table switch sets them.
+    class SwitchTarget final : public TableSwitch::Target {
+    public:
+        explicit SwitchTarget(LayoutState& state) : m_state(state) {}
+        TableStatus shownTable() const override { return m_state.currentTable(); }
+        void showTable(const TableStatus& table) override { m_state.setCurrentTable(table); }
+        void showOrder(OrderInf order) override { m_state.setCurrentOrder(std::move(order)); }
+        void tableChanged() override { m_state.touchCurrentTable(); }
+
+    private:
+        LayoutState& m_state;
+    };
+    SwitchTarget m_switchTarget{*this};
 };
 
 struct PageKindForeign {

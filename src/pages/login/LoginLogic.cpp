@@ -8,6 +8,7 @@
 #include "http/HttpApi.h"
 #include "http/ReconnectingWebSocket.h"
 #include "http/UserApi.h"
+#include "session/Session.h"
 #include "utils/DeviceUtil.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
@@ -25,9 +26,16 @@ LoginState& LoginLogic::state() const {
 
 void LoginLogic::onInit() {
     state().setVersion(DeviceUtil::appVersion());
-    state().setRemember(SpUtil::isRemember());
     state().setUserName(SpUtil::getUserName());
-    state().setPassword(SpUtil::getPassword());
+    resetForm();
+    connect(&Session::instance(), &Session::ended, this, &LoginLogic::resetForm);
+}
+
+void LoginLogic::resetForm() {
+    // The account stays; the password only when the remember choice is stored, and never shown.
+    state().setRemember(SpUtil::isRemember());
+    state().setPassword(state().remember() ? SpUtil::getPassword() : QString());
+    state().setPasswordHidden(true);
 }
 
 void LoginLogic::onReady() {
@@ -85,6 +93,8 @@ QCoro::Task<void> LoginLogic::signIn(QString userName, QString password) {
         SpUtil::removeUserName();
         SpUtil::removePassword();
     }
+    // After the remember choice was read: whatever an earlier login left goes before this one loads.
+    Session::instance().end(Session::End::newLogin);
     Navigator::instance().replace(QStringLiteral("/loading"));
     Registry::instance().get<StartOfDayLoad>().start();
 }
@@ -162,6 +172,7 @@ void LoginLogic::closeQrConnections() {
 
 void LoginLogic::enter(const QString& token) {
     SpUtil::setToken(token);
+    Session::instance().end(Session::End::newLogin);
     closeQrConnections();
     Navigator::instance().replace(QStringLiteral("/loading"));
     Registry::instance().get<StartOfDayLoad>().start();

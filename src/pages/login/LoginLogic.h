@@ -42,6 +42,7 @@ public:
 
 private:
     LoginState& state() const;
+    void resetForm();
     QCoro::Task<void> signIn(QString userName, QString password);
     void enter(const QString& token);
     void closeQrConnections();

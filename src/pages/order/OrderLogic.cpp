@@ -9,6 +9,7 @@
 #include "core/support/Log.h"
 #include "http/OrderApi.h"
 #include "pages/layout/LayoutState.h"
+#include "session/Session.h"
 #include "utils/ToastUtil.h"
 
 #include <QLoggingCategory>
@@ -87,6 +88,14 @@ void OrderLogic::onInit() {
     connect(&state(), &OrderState::selectedOrderChanged, this, [this] {
         m_lines.refresh();
         Q_EMIT detailChanged();
+    });
+    // The filters go back to "all"; answers still on their way are the ended login's.
+    connect(&Session::instance(), &Session::ended, this, [this] {
+        m_payStatus = m_payType = QStringLiteral("all");
+        ++m_reloads;
+        ++m_details;
+        m_pendingPath.clear();
+        Q_EMIT filtersChanged();
     });
     connect(&state(), &OrderState::pickedStartChanged, this, &OrderLogic::rangeChanged);
     connect(&state(), &OrderState::pickedEndChanged, this, &OrderLogic::rangeChanged);

@@ -6,6 +6,7 @@
 #include "core/base/StateField.h"
 #include "models/OrderInf.h"
 #include "models/OrderInfFull.h"
+#include "session/Session.h"
 
 #include <QDate>
 #include <QObject>
@@ -30,7 +31,15 @@ class OrderState : public QObject {
     PLATTIX_STATE_FIELD(std::optional<QDate>, pickedEnd, setPickedEnd);
 
 public:
-    using QObject::QObject;
+    explicit OrderState(QObject* parent = nullptr) : QObject(parent) {
+        connect(&Session::instance(), &Session::ended, this, [this] {
+            setPageNum(1);
+            setSelectedOrder(OrderInf{});
+            setSelectedOrderDetail(OrderInfFull{});
+            setPickedStart(std::nullopt);
+            setPickedEnd(std::nullopt);
+        });
+    }
 
     QString selectedOrderNo() const {
         return QString::fromStdString(m_selectedOrder.merOrderNo.value_or(""));

@@ -3,6 +3,7 @@
 #include "CameraFrameSource.h"
 #include "core/base/Navigator.h"
 #include "core/support/Log.h"
+#include "core/support/Masked.h"
 
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
@@ -47,7 +48,7 @@ void QrcodeScannerLogic::scanOnce() {
     }
     m_done = true;
     m_timer.stop();
-    Log::d(*code);
+    Log::d(Masked::payCode(*code));  // the camera reads the customer's payment code
     Navigator::instance().close(m_routeId, *code);
 }
 

@@ -1,5 +1,7 @@
 #include "SettingState.h"
 
+#include "session/Session.h"
+
 #include <QVariantMap>
 
 namespace {
@@ -15,12 +17,20 @@ QVariantMap timingRow(const QString& label, const QList<bool>& ticks) {
     return {{QStringLiteral("label"), label}, {QStringLiteral("items"), items}};
 }
 
+QVariantList defaultTimings() {
+    return {timingRow(QStringLiteral("前台打印机"), {true, true, true, true}),
+            timingRow(QStringLiteral("后厨打印机"), {true, true, true, false})};
+}
+
 }  // namespace
 
-SettingState::SettingState(QObject* parent)
-    : QObject(parent),
-      m_printTimings{timingRow(QStringLiteral("前台打印机"), {true, true, true, true}),
-                     timingRow(QStringLiteral("后厨打印机"), {true, true, true, false})} {}
+SettingState::SettingState(QObject* parent) : QObject(parent), m_printTimings(defaultTimings()) {
+    // The printers are this machine's and stay; the ticks are the cashier's.
+    connect(&Session::instance(), &Session::ended, this, [this] {
+        m_printTimings = defaultTimings();
+        Q_EMIT printTimingsChanged();
+    });
+}
 
 void SettingState::setPrintTiming(int row, int column, bool checked) {
     if (row < 0 || row >= m_printTimings.size()) {

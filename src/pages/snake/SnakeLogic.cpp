@@ -8,6 +8,7 @@
 #include "http/OrderApi.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
+#include "session/Session.h"
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
 
@@ -51,48 +52,54 @@ void leavePushedCashier() {
 
 }  // namespace
 
-SnakeLogic::SnakeLogic() : m_payment(m_member, counterPolicy()) {}
+SnakeLogic::SnakeLogic() : m_payment(PaymentFlow::Mode::counter, m_member, *this) {}
 
-PaymentFlow::Policy SnakeLogic::counterPolicy() {
-    PaymentFlow::Policy policy;
-    policy.merOrderNo = [this] { return state().merOrderNo(); };
-    policy.orderAmt = [this] { return state().orderAmt(); };
-    policy.payable = [this] { return state().payablePrice(); };
-    policy.paySucceeded = [this] { return state().paySucceeded(); };
-    policy.setPaySucceeded = [this](bool paid) { state().setPaySucceeded(paid); };
-    policy.canSell = [this] { return moneyReadable(); };
-    policy.startSale = [this] {
-        // A sale taken up after a crash, or one whose last payment got no answer, pays its own order: the
-        // customer may have paid that one already.
-        const CartJournal* journal = Registry::instance().find<CartJournal>();
-        const QString number = state().merOrderNo();
-        if (!m_payment.awaitsAnswer(number) && (!journal || !journal->resumes(number))) {
-            state().setMerOrderNo(QString());
-        }
-    };
-    policy.prepare = [this]() -> QCoro::Task<int> {
-        m_placedSnack = 0;
-        co_await createOrUpdateMerOrder();
-        co_return m_placedSnack;
-    };
-    // The sale is over at once: a sale started right after keeps its own order number.
-    policy.leaveSale = [this] {
+void SnakeLogic::startSale(bool keepOrder) {
+    // A sale taken up after a crash, or one whose last payment has no known outcome, pays its own order:
+    // the customer may have paid that one already.
+    const CartJournal* journal = Registry::instance().find<CartJournal>();
+    if (!keepOrder && (!journal || !journal->resumes(state().merOrderNo()))) {
         state().setMerOrderNo(QString());
-        state().setPaySucceeded(false);
-    };
-    policy.printTicket = [this] { localPrint(); };
-    policy.finishSale = [this](PaymentFlow::Way way) {
-        if (way == PaymentFlow::Way::code) {
-            initPayStatus();
-        } else {
-            cart().removeAll();
-        }
-    };
-    return policy;
+    }
+}
+
+QCoro::Task<std::optional<int>> SnakeLogic::prepare() {
+    m_placedSnack = 0;
+    co_await createOrUpdateMerOrder();
+    co_return m_placedSnack;
+}
+
+void SnakeLogic::paid(const PaymentFlow::Paid& paid) {
+    if (!paid.current) {
+        // The cart is another sale's by now: the paid order's own ticket, and the cart stays.
+        TicketPrinter::printOrder(paid.order, layout().nickName());
+        return;
+    }
+    localPrint();
+    if (paid.way == PaymentFlow::Way::code) {
+        state().setPaySucceeded(true);
+        initPayStatus();
+    } else {
+        cart().removeAll();
+    }
+}
+
+void SnakeLogic::left(bool unsettled) {
+    // The sale is over at once: a sale started right after keeps its own order number, unless this
+    // order may still be paid.
+    if (!unsettled) {
+        state().setMerOrderNo(QString());
+    }
+    state().setPaySucceeded(false);
 }
 
 void SnakeLogic::onInit() {
     SnakeState& s = state();
+    // An order sent again after no answer belongs to the cart that is gone now.
+    connect(&Session::instance(), &Session::ended, this, [this] {
+        m_createId.settle(true, 0);
+        m_addId.settle(true, 0);
+    });
     connect(&s.cartList(), &ListModel::refreshed, this, &SnakeLogic::cartChanged);
     connect(&s, &SnakeState::merOrderNoChanged, this, &SnakeLogic::cartChanged);
     // A polling loop belongs to its order: another order number ends it.
@@ -238,9 +245,13 @@ QCoro::Task<void> SnakeLogic::createMerOrder() {
     Log::d(QStringLiteral("商品分类: ") + categories.join(QLatin1Char(',')));
     QByteArray requestId = m_createId.idFor(OrderApi::kOrderPath, order.toJson());
     QPointer<SnakeLogic> self(this);
+    const quint64 session = Session::instance().generation();
     const ApiResult<CreatedOrder> created = co_await OrderApi::create(std::move(order), std::move(requestId));
     if (self) {
         m_createId.settle(created.ok, created.code);
+    }
+    if (!Session::instance().current(session)) {
+        co_return;  // the cart it was made from is gone with its login
     }
     if (!created) {
         ToastUtil::showToast(created.message);
@@ -341,19 +352,19 @@ void SnakeLogic::confirmPersonNumber() {
 
 void SnakeLogic::payByScan() {
     if (idle()) {
-        ErrorHelper::spawn(m_payment.scanPayment(), "scan payment");
+        m_payment.startPay(PaymentFlow::Way::code);
     }
 }
 
 void SnakeLogic::payByCash() {
     if (idle()) {
-        ErrorHelper::spawn(m_payment.paymentOutLine(), "cash payment");
+        m_payment.startPay(PaymentFlow::Way::cash);
     }
 }
 
 void SnakeLogic::payByBalance() {
     if (idle()) {
-        ErrorHelper::spawn(m_payment.paymentBalance(), "balance payment");
+        m_payment.startPay(PaymentFlow::Way::balance);
     }
 }
 

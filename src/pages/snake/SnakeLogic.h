@@ -16,7 +16,7 @@
 // The quick cashier page: the catalogue's tabs and tiles, the cart panel, order placement and the
 // counter's payments. The cart, the payment and the member lookup are shared flows; this logic says
 // what they mean at the counter.
-class SnakeLogic : public Controller {
+class SnakeLogic : public Controller, public PaymentFlow::Sale {
     Q_OBJECT
     // What the screen shows beyond the state's own fields.
     Q_PROPERTY(QVariantList categoryTabs READ categoryTabs NOTIFY categoryTabsChanged)
@@ -114,7 +114,7 @@ public:
     Q_INVOKABLE void payByScan();
     Q_INVOKABLE void payByCash();
     Q_INVOKABLE void payByBalance();
-    QCoro::Task<void> scanPayment() { return m_payment.scanPayment(); }
+    QCoro::Task<void> scanPayment() { return m_payment.pay(PaymentFlow::Way::code); }
     int showPayPopup() { return m_payment.showPayPopup(); }
     Q_INVOKABLE void payCodeEdited(const QString& text) { m_payment.payCodeEdited(text); }
     Q_INVOKABLE void clearInput() { m_payment.clearInput(); }
@@ -123,8 +123,8 @@ public:
     void payment(const QString& code) { m_payment.payment(code); }
     // After a paid scan payment: no table, empty cart.
     void initPayStatus();
-    QCoro::Task<void> paymentOutLine() { return m_payment.paymentOutLine(); }
-    QCoro::Task<void> paymentBalance() { return m_payment.paymentBalance(); }
+    QCoro::Task<void> paymentOutLine() { return m_payment.pay(PaymentFlow::Way::cash); }
+    QCoro::Task<void> paymentBalance() { return m_payment.pay(PaymentFlow::Way::balance); }
     bool polling() const { return m_payment.polling(); }
 
     // Members, through the counter's lookup.
@@ -160,7 +160,17 @@ private:
     bool idle() const { return !m_payment.busy() && !m_placing; }
     // False (with "金额有误") when a line's money does not read: such a cart is not sent.
     bool moneyReadable() const;
-    PaymentFlow::Policy counterPolicy();
+    // The counter's side of a sale: the cart's order, placed when a payment begins, printed and cleared
+    // once paid.
+    QString merOrderNo() const override { return state().merOrderNo(); }
+    QString orderAmt() const override { return state().orderAmt(); }
+    Json amount() const override { return state().orderAmt().toStdString(); }
+    double payable() const override { return state().payablePrice(); }
+    bool canSell() override { return moneyReadable(); }
+    void startSale(bool keepOrder) override;
+    QCoro::Task<std::optional<int>> prepare() override;
+    void paid(const PaymentFlow::Paid& paid) override;
+    void left(bool unsettled) override;
     // Sends the cart's lines as a further batch of the current order (update and add dishes).
     QCoro::Task<bool> sendLines(bool addDishes);
     // "已落单": the snack bar of a placed order.

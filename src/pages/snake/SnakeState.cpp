@@ -1,5 +1,10 @@
 #include "SnakeState.h"
 
 #include "pages/layout/LayoutState.h"
+#include "session/Session.h"
 
-SnakeState::SnakeState(QObject* parent) : CartState(parent), m_productList(RecordRoles::product()) {}
+SnakeState::SnakeState(QObject* parent) : CartState(parent), m_productList(RecordRoles::product()) {
+    // The cart's fields are the Cart's to reset; the tiles follow the emptied catalogue (SnakeLogic).
+    connect(&Session::instance(), &Session::ended, this,
+            [this] { setCurrentCategoryId(QStringLiteral("all")); });
+}

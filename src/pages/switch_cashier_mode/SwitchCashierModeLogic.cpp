@@ -5,6 +5,7 @@
 #include "core/support/Log.h"
 #include "flows/StartOfDayLoad.h"
 #include "http/StoreApi.h"
+#include "session/Session.h"
 #include "utils/ToastUtil.h"
 
 #include <QPointer>
@@ -51,6 +52,8 @@ QCoro::Task<void> SwitchCashierModeLogic::switchMode(QString mode) {
         co_return;
     }
     ToastUtil::showToast(QStringLiteral("切换成功"));
+    // Another mode's cart and table must not be sold on: the store starts as after a login.
+    Session::instance().end(Session::End::modeChange);
     navigator.replaceAll(QStringLiteral("/loading"));
     Registry::instance().get<StartOfDayLoad>().start();
 }
