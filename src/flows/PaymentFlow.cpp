@@ -56,6 +56,8 @@ PaymentFlow::PaymentFlow(Mode mode, MemberLookup& lookup, Sale& sale, QObject* p
         m_watch.stop();
     });
     connect(&m_lookup, &MemberLookup::inputTextChanged, this, &PaymentFlow::inputTextChanged);
+    // The popup's status follows its overlays, however they close.
+    connect(&Navigator::instance(), &Navigator::stackChanged, this, &PaymentFlow::busyChanged);
     // Nothing of a sale outlives its login; the cart journal keeps what may still be paid.
     connect(&Session::instance(), &Session::ending, this, &PaymentFlow::reset);
 }
@@ -63,6 +65,39 @@ PaymentFlow::PaymentFlow(Mode mode, MemberLookup& lookup, Sale& sale, QObject* p
 QString PaymentFlow::merOrderNo() const {
     // After the payment the popup keeps the number it was paid for (the sale has moved on).
     return m_paySucceeded ? m_paidNumber : m_sale.merOrderNo();
+}
+
+bool PaymentFlow::waitingForCustomer() const {
+    return m_waitingId != 0 && Navigator::instance().isOpen(m_waitingId);
+}
+
+QString PaymentFlow::statusText() const {
+    const Navigator& navigator = Navigator::instance();
+    if (!navigator.isOpen(m_payPopupId)) {
+        return QString();
+    }
+    if (waitingForCustomer()) {
+        return QStringLiteral("等待用户支付");
+    }
+    return m_payingId != 0 && navigator.isOpen(m_payingId) ? QStringLiteral("支付中") : QString();
+}
+
+int PaymentFlow::cancelEntry() const {
+    const Navigator& navigator = Navigator::instance();
+    if (waitingForCustomer()) {
+        return m_waitingId;
+    }
+    // "支付中" offers "取消" at the counter (it closes only itself), at the checkout once the order is asked
+    // about.
+    const bool cancellable = m_mode == Mode::counter || m_polling.running();
+    return m_payingId != 0 && navigator.isOpen(m_payingId) && cancellable ? m_payingId : 0;
+}
+
+void PaymentFlow::quietOverPopup(int overlayId) {
+    // The popup shows the progress itself; the overlay keeps the order of the stack.
+    if (Navigator::instance().isOpen(m_payPopupId)) {
+        Navigator::instance().updateProps(overlayId, {{QStringLiteral("quiet"), true}});
+    }
 }
 
 bool PaymentFlow::busy() const {
@@ -624,6 +659,9 @@ QCoro::Task<void> PaymentFlow::sendCode(QString number, QString code) {
             self->checkingCancelled();
         }
     });
+    m_payingId = paying;
+    quietOverPopup(paying);
+    updateBusy();
     Json amount = m_sale.amount();
     Q_EMIT moneyRequestSent(number, Way::code, amountText(amount));
     Json body = PaymentApi::payBody(number, code, PaymentApi::kPayByCode, std::move(amount));
@@ -685,9 +723,11 @@ void PaymentFlow::codeAccepted(const QString& number, bool waiting, int paying) 
     const QPointer<PaymentFlow> self(this);
     if (m_mode == Mode::counter) {
         navigator.close(paying);
+        m_payingId = 0;
         // Cancelling the wait closes the overlay only: the order is still asked about while its popup is
         // open, so a customer who confirms late is still seen.
         m_waitingId = showLoading(QStringLiteral("等待用户支付"), true);
+        quietOverPopup(m_waitingId);
     } else {
         // "支付中" stays while the order is asked about; "等待用户支付" only while the customer confirms,
         // and its "取消" ends the asking (the order is then watched in the background).
@@ -700,6 +740,7 @@ void PaymentFlow::codeAccepted(const QString& number, bool waiting, int paying) 
                     self->checkingCancelled();
                 }
             });
+            quietOverPopup(m_waitingId);
         }
     }
     const bool waited = m_mode == Mode::checkout && waiting;

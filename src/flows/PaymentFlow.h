@@ -31,6 +31,11 @@ class PaymentFlow : public QObject {
     Q_PROPERTY(bool codeLocked READ codeLocked NOTIFY busyChanged)
     // "等待用户支付": the customer still has to confirm on the phone.
     Q_PROPERTY(bool waitingForCustomer READ waitingForCustomer NOTIFY busyChanged)
+    // What the popup shows in place of its input while the code is out or its order is asked about:
+    // "支付中", "等待用户支付", or "" (the input).
+    Q_PROPERTY(QString statusText READ statusText NOTIFY busyChanged)
+    // The overlay whose "取消" the popup offers meanwhile (0: none).
+    Q_PROPERTY(int cancelEntry READ cancelEntry NOTIFY busyChanged)
 
 public:
     static constexpr int kDebounceMs = 1000;
@@ -92,7 +97,9 @@ public:
     const QString& inputText() const { return m_lookup.inputText(); }
     bool busy() const;
     bool codeLocked() const { return m_step == Step::sending || m_polling.running(); }
-    bool waitingForCustomer() const { return m_waitingId != 0; }
+    bool waitingForCustomer() const;
+    QString statusText() const;
+    int cancelEntry() const;
     bool polling() const { return m_polling.running(); }
     // An order left while its payment was accepted is still asked about.
     bool watching() const { return m_watch.running(); }
@@ -152,6 +159,7 @@ private:
     void showSnackBar(const QString& title, const QString& message, const QColor& color, int durationMs);
     void closeOpened();
     int showLoading(const QString& text, bool cancelClosesOnly);
+    void quietOverPopup(int overlayId);
     void closeLoading(int& id);
 
     // The way's own steps.

@@ -281,6 +281,35 @@ private Q_SLOTS:
         QCOMPARE(table("A2"), a2);
     }
 
+    // An opening the service answers without an order number, or whose order cannot be read: the previous
+    // table stays current with its cart, and the cashier hears why.
+    void anOpeningThatCannotBeServedChangesNothing_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no order number") << "/prod-api/order/v2"
+                                         << R"({"code":0,"message":"操作成功","data":{"orderAmt":0}})"
+                                         << "订单加载失败：开台未返回订单号";
+    }
+    void anOpeningThatCannotBeServedChangesNothing() {
+        QFETCH(QString, path);
+        QFETCH(QString, body);
+        QFETCH(QString, said);
+        const TableStatus b3 = table("B3");
+        const TableStatus before = layout().currentTable();
+        const QString number = cartState().merOrderNo();
+        const int lines = cartState().cartList().count();
+        const QStringList stack = nav.stackNames();
+        m_service->fault(path, "body", 200, body);
+        run(floor().openTable(b3, 0));
+        QCOMPARE(toast(), said);
+        QCOMPARE(nav.stackNames(), stack);
+        QCOMPARE(layout().currentTable(), before);
+        QCOMPARE(cartState().merOrderNo(), number);
+        QCOMPARE(cartState().cartList().count(), lines);
+        QVERIFY(!floor().busy());
+    }
+
     void closingAWaitingTable() {
         const TableStatus c2 = table("C2");
         QCOMPARE(c2.tableStatus.value_or(""), std::string("WAIT_ORDER"));

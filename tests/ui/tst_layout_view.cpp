@@ -240,24 +240,27 @@ private Q_SLOTS:
             QQuickItem* found = item(name);
             return found ? found->mapRectToScene(QRectF(0, 0, found->width(), found->height())) : QRectF();
         };
-        // Waiting for the customer: the overlay's card covers the popup's middle with its own text, and its
-        // "取消" lies apart from the popup's "取消支付".
+        // Waiting for the customer: the popup itself says so in place of its input, with its own way to stop
+        // waiting; nothing is drawn over the amount or the buttons.
         logic().payment("1300000000000001");
         QTRY_COMPARE(nav.topProps().value("text").toString(), QString("等待用户支付"));
-        QTRY_VERIFY(item("loadingCard"));
+        QTRY_VERIFY(showing("payStatusText"));
         QTest::qWait(300);
-        allInside({"loadingCard", "loadingText", "loadingCancel"}, QString(), 3);
-        const QRectF card = onScene("loadingCard");
-        QVERIFY(card.contains(onScene("loadingText")));
-        QVERIFY(card.contains(onScene("loadingCancel")));
-        QVERIFY2(!card.intersects(onScene("payPopupLeave")), "the overlay covers 取消支付");
+        QVERIFY(testing::findText(item("payStatus"), "等待用户支付"));
+        QVERIFY(!showing("payCodeInput"));
+        QVERIFY(!showing("loadingCard"));
+        allInside({"payStatusText", "payStatusCancel", "payPopupAmount", "payPopupLeave"}, QString(), 4);
+        for (const char* other : {"payPopupAmount", "payPopupLeave", "payPopupSubtitle"}) {
+            QVERIFY2(!onScene("payStatus").intersects(onScene(other)), other);
+        }
+        QVERIFY(onScene("payPopup").contains(onScene("payStatus")));
         testing::saveScreenshot(m_window, "pay-waiting" + suffix);
         // Paid: the popup names the paid order and plays its animation; the banner tells the amount.
         QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().get<SnakeState>().paySucceeded(), 8000);
         QTRY_VERIFY(testing::findText(item("payPopup"), "订单号：" + number));
         QVERIFY(!testing::findText(item("payPopup"), "正在生成"));
         QVERIFY(showing("paySuccessAnimation"));
-        QVERIFY(onScene("paySuccessAnimation").width() > 0);
+        QTRY_VERIFY(onScene("paySuccessAnimation").width() > 0);
         QCOMPARE(nav.snackBar().value("message").toString(), "已收款 ￥" + amount);
         QTest::qWait(800);  // the animation under way
         allInside({"payPopupLeave", "paySuccessAnimation"}, QString(), 2);

@@ -6,10 +6,15 @@ import Plattix
 // reads the same over a page as over a popup whose texts lie under it.
 OverlayBase {
     id: root
-    barrierColor: "#33000000"
+    // Quiet: the popup under it shows the progress itself; this overlay only keeps the navigator's order and
+    // lets taps through to the popup, whose own controls say what they may do meanwhile.
+    readonly property bool quiet: root.props.quiet === true
+    barrierColor: quiet ? "transparent" : "#33000000"
+    barrierTaps: !quiet
 
     Rectangle {
         objectName: "loadingCard"
+        visible: !root.quiet
         anchors.centerIn: parent
         width: column.implicitWidth + 64
         height: column.implicitHeight + 48

@@ -8,6 +8,8 @@ Item {
     property int entryId: 0
     property var props: ({})
     property color barrierColor: "#66000000"
+    // Whether the dimmed area takes taps (an overlay drawn by the view under it lets them through).
+    property bool barrierTaps: true
 
     Rectangle {
         anchors.fill: parent
@@ -16,6 +18,7 @@ Item {
 
     MouseArea {
         anchors.fill: parent
+        enabled: base.barrierTaps
         onClicked: Shell.navigator.tapBarrier(base.entryId)
     }
 }

@@ -10,7 +10,9 @@ Item {
 
     Rectangle {
         objectName: "toast"
-        anchors.centerIn: parent
+        // Below the middle: a loading card or a popup's own text sits in the middle.
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Math.round(root.height * 0.72 - height / 2)
         width: Math.min(row.implicitWidth + 36, root.width - 40)
         height: row.implicitHeight + 20
         radius: 8

@@ -11,6 +11,8 @@ OverlayBase {
     // The payment flow this popup belongs to (the counter's or the checkout's).
     readonly property QtObject payment: props.payment ?? null
     readonly property bool paid: payment ? payment.paySucceeded : false
+    // "支付中" / "等待用户支付": shown here in place of the input, with its "取消" when it has one.
+    readonly property string status: payment ? payment.statusText : ""
     readonly property real u: Shell.screen.r
 
     DialogFrame {
@@ -57,13 +59,16 @@ OverlayBase {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 65 * root.u
                 Layout.preferredHeight: 65 * root.u
-                sourceComponent: LottieAnimation {
-                    width: 200
-                    height: 200
-                    scale: 65 * root.u / 200
-                    transformOrigin: Item.TopLeft
-                    source: Shell.asset("lottie/success.json")
-                    autoPlay: true
+                // The loader sizes its item: the animation keeps its own 200 × 200 inside, scaled.
+                sourceComponent: Item {
+                    LottieAnimation {
+                        width: 200
+                        height: 200
+                        scale: 65 * root.u / 200
+                        transformOrigin: Item.TopLeft
+                        source: Shell.asset("lottie/success.json")
+                        autoPlay: true
+                    }
                 }
             }
 
@@ -79,7 +84,7 @@ OverlayBase {
             }
 
             RowLayout {
-                visible: !root.paid
+                visible: !root.paid && root.status === ""
                 Layout.fillWidth: true
                 spacing: 4.5 * root.u
 
@@ -120,8 +125,53 @@ OverlayBase {
                 }
             }
 
+            // The payment under way: what it waits for, and the way to stop waiting on screen.
+            ColumnLayout {
+                objectName: "payStatus"
+                visible: !root.paid && root.status !== ""
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredHeight: 65 * root.u + 17 * root.u
+                spacing: 5.5 * root.u
+
+                Text {
+                    objectName: "payStatusSpinner"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "autorenew"
+                    font.family: Shell.iconFontFamily
+                    font.pixelSize: 24 * root.u
+                    color: Shell.theme.primary
+
+                    RotationAnimator on rotation {
+                        from: 0
+                        to: 360
+                        duration: 900
+                        loops: Animation.Infinite
+                        running: parent.visible
+                    }
+                }
+
+                Text {
+                    objectName: "payStatusText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    Layout.alignment: Qt.AlignHCenter
+                    text: root.status
+                    font.pixelSize: 9 * root.u
+                    color: Shell.theme.text
+                }
+
+                Button {
+                    objectName: "payStatusCancel"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: root.payment ? root.payment.cancelEntry !== 0 : false
+                    text: "取消等待"
+                    font.pixelSize: 7.5 * root.u
+                    onClicked: Shell.navigator.act(root.payment.cancelEntry, "cancel")
+                }
+            }
+
             Item {
-                visible: !root.paid
+                visible: !root.paid && root.status === ""
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 65 * root.u
                 Layout.preferredHeight: 65 * root.u
