@@ -45,3 +45,14 @@ plattix_install_deps() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${lean[@]}" >/dev/null
   fi
 }
+
+# How many compile jobs the machine takes: one per core, but no more than its memory holds (a unit of this
+# tree takes up to about 1.5 GB, more under the sanitizers).
+plattix_jobs() {
+  local cores mem_kb by_memory
+  cores=$(nproc 2>/dev/null || echo 2)
+  mem_kb=$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 4000000)
+  by_memory=$((mem_kb / 1600000))
+  [ "$by_memory" -lt 1 ] && by_memory=1
+  echo $((cores < by_memory ? cores : by_memory))
+}

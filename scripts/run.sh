@@ -8,8 +8,8 @@ source "$root/scripts/deps.sh"
 plattix_install_deps
 
 build="${PLATTIX_BUILD_DIR:-$root/build/release}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2
+(cd "$root" && cmake --preset release -B "$build" >/dev/null)
+cmake --build "$build" --parallel "$(plattix_jobs)"
 
 port="${PLATTIX_SERVICE_PORT:-18080}"
 data="${PLATTIX_SERVICE_DATA:-$build/service}"

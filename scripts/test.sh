@@ -6,9 +6,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/deps.sh"
 plattix_install_deps
 
+# The builds are the presets of CMakePresets.json, with as many jobs as the machine's cores and memory take.
+jobs=$(plattix_jobs)
 build="${PLATTIX_BUILD_DIR:-$root/build/test}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLATTIX_WERROR=ON -DPLATTIX_TESTS=ON >/dev/null
-cmake --build "$build" -j2
+(cd "$root" && cmake --preset test -B "$build" >/dev/null)
+cmake --build "$build" --parallel "$jobs"
 # The Windows spooler check (tests/windows) is declared only where MinGW and Wine are found: never skip it quietly.
 declared=$(ctest --test-dir "$build" -N -R '^tst_winspool$' 2>/dev/null)
 if [[ "$declared" != *"Total Tests: 1"* ]]; then
@@ -37,7 +39,7 @@ run_suite() {
   export PLATTIX_TEST_SCREENSHOTS="$dir"
   mkdir -p "$PLATTIX_TEST_SCREENSHOTS/screenshots"
   dbus-run-session -- bash "$root/scripts/with-keyring.sh" \
-    ctest --test-dir "$dir" --output-on-failure -j2 --timeout "$timeout" || status=$?
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout "$timeout" || status=$?
   if [ "$status" != "0" ]; then
     echo "== What failed in $dir =="
     grep -h -E -A4 '^(FAIL!|QFATAL)|ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: |^mismatch: ' \
@@ -57,9 +59,8 @@ run_suite "$build" 600
 # PLATTIX_SANITIZE=0 leaves it out of a quick local run.
 if [ "${PLATTIX_SANITIZE:-1}" = "1" ]; then
   asan_build="${PLATTIX_ASAN_BUILD_DIR:-$root/build/asan}"
-  cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLATTIX_WERROR=ON -DPLATTIX_TESTS=ON \
-    -DPLATTIX_SANITIZE=ON >/dev/null
-  cmake --build "$asan_build" -j2
+  (cd "$root" && cmake --preset asan -B "$asan_build" >/dev/null)
+  cmake --build "$asan_build" --parallel "$jobs"
   ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0:malloc_context_size=30" \
     LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" QT_QUICK_BACKEND=software \
@@ -72,8 +73,8 @@ fi
 # A longer run: build/fuzz/tests/fuzz/fuzz_<records|escpos|advice|service> -max_total_time=3600 <corpus folder>
 if command -v clang++ >/dev/null; then
   fuzz_build="$root/build/fuzz"
-  CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DPLATTIX_FUZZ=ON >/dev/null
-  cmake --build "$fuzz_build" -j2
+  (cd "$root" && cmake --preset fuzz -B "$fuzz_build" >/dev/null)
+  cmake --build "$fuzz_build" --parallel "$jobs"
   for target in records escpos advice service; do
     corpus=$(mktemp -d)
     cp "$root"/tests/data/fuzz/"$target"/* "$corpus"/

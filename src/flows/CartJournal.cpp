@@ -229,6 +229,22 @@ void CartJournal::watchPayments(PaymentFlow& payment) {
     connect(&payment, &PaymentFlow::moneySettled, this, &CartJournal::onMoneySettled);
 }
 
+void CartJournal::watchHeldPayments(PaymentFlow& payment) {
+    // Another page's payments (the table checkout): none is part of the cart, each is held until its final
+    // answer, so one whose answer is lost is asked about at its store's next load.
+    connect(&payment, &PaymentFlow::moneyRequestSent, this,
+            [this](const QString& merOrderNo, PaymentFlow::Way way, const QString& amount) {
+                const char* name = QMetaEnum::fromType<PaymentFlow::Way>().valueToKey(int(way));
+                hold(PendingPayment{merOrderNo.toStdString(), amount.toStdString(),
+                                    Clock::now().toString(Qt::ISODate).toStdString(), std::string(name),
+                                    call(m_context.userName).toStdString(),
+                                    call(m_context.storeCd).toStdString()},
+                     call(m_context.userName).toStdString(), call(m_context.storeCd).toStdString());
+                flush();  // on disk before the request leaves
+            });
+    connect(&payment, &PaymentFlow::moneySettled, this, &CartJournal::onMoneySettled);
+}
+
 void CartJournal::noteChange() {
     if (!m_closed) {
         m_writeTimer.start();
@@ -462,8 +478,14 @@ void CartJournal::askHeld() {
 
 QCoro::Task<void> CartJournal::askHeldPayment(QString merOrderNo) {
     const QPointer<CartJournal> self(this);
+    const QString askedFor = call(m_context.storeCd);
     const ApiResult<std::optional<OrderInf>> status = co_await PaymentApi::payStatus(merOrderNo);
     if (!self) {
+        co_return;
+    }
+    if (call(self->m_context.storeCd) != askedFor) {
+        // Another store signed in meanwhile: the payment waits for its own store again.
+        self->m_asking.remove(merOrderNo);
         co_return;
     }
     self->m_asking.remove(merOrderNo);

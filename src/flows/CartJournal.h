@@ -106,6 +106,8 @@ public:
     // The counter's payments: one sent is kept until the flow has its final answer or the service has
     // said how the order stands.
     void watchPayments(PaymentFlow& payment);
+    // Another page's payments, kept apart from the cart until each has its final answer.
+    void watchHeldPayments(PaymentFlow& payment);
 
     // Something the journal keeps changed.
     void noteChange();

@@ -151,6 +151,17 @@ int PaymentFlow::showLoading(const QString& text, bool cancelClosesOnly) {
     return ToastUtil::showLoading(text, cancelClosesOnly);
 }
 
+std::function<void()> PaymentFlow::closesPaying(const QPointer<PaymentFlow>& self, int id, quint64 session) {
+    // Its own overlay only: a later payment's "支付中" (also of a session begun since) is not this one's.
+    return [self, id, session] {
+        Navigator::instance().close(id);
+        if (self && self->current(session) && self->m_payingId == id) {
+            self->m_payingId = 0;
+            self->updateBusy();
+        }
+    };
+}
+
 void PaymentFlow::closeLoading(int& id) {
     if (id != 0) {
         Navigator::instance().close(std::exchange(id, 0));
@@ -200,7 +211,7 @@ QCoro::Task<PaymentFlow::Standing> PaymentFlow::resolve(QString number) {
         co_return Standing::unknown;
     }
     if (status.data && *status.data) {
-        takePaid(**status.data, m_unsettledWay, true);
+        takePaid(**status.data, m_unsettled.value(number, Way::code), true);
         co_return Standing::paid;
     }
     co_return Standing::notPaid;
@@ -257,11 +268,7 @@ QCoro::Task<void> PaymentFlow::payByCash() {
     }
     StepScope step(*this, Step::preparing);
     m_payingId = showLoading(QStringLiteral("支付中"), true);
-    const ScopeGuard closePaying([self] {
-        if (self) {
-            self->closeLoading(self->m_payingId);
-        }
-    });
+    const ScopeGuard closePaying(closesPaying(self, m_payingId, session));
     const QString before = m_sale.merOrderNo();
     if (unsettled(before)) {
         const Standing standing = co_await resolve(before);
@@ -295,9 +302,11 @@ int PaymentFlow::showCashDialog() {
         {QStringLiteral("message"), QString()},
         {QStringLiteral("actions"), QStringList{QStringLiteral("取消"), QStringLiteral("确定")}}};
     overlay.barrierDismissible = true;
+    // The cash on its way decides: the confirmation stays until its answer.
+    overlay.mayDismiss = [self] { return !self || self->m_step != Step::sending; };
     overlay.onAction = [self](int id, const QString& action, const QVariant& value) {
         if (!self || action != QLatin1String("action")) {
-            if (action == QLatin1String("close")) {
+            if (action == QLatin1String("close") && (!self || self->m_step != Step::sending)) {
                 Navigator::instance().close(id);
             }
             return;
@@ -330,6 +339,10 @@ QCoro::Task<void> PaymentFlow::sendCash(QString number, int dialogId) {
         co_return;
     }
     StepScope step(*this, Step::sending);
+    if (m_payingId == 0 || !Navigator::instance().isOpen(m_payingId)) {
+        m_payingId = showLoading(QStringLiteral("支付中"), m_mode == Mode::counter);
+    }
+    const ScopeGuard closePaying(closesPaying(self, m_payingId, session));
     if (unsettled(number)) {
         // The confirmation asked again after a try without an answer: how the order stands decides.
         const Standing standing = co_await resolve(number);
@@ -339,15 +352,10 @@ QCoro::Task<void> PaymentFlow::sendCash(QString number, int dialogId) {
         if (!self || standing != Standing::notPaid) {
             co_return;
         }
-    }
-    if (m_payingId == 0) {
-        m_payingId = showLoading(QStringLiteral("支付中"), m_mode == Mode::counter);
-    }
-    const ScopeGuard closePaying([self] {
-        if (self) {
-            self->closeLoading(self->m_payingId);
+        if (dialogId != 0 && !Navigator::instance().isOpen(dialogId)) {
+            co_return;  // the confirmation went while the order was asked about
         }
-    });
+    }
     Q_EMIT moneyRequestSent(number, Way::cash, amountText(m_sale.amount()));
     QByteArray requestId =
         m_cashId.idFor(PaymentApi::kPayOutLinePath, Json{{"merOrderNo", number.toStdString()}});
@@ -387,11 +395,7 @@ QCoro::Task<void> PaymentFlow::payByBalance() {
         Log::d(QStringLiteral("余额支付"));
         m_payingId = showLoading(QStringLiteral("支付中"), true);
     }
-    const ScopeGuard closePaying([self] {
-        if (self) {
-            self->closeLoading(self->m_payingId);
-        }
-    });
+    const ScopeGuard closePaying(closesPaying(self, m_payingId, session));
     const QString before = m_sale.merOrderNo();
     if (unsettled(before)) {
         const Standing standing = co_await resolve(before);
@@ -489,18 +493,14 @@ QCoro::Task<void> PaymentFlow::sendBalance(QString number) {
     const QPointer<PaymentFlow> self(this);
     const quint64 session = m_session;
     StepScope step(*this, Step::sending);
+    m_payingId = showLoading(QStringLiteral("支付中"), m_mode == Mode::counter);
+    const ScopeGuard closePaying(closesPaying(self, m_payingId, session));
     if (unsettled(number)) {
         const Standing standing = co_await resolve(number);
         if (!self || standing != Standing::notPaid) {
             co_return;
         }
     }
-    m_payingId = showLoading(QStringLiteral("支付中"), m_mode == Mode::counter);
-    const ScopeGuard closePaying([self] {
-        if (self) {
-            self->closeLoading(self->m_payingId);
-        }
-    });
     Json amount = m_sale.amount();
     Q_EMIT moneyRequestSent(number, Way::balance, amountText(amount));
     Json body = PaymentApi::payBody(number, std::nullopt, PaymentApi::kPayByBalance, std::move(amount));
@@ -523,8 +523,12 @@ QCoro::Task<void> PaymentFlow::sendBalance(QString number) {
         co_return;
     }
     if (answer.data->bizCode != "000000") {
-        closeLoading(m_payingId);
-        ToastUtil::showToast(answer.data->bizMsg ? answer.data->message() : QStringLiteral("处理失败"));
+        const PayAnswer said = *answer.data;
+        const bool paidAfterAll = co_await refusedButPaid(number, Way::balance);
+        if (self && current(session) && !paidAfterAll) {
+            closeLoading(m_payingId);
+            ToastUtil::showToast(said.bizMsg ? said.message() : QStringLiteral("处理失败"));
+        }
         co_return;
     }
     if (m_mode == Mode::counter) {
@@ -541,6 +545,8 @@ int PaymentFlow::showPayPopup() {
     overlay.props = {{QStringLiteral("payment"), QVariant::fromValue(static_cast<QObject*>(this))}};
     overlay.barrierDismissible = m_mode == Mode::checkout;
     const QPointer<PaymentFlow> self(this);
+    // Not while its code is on its way: the answer decides what the popup shows.
+    overlay.mayDismiss = [self] { return !self || self->m_step != Step::sending; };
     overlay.onAction = [self](int, const QString& action, const QVariant& value) {
         if (!self) {
             return;
@@ -646,12 +652,6 @@ QCoro::Task<void> PaymentFlow::sendCode(QString number, QString code) {
     const quint64 session = m_session;
     StepScope step(*this, Step::sending);
     m_lookup.setInputText(QString());
-    if (unsettled(number)) {
-        const Standing standing = co_await resolve(number);
-        if (!self || standing != Standing::notPaid) {
-            co_return;
-        }
-    }
     // At the counter its "取消" closes the overlay only. At the checkout it has none while the code is on its
     // way; once the order is being asked about, "取消" ends the asking on screen.
     const int paying = ToastUtil::showLoading(QStringLiteral("支付中"), m_mode == Mode::counter, [self] {
@@ -662,6 +662,22 @@ QCoro::Task<void> PaymentFlow::sendCode(QString number, QString code) {
     m_payingId = paying;
     quietOverPopup(paying);
     updateBusy();
+    // However this ends before the order is asked about (also by an exception), "支付中" goes; handed to the
+    // status loop it stays.
+    ScopeGuard closePaying([self, paying, session] {
+        if (!self || !self->current(session) || !self->m_polling.running() || self->m_payingId != paying) {
+            Navigator::instance().close(paying);
+        }
+    });
+    if (unsettled(number)) {
+        const Standing standing = co_await resolve(number);
+        if (!self || standing != Standing::notPaid) {
+            co_return;
+        }
+        if (!Navigator::instance().isOpen(m_payPopupId)) {
+            co_return;  // the popup went while the order was asked about
+        }
+    }
     Json amount = m_sale.amount();
     Q_EMIT moneyRequestSent(number, Way::code, amountText(amount));
     Json body = PaymentApi::payBody(number, code, PaymentApi::kPayByCode, std::move(amount));
@@ -680,11 +696,15 @@ QCoro::Task<void> PaymentFlow::sendCode(QString number, QString code) {
         codeFailed(number, answer.code, answer.message, paying);
         co_return;
     }
-    const PayAnswer& said = *answer.data;
+    const PayAnswer said = *answer.data;
     const bool waiting = said.bizMsg == "等待用户支付" || said.bizMsg == "请求受理成功";
     if (said.accepted() || (m_mode == Mode::checkout && waiting)) {
         codeAccepted(number, m_mode == Mode::checkout ? waiting : said.bizCode == "100000", paying);
-    } else {
+        closePaying.dismiss();
+        co_return;
+    }
+    const bool paidAfterAll = co_await refusedButPaid(number, Way::code);
+    if (self && current(session) && !paidAfterAll) {
         codeRefused(said.message(), paying);
     }
 }
@@ -710,6 +730,22 @@ void PaymentFlow::codeRefused(const QString& message, int paying) {
     // Refused: "支付中" goes, the popup stays for another code.
     Navigator::instance().close(paying);
     showSnackBar(QStringLiteral("支付失败"), message, kFailRed, 1500);
+}
+
+QCoro::Task<bool> PaymentFlow::refusedButPaid(QString number, Way way) {
+    // A refusal of an order whose earlier payment had no answer may say it is paid already: asked once, so
+    // a paid order is printed rather than told "支付失败".
+    if (!unsettled(number)) {
+        co_return false;
+    }
+    const QPointer<PaymentFlow> self(this);
+    const quint64 session = m_session;
+    const ApiResult<std::optional<OrderInf>> status = co_await PaymentApi::payStatus(number);
+    if (!self || !current(session) || !status.ok || !status.data || !*status.data) {
+        co_return false;
+    }
+    takePaid(**status.data, way, true);
+    co_return true;
 }
 
 void PaymentFlow::codeAccepted(const QString& number, bool waiting, int paying) {
@@ -820,13 +856,17 @@ void PaymentFlow::takePaid(OrderInf order, Way way, bool waited) {
         m_watch.stop();
         m_watchEnd.stop();
     }
-    if (m_polling.running() && m_polling.merOrderNo() == number) {
+    const bool ownLoop = m_polling.running() && m_polling.merOrderNo() == number;
+    if (ownLoop) {
         m_polling.stop();
     }
     noteSettled(number);
     Paid paid{number, way, std::move(order), m_sale.merOrderNo() == number, waited};
-    closeLoading(m_payingId);
-    closeLoading(m_waitingId);
+    if (paid.current || ownLoop) {
+        // Its own overlays; a background order leaves the sale on screen alone.
+        closeLoading(m_payingId);
+        closeLoading(m_waitingId);
+    }
     if (way == Way::code && paid.current) {
         if (m_mode == Mode::checkout) {
             navigator.close(m_payPopupId);
@@ -890,15 +930,12 @@ void PaymentFlow::announce(const Paid& paid) {
 
 void PaymentFlow::noteUnanswered(const QString& number, Way way) {
     if (!number.isEmpty()) {
-        m_unsettled = number;
-        m_unsettledWay = way;
+        m_unsettled.insert(number, way);
     }
 }
 
 void PaymentFlow::noteSettled(const QString& number) {
-    if (m_unsettled == number) {
-        m_unsettled.clear();
-    }
+    m_unsettled.remove(number);
 }
 
 // ---- the session ends ----
@@ -914,7 +951,6 @@ void PaymentFlow::reset() {
         navigator.close(std::exchange(*id, 0));
     }
     closeOpened();
-    m_unsettled.clear();
     m_memberDialogOrderNo.clear();
     m_paySucceeded = false;
     m_paidNumber.clear();

@@ -5,7 +5,9 @@
 #include "http/PaymentApi.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -86,6 +88,12 @@ public:
         virtual void left(bool unsettled) { Q_UNUSED(unsettled); }
         // A payment request that got no answer at all (the checkout leaves its page).
         virtual void requestFailed(Way way) { Q_UNUSED(way); }
+        // The sale knows of a payment of this order the flow did not send (an earlier run's): it is asked
+        // about before the order is paid again.
+        virtual bool mayBePaid(const QString& merOrderNo) const {
+            Q_UNUSED(merOrderNo);
+            return false;
+        }
     };
 
     PaymentFlow(Mode mode, MemberLookup& lookup, Sale& sale, QObject* parent = nullptr);
@@ -105,7 +113,7 @@ public:
     bool watching() const { return m_watch.running(); }
     // Whether a payment of this order may have gone through without the program knowing.
     bool unsettled(const QString& merOrderNo) const {
-        return !merOrderNo.isEmpty() && merOrderNo == m_unsettled;
+        return !merOrderNo.isEmpty() && (m_unsettled.contains(merOrderNo) || m_sale.mayBePaid(merOrderNo));
     }
     // The sale's order number changed: a status loop of another order ends.
     void orderNumberChanged();
@@ -161,6 +169,7 @@ private:
     int showLoading(const QString& text, bool cancelClosesOnly);
     void quietOverPopup(int overlayId);
     void closeLoading(int& id);
+    static std::function<void()> closesPaying(const QPointer<PaymentFlow>& self, int id, quint64 session);
 
     // The way's own steps.
     QCoro::Task<void> payByCode();
@@ -172,6 +181,7 @@ private:
     QCoro::Task<void> sendCode(QString number, QString code);
     void codeAccepted(const QString& number, bool waiting, int paying);
     void codeRefused(const QString& message, int paying);
+    QCoro::Task<bool> refusedButPaid(QString number, Way way);
     void codeFailed(const QString& number, int code, const QString& message, int paying);
 
     // Asks how an unsettled order stands; a paid one is taken as paid.
@@ -210,9 +220,9 @@ private:
     QString m_paidAmount;
     QString m_memberDialogOrderNo;
     QSet<int> m_opened;  // snack bars of this flow not closed yet
-    // The order whose payment's outcome is unknown, and how it was paid.
-    QString m_unsettled;
-    Way m_unsettledWay = Way::code;
+    // The orders whose payment's outcome is unknown, and how each was paid. Kept across sessions: an order
+    // number is never reused, and one more status query is cheap.
+    QHash<QString, Way> m_unsettled;
     // A payment sent again after no answer is the same payment.
     RetryId m_codeId;
     RetryId m_cashId;

@@ -1,6 +1,7 @@
 #include "TableSwitch.h"
 
 #include "http/OrderApi.h"
+#include "session/Session.h"
 #include "utils/ToastUtil.h"
 
 namespace {
@@ -12,12 +13,13 @@ quint64 latestSwitch = 0;
 
 QCoro::Task<bool> TableSwitch::changeTable(TableStatus table, Cart& cart, Target& target) {
     const quint64 mine = ++latestSwitch;
+    const quint64 session = Session::instance().generation();
     CartState& state = cart.state();
     if (table.merOrderNo && !table.merOrderNo->empty()) {
         QString number = QString::fromStdString(*table.merOrderNo);
         ApiResult<OrderInf> found = co_await OrderApi::get(number);
-        if (mine != latestSwitch) {
-            co_return false;  // another table was chosen meanwhile
+        if (mine != latestSwitch || !Session::instance().current(session)) {
+            co_return false;  // another table was chosen meanwhile, or the login ended
         }
         if (!found.ok || !found.data) {
             // Nothing changed yet: the previous table stays current with its lines.

@@ -528,8 +528,8 @@ QCoro::Task<QNetworkReply*> HttpApi::requestStream(Method method, QString path, 
                          Qt::QueuedConnection);
         co_await qCoro(&waiter, &ReplyWaiter::ready);
     }
-    guard.stop();
     if (!answered(reply)) {
+        guard.stop();
         transportFailure(reply, guard.kind(*reply), fail);
         reply->deleteLater();
         co_return static_cast<QNetworkReply*>(nullptr);
@@ -552,7 +552,8 @@ QCoro::Task<QNetworkReply*> HttpApi::requestStream(Method method, QString path, 
         reply->deleteLater();
         co_return static_cast<QNetworkReply*>(nullptr);
     }
-    // The caller owns the stream from here on.
+    // The caller owns the stream from here on (the refusal above was still bound by the deadline).
+    guard.stop();
     if (success) {
         success(reply);
     }

@@ -97,12 +97,13 @@ void WelcomeBinding::dependencies() {
     registry.create<LoadingLogic>();
     registry.create<SettingLogic>();
     SnakeLogic* snake = registry.create<SnakeLogic>();
-    registry.create<CheckoutSale>();
+    CheckoutSale* checkoutSale = registry.create<CheckoutSale>();
     const bool journalNew = registry.find<CartJournal>() == nullptr;
     CartJournal* journal = registry.create<CartJournal>(registry.get<Cart>(), cartJournalContext());
     if (journalNew) {
         journal->watchLoad(registry.get<StartOfDayLoad>());
         journal->watchPayments(*snake->pay());
+        journal->watchHeldPayments(checkoutSale->payment());
         QObject::connect(layoutState, &LayoutState::currentTableChanged, journal, &CartJournal::noteChange);
     }
     const bool floorNew = registry.find<DineinLogic>() == nullptr;

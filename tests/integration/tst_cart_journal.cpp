@@ -156,6 +156,7 @@ class CartJournalTest : public QObject {
     }
     ServiceStore& store() { return m_service->server->store(); }
     QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
+    QString toast() const { return nav.toast().value("text").toString(); }
     int sent(const QString& request) const { return int(m_service->server->requests().count(request)); }
     // A start of the program: registrations, sign-in and the whole start-of-day load.
     void startRun(const QString& user = "snake") {
@@ -452,13 +453,17 @@ private Q_SLOTS:
         // Still waiting for the customer: the next start asks again.
         QTRY_COMPARE(saved()["pendingPayment"]["merOrderNo"].toString(), number);
 
-        // Paying again is the cashier's: it goes to the same order, which the service does not charge twice.
-        QCOMPARE(openPayPopup(), number);
-        logic().payment(kPaidCode);
-        QTRY_COMPARE_WITH_TIMEOUT(nav.snackBar().value("message").toString(), QString("订单支付中"), 20000);
-        QCOMPARE(sent("POST /prod-api/order/v2"), 0);
-        QVERIFY(store().paymentPending(kStore, number));
+        // Paying again is the cashier's: it goes to the same order, asked about first; while the customer
+        // still confirms, the service keeps the order as it is, so no popup opens and nothing is charged.
+        m_service->server->clearRequests();
+        QCoro::waitFor(logic().scanPayment());
+        QTRY_COMPARE_WITH_TIMEOUT(toast(), QString("订单支付中"), 20000);
+        QCOMPARE(nav.overlayKinds(), QStringList{});
         QCOMPARE(sent(query), 1);
+        QCOMPARE(sent("POST /prod-api/order/v2"), 0);
+        QCOMPARE(sent("POST /prod-api/payment"), 0);
+        QVERIFY(store().paymentPending(kStore, number));
+        QCOMPARE(state().merOrderNo(), number);
     }
 
     // No answer about the waiting payment is not "unpaid": nothing is offered for discarding, the sale stays

@@ -585,6 +585,37 @@ private Q_SLOTS:
         nav.closeSnackBar();
     }
 
+    // A discount answered after the cashier left the checkout (or after the login expired) does not keep
+    // the next checkout's payment waiting for it.
+    void aDiscountAnsweredLateKeepsNothingWaiting_data() {
+        QTest::addColumn<bool>("expired");
+        QTest::newRow("page left") << false;
+        QTest::newRow("login expired") << true;
+    }
+    void aDiscountAnsweredLateKeepsNothingWaiting() {
+        QFETCH(bool, expired);
+        freshCheckout();
+        m_service->fault("/prod-api/order/discount", expired ? "expired" : "delay", 200, {}, 500);
+        const int discount = checkout().showFixedAmountDialog();
+        nav.act(discount, "input", "80");
+        nav.act(discount, "action", 1);
+        if (!expired) {
+            nav.close(nav.pageNamed("/checkout").id);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!Registry::instance().get<CheckoutSale>().discountPending(), 3000);
+        m_service->clearFaults();
+        if (expired) {
+            QTRY_COMPARE(nav.currentRoute(), QString("/login"));
+            m_cashier->signInAndLoad("table");
+        }
+        freshCheckout();
+        checkout().changePayWay("cash");
+        checkout().doPay();
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"dialog"});
+        nav.act(nav.topOverlay(), "action", 1);
+        QTRY_VERIFY_WITH_TIMEOUT(checkout().paid(), 5000);
+    }
+
     // The service says it took a code, but the order never reads paid: nothing calls it paid. The popup
     // cannot be left while the code is out, and once the order is being asked about "取消" ends the asking.
     void onlyAnOrderReadPaidIsCalledPaid() {
@@ -599,6 +630,7 @@ private Q_SLOTS:
         QTRY_COMPARE(nav.overlayKinds(), (QStringList{"payPopup", "loading"}));
         QVERIFY(!nav.topProps().value("showCancel").toBool());
         nav.act(popup, "leave");  // "取消支付" while the code is out: nothing
+        nav.tapBarrier(popup);    // nor a tap beside it (the progress lets taps through to the popup)
         QCOMPARE(nav.overlayKinds(), (QStringList{"payPopup", "loading"}));
         QTRY_VERIFY(nav.topProps().value("showCancel").toBool());
         QTest::qWait(1500);

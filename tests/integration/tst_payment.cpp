@@ -431,6 +431,55 @@ private Q_SLOTS:
         QCOMPARE(state().merOrderNo(), QString());
     }
 
+    // While the cart's order may be paid (its cash got no answer), its lines stay as they were sent; the next
+    // payment asks first, finds it paid and prints the order as the service was paid for it.
+    void anUnsettledOrderKeepsItsLines() {
+        fillCart();
+        m_service->fault("/prod-api/order/payOutLine", "midbody");
+        QCoro::waitFor(logic().paymentOutLine());
+        QTRY_VERIFY_WITH_TIMEOUT(!logic().pay()->busy(), 3000);
+        const QString number = state().merOrderNo();
+        QVERIFY(logic().pay()->unsettled(number));
+        logic().addProduct(dish(503, 5));
+        logic().changeQuantity(0, 4);
+        QCOMPARE(toast(), QString("上一笔付款结果待确认"));
+        QCOMPARE(state().cartList().count(), 2);
+        QCOMPARE(state().cartList().items()[0].detail.goodsSum, 1);
+        m_service->clearFaults();
+        m_service->server->clearRequests();
+        QCoro::waitFor(logic().paymentOutLine());
+        QTRY_COMPARE(state().cartList().count(), 0);
+        QCOMPARE(sent("POST /prod-api/order/payOutLine"), 0);
+        QCOMPARE(sent("PUT /prod-api/order/v2"), 0);
+        waitForTicket(number);
+    }
+
+    // Two orders without an answer: the second does not make the flow forget the first.
+    void everyUnsettledOrderIsRemembered() {
+        fillCart();
+        m_service->fault("/prod-api/payment", "midbody");
+        QCoro::waitFor(logic().scanPayment());
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        const QString first = state().merOrderNo();
+        logic().payment("1300000000000007");
+        QTRY_VERIFY_WITH_TIMEOUT(!logic().pay()->busy(), 3000);
+        QVERIFY(logic().pay()->unsettled(first));
+        nav.closeKind("payPopup");
+        logic().removeAllCart();  // a new sale
+        fillCart();
+        QCoro::waitFor(logic().scanPayment());
+        QTRY_COMPARE(nav.overlayKinds(), QStringList{"payPopup"});
+        const QString second = state().merOrderNo();
+        QVERIFY(second != first);
+        logic().payment("1300000000000008");
+        QTRY_VERIFY_WITH_TIMEOUT(!logic().pay()->busy(), 3000);
+        QVERIFY(logic().pay()->unsettled(first));
+        QVERIFY(logic().pay()->unsettled(second));
+        m_service->clearFaults();
+        logic().pay()->reset();
+        nav.replaceAll("/layout");
+    }
+
     // The sale moved to another order while its code waited: the old order is watched without overlays, and
     // when it reads paid it is named, its own ticket prints, and the new sale is left as it is.
     void anOrderLeftBehindIsNamedWhenPaid() {

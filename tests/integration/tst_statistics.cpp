@@ -250,9 +250,12 @@ private Q_SLOTS:
         ChartController& chart = fresh();
         QTest::qWait(300);
         m_service->fault("/prod-api/ai/advice/stream", "expired");
+        const QPointer<ChartController> shown(&chart);
         chart.generateSuggest();
         QTRY_COMPARE(nav.currentRoute(), QString("/login"));
-        QVERIFY(chart.adviceText().isEmpty());
+        // The statistics went with the login; a new layout makes them anew.
+        QTRY_VERIFY(!shown);
+        QVERIFY(!Registry::instance().find<ChartController>());
     }
 };
 

@@ -197,7 +197,8 @@ bool Navigator::escape() {
         return false;
     }
     const Entry& top = m_entries.back();
-    if (!top.page && !top.overlay.barrierDismissible) {
+    if (!top.page &&
+        (!top.overlay.barrierDismissible || (top.overlay.mayDismiss && !top.overlay.mayDismiss()))) {
         return false;
     }
     removeAt(qsizetype(m_entries.size()) - 1, {}, true);
@@ -328,7 +329,11 @@ void Navigator::act(int entryId, const QString& action, const QVariant& value) {
 
 void Navigator::tapBarrier(int entryId) {
     const qsizetype index = indexOf(entryId);
-    if (index >= 0 && m_entries[size_t(index)].overlay.barrierDismissible) {
+    if (index < 0) {
+        return;
+    }
+    const Overlay& overlay = m_entries[size_t(index)].overlay;
+    if (overlay.barrierDismissible && (!overlay.mayDismiss || overlay.mayDismiss())) {
         close(entryId);
     }
 }

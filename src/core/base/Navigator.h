@@ -55,6 +55,8 @@ public:
         QVariantMap props;
         bool barrierDismissible = false;
         bool holdsBack = false;  // going back leaves it open (a dialog that cannot be closed)
+        // Asked before a tap outside or Esc closes it; false keeps it (its work is under way).
+        std::function<bool()> mayDismiss;
         ActionHandler onAction;
         ResultCallback onClosed;
     };

@@ -7,6 +7,7 @@
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
+#include "core/support/ScopeGuard.h"
 #include "http/OrderApi.h"
 #include "http/PaymentApi.h"
 #include "models/OrderCodes.h"
@@ -200,7 +201,6 @@ int CheckoutController::showInputMemberDialog() {
 void CheckoutController::setSending(bool sending) {
     if (m_sending != sending) {
         m_sending = sending;
-        sale().setDiscountPending(sending);
         Q_EMIT sendingChanged();
     }
 }
@@ -310,6 +310,10 @@ void CheckoutController::changeDiscount(int choice, int dialogId) {
 
 QCoro::Task<bool> CheckoutController::update2Server() {
     setSending(true);
+    // The run-long sale hears the end of every discount, also one answered after this page went.
+    CheckoutSale& sale = this->sale();
+    sale.discountBegins();
+    const ScopeGuard ended([&sale] { sale.discountEnds(); });
     QPointer<CheckoutController> self(this);
     OrderInf sent = order();
     const std::optional<OrderInf> before = m_beforeDiscount;

@@ -5,21 +5,29 @@
 #include "core/support/Log.h"
 #include "models/OrderCodes.h"
 #include "pages/layout/LayoutState.h"
+#include "session/Session.h"
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
 
 #include <QCoroSignal>
 #include <QPointer>
 
-CheckoutSale::CheckoutSale() : m_payment(PaymentFlow::Mode::checkout, m_member, *this) {}
+CheckoutSale::CheckoutSale() : m_payment(PaymentFlow::Mode::checkout, m_member, *this) {
+    connect(&Session::instance(), &Session::ended, this, &CheckoutSale::reset);
+}
 
 LayoutState& CheckoutSale::layout() const {
     return Registry::instance().get<LayoutState>();
 }
 
-void CheckoutSale::setDiscountPending(bool pending) {
-    if (m_discountPending != pending) {
-        m_discountPending = pending;
+void CheckoutSale::discountBegins() {
+    ++m_discountsPending;
+    Q_EMIT discountPendingChanged();
+}
+
+void CheckoutSale::discountEnds() {
+    if (m_discountsPending > 0) {
+        --m_discountsPending;
         Q_EMIT discountPendingChanged();
     }
 }
@@ -35,7 +43,10 @@ void CheckoutSale::reset() {
     m_payment.reset();
     m_member.clearChosen();
     m_member.cleared();
-    setDiscountPending(false);
+    if (m_discountsPending != 0) {
+        m_discountsPending = 0;
+        Q_EMIT discountPendingChanged();
+    }
 }
 
 QString CheckoutSale::merOrderNo() const {
@@ -62,7 +73,7 @@ double CheckoutSale::payable() const {
 QCoro::Task<std::optional<int>> CheckoutSale::prepare() {
     const QPointer<CheckoutSale> self(this);
     // A discount on its way is stored first: the payment is for the amount the service keeps.
-    while (m_discountPending) {
+    while (discountPending()) {
         co_await qCoro(this, &CheckoutSale::discountPendingChanged);
         if (!self) {
             co_return std::nullopt;

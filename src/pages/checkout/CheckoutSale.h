@@ -23,8 +23,10 @@ public:
     MemberLookup& member() { return m_member; }
 
     // A discount is on its way to the service: a payment waits for it, so it pays the amount kept there.
-    void setDiscountPending(bool pending);
-    bool discountPending() const { return m_discountPending; }
+    // Each begin has its end, whether or not the checkout is still open when the answer comes.
+    void discountBegins();
+    void discountEnds();
+    bool discountPending() const { return m_discountsPending > 0; }
 
     // A new visit of the checkout: no member, unless a payment is still under way.
     void visitStarts();
@@ -47,5 +49,5 @@ private:
 
     MemberLookup m_member;
     PaymentFlow m_payment;
-    bool m_discountPending = false;
+    int m_discountsPending = 0;
 };

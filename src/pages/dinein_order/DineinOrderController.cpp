@@ -320,6 +320,8 @@ QCoro::Task<void> DineinOrderController::minusOrderDetail(OrderDetail line, int 
     Log::d(QStringLiteral("minusOrderDetail value: ") + QString::number(count));
     Log::d(QStringLiteral("minusOrderDetail merOrderNo: ") + number);
     line.minusGoodsSum = count;
+    // Who returned it: the ticket names the cashier of this login, whenever the answer comes.
+    const QString nickName = layout().nickName();
     QString path = number;
     OrderDetail sent = line;
     QByteArray requestId = m_minusId.idFor(OrderApi::minusPath(number), line.toJson());
@@ -336,7 +338,7 @@ QCoro::Task<void> DineinOrderController::minusOrderDetail(OrderDetail line, int 
         co_return;
     }
     // The service took the dishes back: their ticket prints whatever the cashier did meanwhile.
-    TicketPrinter::printMinusGoods(shown, line, Registry::instance().get<LayoutState>().nickName());
+    TicketPrinter::printMinusGoods(shown, line, nickName);
     Navigator::instance().close(dialogId);
     ToastUtil::showSuccessToast(QStringLiteral("退菜成功"));
     if (shownStill) {

@@ -65,7 +65,13 @@ void SnakeLogic::startSale(bool keepOrder) {
 
 QCoro::Task<std::optional<int>> SnakeLogic::prepare() {
     m_placedSnack = 0;
+    const bool updating = !state().merOrderNo().isEmpty();
+    m_placeFailed = false;
     co_await createOrUpdateMerOrder();
+    if (updating && m_placeFailed) {
+        // The order's lines were not brought up to the cart: it is not paid as it stands.
+        co_return std::nullopt;
+    }
     co_return m_placedSnack;
 }
 
@@ -75,7 +81,13 @@ void SnakeLogic::paid(const PaymentFlow::Paid& paid) {
         TicketPrinter::printOrder(paid.order, layout().nickName());
         return;
     }
-    localPrint();
+    if (paid.waited) {
+        // Found paid later (in the background, or asked before paying again): the ticket is the order as
+        // the service was paid for it.
+        TicketPrinter::printOrder(paid.order, layout().nickName());
+    } else {
+        localPrint();
+    }
     if (paid.way == PaymentFlow::Way::code) {
         state().setPaySucceeded(true);
         initPayStatus();
@@ -146,20 +158,38 @@ bool SnakeLogic::moneyReadable() const {
     return false;
 }
 
+bool SnakeLogic::editable() const {
+    if (!idle()) {
+        return false;
+    }
+    // The order's payment may have gone through: its lines stay as they were paid for, until it is asked
+    // about (the next payment does) or the cart is emptied.
+    if (m_payment.unsettled(state().merOrderNo())) {
+        ToastUtil::showToast(QStringLiteral("上一笔付款结果待确认"));
+        return false;
+    }
+    return true;
+}
+
+bool SnakeLogic::mayBePaid(const QString& merOrderNo) const {
+    const CartJournal* journal = Registry::instance().find<CartJournal>();
+    return journal && journal->resumes(merOrderNo);
+}
+
 void SnakeLogic::addProduct(const Product& product) {
-    if (idle()) {
+    if (editable()) {
         cart().addProduct(product);
     }
 }
 
 void SnakeLogic::changeQuantity(int row, int quantity) {
-    if (idle()) {
+    if (editable()) {
         cart().changeQuantity(row, quantity);
     }
 }
 
 void SnakeLogic::removeProduct(int row) {
-    if (idle()) {
+    if (editable()) {
         cart().removeProduct(row);
     }
 }
@@ -171,7 +201,7 @@ void SnakeLogic::removeAllCart() {
 }
 
 void SnakeLogic::tapProduct(int row) {
-    if (!idle()) {
+    if (!editable()) {
         return;
     }
     const auto& products = state().productList().items();
@@ -210,7 +240,7 @@ int SnakeLogic::showProductDialog(const Product& product) {
 
 void SnakeLogic::confirmProductDialog() {
     Navigator::instance().close(m_dialogId);
-    if (idle()) {
+    if (editable()) {
         cart().addCurrentProduct();
     }
 }
@@ -254,6 +284,7 @@ QCoro::Task<void> SnakeLogic::createMerOrder() {
         co_return;  // the cart it was made from is gone with its login
     }
     if (!created) {
+        m_placeFailed = true;
         ToastUtil::showToast(created.message);
         co_return;
     }
@@ -272,9 +303,9 @@ QCoro::Task<bool> SnakeLogic::sendLines(bool addDishes) {
         co_return false;
     }
     const PlacingScope placing(m_placing, this);
-    state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
     OrderInf order = orderBody(true);
     QPointer<SnakeLogic> self(this);
+    const quint64 session = Session::instance().generation();
     // Two statements: GCC 12 miscompiles co_await inside a conditional expression.
     ApiResult<Done> sent;
     if (addDishes) {
@@ -286,10 +317,17 @@ QCoro::Task<bool> SnakeLogic::sendLines(bool addDishes) {
     } else {
         sent = co_await OrderApi::update(std::move(order));
     }
-    if (!sent) {
-        ToastUtil::showToast(sent.message);
+    if (!Session::instance().current(session)) {
+        co_return false;  // the cart it was sent from is gone with its login
     }
-    co_return sent.ok;
+    if (!sent) {
+        m_placeFailed = true;
+        ToastUtil::showToast(sent.message);
+        co_return false;
+    }
+    // The amount follows the lines once the service has them.
+    state().setOrderAmt(QString::fromStdString(numberText(state().payablePrice())));
+    co_return true;
 }
 
 QCoro::Task<void> SnakeLogic::updateMerOrder() {
@@ -514,14 +552,14 @@ void SnakeLogic::copyOrderNumber() {
 }
 
 void SnakeLogic::placeOrder() {
-    if (!idle()) {
+    if (!editable()) {
         return;
     }
     ErrorHelper::spawn(createOrUpdateMerOrder(), "place order");
 }
 
 void SnakeLogic::addGoodsToOrder() {
-    if (!idle()) {
+    if (!editable()) {
         return;
     }
     ErrorHelper::spawn(addGoods(), "add dishes");

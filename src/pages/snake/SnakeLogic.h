@@ -158,6 +158,8 @@ private:
     SnakeState& state() const;
     // Nothing changes the cart while one of its payments, or its order, is under way.
     bool idle() const { return !m_payment.busy() && !m_placing; }
+    // Idle, and the cart's order has no payment of unknown outcome (says so when it has).
+    bool editable() const;
     // False (with "金额有误") when a line's money does not read: such a cart is not sent.
     bool moneyReadable() const;
     // The counter's side of a sale: the cart's order, placed when a payment begins, printed and cleared
@@ -171,6 +173,7 @@ private:
     QCoro::Task<std::optional<int>> prepare() override;
     void paid(const PaymentFlow::Paid& paid) override;
     void left(bool unsettled) override;
+    bool mayBePaid(const QString& merOrderNo) const override;
     // Sends the cart's lines as a further batch of the current order (update and add dishes).
     QCoro::Task<bool> sendLines(bool addDishes);
     // "已落单": the snack bar of a placed order.
@@ -180,6 +183,7 @@ private:
     int m_personDialogId = 0;
     int m_placedSnack = 0;
     bool m_placing = false;
+    bool m_placeFailed = false;  // the last placing did not reach the service
     // A new order or a batch of dishes sent again after no answer is the same one.
     RetryId m_createId;
     RetryId m_addId;
