@@ -1,6 +1,7 @@
 #include "Cart.h"
 
 #include "core/support/Log.h"
+#include "models/OrderCodes.h"
 #include "session/Session.h"
 #include "utils/ToastUtil.h"
 
@@ -380,7 +381,7 @@ void Cart::resetSession() {
     s.setMerOrderNo(QString());
     s.setOrderAmt(QString());
     s.setPaySucceeded(false);
-    s.setPageMode(QStringLiteral("snake"));
+    s.setPageMode(CartState::PageMode::Snake);
     s.setAddBatchNo(0);
     s.setMemberPriceOn(false);
     s.setOrderDesc(QString());
@@ -481,7 +482,7 @@ OrderInf Cart::orderBody(const TableStatus& table, bool update) {
     order.orderSumAmt = Num::ofReal(s.totalPrice());
     order.discountAmt = Num::ofReal(s.totalDiscount());
     order.orderAmt = Num::ofReal(s.payablePrice());
-    order.payType = "TX4558";
+    order.payType = PayType::kCode;
     order.erid = "";
     order.ext2 = table.userNum ? numberText(*table.userNum) : std::string("1");
     order.ext5 = "cashier";

@@ -9,6 +9,7 @@
 #include "core/support/Clock.h"
 #include "core/support/Log.h"
 #include "core/support/PreferenceStore.h"
+#include "core/support/ScopeGuard.h"
 #include "http/PaymentApi.h"
 #include "models/RecordWriter.h"
 #include "session/Session.h"
@@ -370,7 +371,7 @@ SavedSale CartJournal::cartSale() const {
     sale.storeCd = call(m_context.storeCd).toStdString();
     sale.merOrderNo = state.merOrderNo().toStdString();
     sale.orderAmt = state.orderAmt().toStdString();
-    sale.pageMode = state.pageMode().toStdString();
+    sale.pageMode = CartState::pageModeName(state.pageMode()).toStdString();
     sale.addBatchNo = state.addBatchNo();
     if (m_context.table) {
         TableStatus table = m_context.table();
@@ -543,14 +544,11 @@ QCoro::Task<void> CartJournal::checkPendingPayment(quint64 generation, QString m
     const QPointer<CartJournal> self(this);
     m_checking = true;
     // However the query ends, the journal may offer again.
-    struct Checking {
-        QPointer<CartJournal> journal;
-        ~Checking() {
-            if (journal) {
-                journal->m_checking = false;
-            }
+    const ScopeGuard checking([self] {
+        if (self) {
+            self->m_checking = false;
         }
-    } checking{self};
+    });
     const ApiResult<std::optional<OrderInf>> status = co_await PaymentApi::payStatus(merOrderNo);
     if (!self || self->m_closed || !self->m_saved) {
         co_return;
@@ -664,7 +662,7 @@ void CartJournal::restoreSaved() {
     CartState& state = m_cart.state();
     state.setMerOrderNo(number);
     state.setOrderAmt(QString::fromStdString(sale.orderAmt));
-    state.setPageMode(QString::fromStdString(sale.pageMode));
+    state.setPageMode(CartState::pageModeOf(QString::fromStdString(sale.pageMode)));
     state.setAddBatchNo(int(sale.addBatchNo));
     state.setPaySucceeded(false);
     if (sale.table && m_context.setTable) {

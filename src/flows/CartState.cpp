@@ -14,6 +14,27 @@ std::vector<CartList::Role> cartRoles() {
 
 }  // namespace
 
+QString CartState::pageModeName(PageMode mode) {
+    switch (mode) {
+        case PageMode::FirstAdd:
+            return QStringLiteral("first_add");
+        case PageMode::AddGoods:
+            return QStringLiteral("add_goods");
+        case PageMode::Snake:
+            break;
+    }
+    return QStringLiteral("snake");
+}
+
+CartState::PageMode CartState::pageModeOf(const QString& name) {
+    for (const PageMode mode : {PageMode::FirstAdd, PageMode::AddGoods}) {
+        if (name == pageModeName(mode)) {
+            return mode;
+        }
+    }
+    return PageMode::Snake;
+}
+
 CartState::CartState(QObject* parent)
     : QObject(parent), m_currentProduct(placeholderProduct()), m_cartList(cartRoles()) {}
 

@@ -21,8 +21,8 @@ using CartList = RecordList<CartProduct>;
 class CartState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool memberPriceOn READ memberPriceOn NOTIFY memberPriceOnChanged)
-    // "snake" at the counter; at a table "first_add" (its first dishes) or "add_goods" (a further batch).
-    Q_PROPERTY(QString pageMode READ pageMode NOTIFY pageModeChanged)
+    // What the cart is for: a counter sale, a table's first dishes, or a further batch of a table's order.
+    Q_PROPERTY(PageMode pageMode READ pageMode NOTIFY pageModeChanged)
     Q_PROPERTY(int addBatchNo READ addBatchNo NOTIFY addBatchNoChanged)
     Q_PROPERTY(QString merOrderNo READ merOrderNo NOTIFY merOrderNoChanged)
     Q_PROPERTY(QString orderAmt READ orderAmt NOTIFY orderAmtChanged)
@@ -38,7 +38,17 @@ class CartState : public QObject {
     Q_PROPERTY(ListModel* cartList READ cartListModel CONSTANT)
 
     PLATTIX_STATE_FIELD(bool, memberPriceOn, setMemberPriceOn) = false;
-    PLATTIX_STATE_FIELD(QString, pageMode, setPageMode) = QStringLiteral("snake");
+
+public:
+    enum class PageMode { Snake, FirstAdd, AddGoods };
+    Q_ENUM(PageMode)
+    // The service's and the cart journal's names: "snake", "first_add", "add_goods".
+    static QString pageModeName(PageMode mode);
+    // A name as written; an unknown one is a counter sale.
+    static PageMode pageModeOf(const QString& name);
+
+private:
+    PLATTIX_STATE_FIELD(PageMode, pageMode, setPageMode) = PageMode::Snake;
     PLATTIX_STATE_FIELD(int, addBatchNo, setAddBatchNo) = 0;
     PLATTIX_STATE_FIELD(QString, merOrderNo, setMerOrderNo);
     PLATTIX_STATE_FIELD(QString, orderAmt, setOrderAmt);

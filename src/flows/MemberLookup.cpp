@@ -3,6 +3,7 @@
 #include "core/base/Navigator.h"
 #include "core/support/Log.h"
 #include "core/support/Masked.h"
+#include "core/support/OptionalText.h"
 #include "http/PaymentApi.h"
 #include "session/Session.h"
 #include "utils/ToastUtil.h"
@@ -168,12 +169,9 @@ QVariantList MemberLookup::memberRows() const {
 
 QVariantMap MemberLookup::memberStrip() const {
     const MemberInfo& m = m_chosenMember;
-    const auto text = [](const std::optional<std::string>& value) {
-        return value ? QString::fromStdString(*value) : QString();
-    };
     return {{QStringLiteral("shown"), m.isMember()},
-            {QStringLiteral("name"), text(m.memberName)},
-            {QStringLiteral("phone"), text(m.phone)},
+            {QStringLiteral("name"), optionalText(m.memberName)},
+            {QStringLiteral("phone"), optionalText(m.phone)},
             {QStringLiteral("balance"),
              QStringLiteral("余额 ￥") + (m.moneyBalance ? QString::fromStdString(numberText(*m.moneyBalance))
                                                          : QStringLiteral("null"))}};

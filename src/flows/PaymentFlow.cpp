@@ -6,6 +6,7 @@
 #include "core/support/Masked.h"
 #include "core/support/ScopeGuard.h"
 #include "http/PaymentApi.h"
+#include "models/OrderCodes.h"
 #include "session/Session.h"
 #include "utils/ToastUtil.h"
 
@@ -21,26 +22,6 @@ QString amountText(const Json& amount) {
 const QColor kFailRed = QColor(Qt::red);
 
 }  // namespace
-
-// One step of the sale at a time: the step set here ends with the scope, unless another took its place.
-class PaymentFlow::StepScope {
-public:
-    StepScope(PaymentFlow& flow, Step step) : m_flow(&flow), m_step(step), m_session(flow.m_session) {
-        flow.setStep(step);
-    }
-    ~StepScope() {
-        if (m_flow && m_flow->current(m_session) && m_flow->m_step == m_step) {
-            m_flow->setStep(Step::idle);
-        }
-    }
-    StepScope(const StepScope&) = delete;
-    StepScope& operator=(const StepScope&) = delete;
-
-private:
-    QPointer<PaymentFlow> m_flow;
-    Step m_step;
-    quint64 m_session;
-};
 
 PaymentFlow::PaymentFlow(Mode mode, MemberLookup& lookup, Sale& sale, QObject* parent)
     : QObject(parent), m_mode(mode), m_lookup(lookup), m_sale(sale) {
@@ -102,6 +83,17 @@ void PaymentFlow::quietOverPopup(int overlayId) {
 
 bool PaymentFlow::busy() const {
     return m_step != Step::idle || m_polling.running();
+}
+
+std::function<void()> PaymentFlow::enterStep(Step step) {
+    // One step of the sale at a time: the step set here ends with its scope, unless another took its place
+    // (or a new session began).
+    setStep(step);
+    return [self = QPointer<PaymentFlow>(this), step, session = m_session] {
+        if (self && self->current(session) && self->m_step == step) {
+            self->setStep(Step::idle);
+        }
+    };
 }
 
 void PaymentFlow::setStep(Step step) {
@@ -220,7 +212,7 @@ QCoro::Task<PaymentFlow::Standing> PaymentFlow::resolve(QString number) {
 QCoro::Task<void> PaymentFlow::payByCode() {
     const QPointer<PaymentFlow> self(this);
     const quint64 session = m_session;
-    StepScope step(*this, Step::preparing);
+    const ScopeGuard step(enterStep(Step::preparing));
     int creating = m_mode == Mode::counter ? showLoading(QStringLiteral("创建订单中"), true) : 0;
     const ScopeGuard closeCreating([self, &creating] {
         if (self) {
@@ -250,7 +242,7 @@ QCoro::Task<void> PaymentFlow::payByCash() {
     const quint64 session = m_session;
     if (m_mode == Mode::checkout) {
         {
-            StepScope step(*this, Step::preparing);
+            const ScopeGuard step(enterStep(Step::preparing));
             const QString number = m_sale.merOrderNo();
             if (unsettled(number)) {
                 const Standing standing = co_await resolve(number);
@@ -266,7 +258,7 @@ QCoro::Task<void> PaymentFlow::payByCash() {
         showCashDialog();
         co_return;
     }
-    StepScope step(*this, Step::preparing);
+    const ScopeGuard step(enterStep(Step::preparing));
     m_payingId = showLoading(QStringLiteral("支付中"), true);
     const ScopeGuard closePaying(closesPaying(self, m_payingId, session));
     const QString before = m_sale.merOrderNo();
@@ -338,7 +330,7 @@ QCoro::Task<void> PaymentFlow::sendCash(QString number, int dialogId) {
         ToastUtil::showToast(QStringLiteral("订单金额为空"));
         co_return;
     }
-    StepScope step(*this, Step::sending);
+    const ScopeGuard step(enterStep(Step::sending));
     if (m_payingId == 0 || !Navigator::instance().isOpen(m_payingId)) {
         m_payingId = showLoading(QStringLiteral("支付中"), m_mode == Mode::counter);
     }
@@ -390,7 +382,7 @@ QCoro::Task<void> PaymentFlow::sendCash(QString number, int dialogId) {
 QCoro::Task<void> PaymentFlow::payByBalance() {
     const QPointer<PaymentFlow> self(this);
     const quint64 session = m_session;
-    StepScope step(*this, Step::preparing);
+    const ScopeGuard step(enterStep(Step::preparing));
     if (m_mode == Mode::counter) {
         Log::d(QStringLiteral("余额支付"));
         m_payingId = showLoading(QStringLiteral("支付中"), true);
@@ -492,7 +484,7 @@ void PaymentFlow::payWithMember() {
 QCoro::Task<void> PaymentFlow::sendBalance(QString number) {
     const QPointer<PaymentFlow> self(this);
     const quint64 session = m_session;
-    StepScope step(*this, Step::sending);
+    const ScopeGuard step(enterStep(Step::sending));
     m_payingId = showLoading(QStringLiteral("支付中"), m_mode == Mode::counter);
     const ScopeGuard closePaying(closesPaying(self, m_payingId, session));
     if (unsettled(number)) {
@@ -522,7 +514,7 @@ QCoro::Task<void> PaymentFlow::sendBalance(QString number) {
         ToastUtil::showFailToast(answer.message);
         co_return;
     }
-    if (answer.data->bizCode != "000000") {
+    if (answer.data->bizCode != BizCode::kPaid) {
         const PayAnswer said = *answer.data;
         const bool paidAfterAll = co_await refusedButPaid(number, Way::balance);
         if (self && current(session) && !paidAfterAll) {
@@ -650,7 +642,7 @@ void PaymentFlow::payment(const QString& code) {
 QCoro::Task<void> PaymentFlow::sendCode(QString number, QString code) {
     const QPointer<PaymentFlow> self(this);
     const quint64 session = m_session;
-    StepScope step(*this, Step::sending);
+    const ScopeGuard step(enterStep(Step::sending));
     m_lookup.setInputText(QString());
     // At the counter its "取消" closes the overlay only. At the checkout it has none while the code is on its
     // way; once the order is being asked about, "取消" ends the asking on screen.
@@ -699,7 +691,7 @@ QCoro::Task<void> PaymentFlow::sendCode(QString number, QString code) {
     const PayAnswer said = *answer.data;
     const bool waiting = said.bizMsg == "等待用户支付" || said.bizMsg == "请求受理成功";
     if (said.accepted() || (m_mode == Mode::checkout && waiting)) {
-        codeAccepted(number, m_mode == Mode::checkout ? waiting : said.bizCode == "100000", paying);
+        codeAccepted(number, m_mode == Mode::checkout ? waiting : said.bizCode == BizCode::kAccepted, paying);
         closePaying.dismiss();
         co_return;
     }

@@ -157,9 +157,8 @@ private:
     enum class Step { idle, preparing, sending, checking, choosing, attaching };
     enum class Standing { paid, notPaid, unknown };
 
-    // One step of the sale at a time; the step ends with the scope, however it ends.
-    class StepScope;
-
+    // Sets the step; the returned action ends it (a ScopeGuard runs it however the step ends).
+    std::function<void()> enterStep(Step step);
     void setStep(Step step);
     void updateBusy();
     bool current(quint64 session) const { return session == m_session; }

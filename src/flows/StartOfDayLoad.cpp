@@ -3,6 +3,7 @@
 #include "core/error/ErrorHelper.h"
 #include "core/support/Clock.h"
 #include "core/support/Log.h"
+#include "core/support/ScopeGuard.h"
 #include "http/OrderApi.h"
 #include "http/StoreApi.h"
 #include "http/UserApi.h"
@@ -71,18 +72,14 @@ QCoro::Task<void> StartOfDayLoad::fetchData() {
         return self && self->m_sink == sink && sink->alive() && Session::instance().current(session);
     };
     ++m_loadsRunning;
-    struct Running {
-        QPointer<StartOfDayLoad> owner;
-        quint64 load;
-        ~Running() {
-            if (owner) {
-                --owner->m_loadsRunning;
-                if (owner->m_latest == load) {
-                    owner->m_latestRunning = false;
-                }
+    const ScopeGuard running([self, load] {
+        if (self) {
+            --self->m_loadsRunning;
+            if (self->m_latest == load) {
+                self->m_latestRunning = false;
             }
         }
-    } running{self, load};
+    });
     Q_EMIT started();
     sink->setPageSize(SpUtil::getOrderPageSize());
 

@@ -1,6 +1,7 @@
 #include "OrderApi.h"
 
 #include "core/support/Log.h"
+#include "models/OrderCodes.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
@@ -74,6 +75,21 @@ QCoro::Task<ApiResult<Done>> OrderApi::addGoods(OrderInf order, QByteArray reque
     std::optional<Json> body = order.toJson();
     co_return doneOf(
         co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId)));
+}
+
+OrderInf OrderApi::tableOpening(int64_t tableInd, int guests) {
+    OrderInf order;
+    order.orderDesc = "";
+    order.orderSumAmt = Num::ofReal(0.0);
+    order.discountAmt = Num::ofReal(0.0);
+    order.orderAmt = Num::ofReal(0.0);
+    order.payType = PayType::kCode;
+    order.erid = "";
+    order.ext2 = std::to_string(guests);
+    order.ext5 = "cashier";
+    order.orderWindDesc = std::to_string(tableInd);
+    order.orderDetailList = std::vector<OrderDetail>{};
+    return order;
 }
 
 QCoro::Task<ApiResult<OrderInf>> OrderApi::get(QString merOrderNo) {

@@ -38,6 +38,8 @@ public:
     static QCoro::Task<ApiResult<Done>> update(OrderInf order);
     // POST "/order/addGoods": a further batch of dishes for a table's order, once per request id.
     static QCoro::Task<ApiResult<Done>> addGoods(OrderInf order, QByteArray requestId);
+    // The body that opens a table: an empty order for its diners, placed with "/order/v2".
+    static OrderInf tableOpening(int64_t tableInd, int guests);
     // GET "/order/<number>"; data is empty when the service has no order to give. An order that does not
     // read fails with this code (like a body that is no answer).
     static constexpr int kUnreadableOrder = 10005;

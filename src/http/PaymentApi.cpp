@@ -2,6 +2,7 @@
 
 #include "OrderApi.h"
 #include "core/support/Log.h"
+#include "models/OrderCodes.h"
 #include "models/OrderInf.h"
 
 #include <QRegularExpression>
@@ -82,7 +83,7 @@ QCoro::Task<ApiResult<std::optional<OrderInf>>> PaymentApi::payStatus(QString me
         }
         OrderInf order = OrderInf::fromJson(*reply.data);
         result.ok = true;
-        result.data = order.payStatus == std::optional<std::string>("0000")
+        result.data = order.payStatus == std::optional<std::string>(PayStatus::kPaid)
                           ? std::optional<OrderInf>(std::move(order))
                           : std::optional<OrderInf>();
     } catch (const std::exception& error) {

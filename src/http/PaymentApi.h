@@ -2,6 +2,7 @@
 
 #include "HttpApi.h"
 #include "models/MemberInfo.h"
+#include "models/OrderCodes.h"
 #include "models/OrderInf.h"
 
 #include <QString>
@@ -16,8 +17,8 @@ struct PayAnswer {
     std::optional<std::string> bizMsg;
     QString raw;  // the whole answer's text form, for the log
 
-    // "000000" paid, "100000" waiting for the customer: both go on to the status query.
-    bool accepted() const { return bizCode == "000000" || bizCode == "100000"; }
+    // Paid, or waiting for the customer: both go on to the status query.
+    bool accepted() const { return bizCode == BizCode::kPaid || bizCode == BizCode::kAccepted; }
     QString message() const { return bizMsg ? QString::fromStdString(*bizMsg) : QString(); }
     static PayAnswer read(const std::optional<JsonElement>& data);
 };
@@ -26,8 +27,8 @@ struct PayAnswer {
 // the order-status query, the offline payment and the member requests.
 class PaymentApi {
 public:
-    static inline const QString kPayByCode = QStringLiteral("TX4558");
-    static inline const QString kPayByBalance = QStringLiteral("TX7700");
+    static inline const QString kPayByCode = QString::fromLatin1(PayType::kCode);
+    static inline const QString kPayByBalance = QString::fromLatin1(PayType::kBalance);
     // The paths a caller's retry key names.
     static inline const QString kPaymentPath = QStringLiteral("/payment");
     static inline const QString kPayOutLinePath = QStringLiteral("/order/payOutLine");
@@ -37,7 +38,7 @@ public:
                         const QString& payType, Json amount);
     // POST "/payment". requestId: one per payment the cashier makes; a repeat is charged once.
     static QCoro::Task<ApiResult<PayAnswer>> payment(Json body, QByteArray requestId);
-    // One status query: the order when it is paid ("0000"); a failed query counts as not paid.
+    // One status query: the order when it is paid; a failed query counts as not paid.
     static QCoro::Task<std::optional<OrderInf>> paidOrder(QString merOrderNo);
     // The same, telling a query that failed (not ok) from an order not paid (ok, no order).
     static QCoro::Task<ApiResult<std::optional<OrderInf>>> payStatus(QString merOrderNo);

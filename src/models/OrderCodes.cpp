@@ -4,25 +4,25 @@
 #include <QString>
 
 StatusTag OrderCodes::buildPayStatusWidget(const std::string& payStatus, const std::string& payType) {
-    if (payStatus == "0003") {
+    if (payStatus == PayStatus::kUnpaid) {
         return {"待支付", TagRole::warning, {}};
     }
-    if (payStatus == "0000" && payType != "TX6666") {
+    if (payStatus == PayStatus::kPaid && payType != PayType::kCash) {
         return {"支付成功", TagRole::success, {}};
     }
-    if (payStatus == "0004") {
+    if (payStatus == PayStatus::kCancelled) {
         return {"订单撤销", TagRole::warning, {}};
     }
-    if (payStatus == "0000") {
+    if (payStatus == PayStatus::kPaid) {
         return {"已线下收款", TagRole::success, {}};
     }
-    if (payStatus == "0008") {
+    if (payStatus == PayStatus::kFailed) {
         return {"支付失败", TagRole::danger, {}};
     }
-    if (payStatus == "0005") {
+    if (payStatus == PayStatus::kRefunded) {
         return {"订单退款", TagRole::danger, {}};
     }
-    if (payStatus == "0009") {
+    if (payStatus == PayStatus::kSettledOffline) {
         return {"线下结算", TagRole::success, {}};
     }
     return {payStatus, TagRole::plain, {}};
@@ -31,30 +31,30 @@ StatusTag OrderCodes::buildPayStatusWidget(const std::string& payStatus, const s
 StatusTag OrderCodes::orderListTag(const std::optional<std::string>& payStatus,
                                    const std::optional<std::string>& payType,
                                    const std::optional<std::string>& refundSta) {
-    if (refundSta == "0005") {
+    if (refundSta == RefundState::kFull) {
         return {"全额退款", TagRole::danger, {}};
     }
-    if (refundSta == "0010") {
+    if (refundSta == RefundState::kPartly) {
         return {"部分", TagRole::danger, "退款"};
     }
     const std::string status = payStatus.value_or("null");
-    if (status == "0003") {
+    if (status == PayStatus::kUnpaid) {
         return {"待支付", TagRole::warning, {}};
     }
-    if (status == "0000") {
-        return payType == "TX9600" ? StatusTag{"退款成功", TagRole::danger, {}}
-                                   : StatusTag{"支付成功", TagRole::success, {}};
+    if (status == PayStatus::kPaid) {
+        return payType == PayType::kRefund ? StatusTag{"退款成功", TagRole::danger, {}}
+                                           : StatusTag{"支付成功", TagRole::success, {}};
     }
-    if (status == "0004") {
+    if (status == PayStatus::kCancelled) {
         return {"订单撤销", TagRole::warning, {}};
     }
-    if (status == "0005") {
+    if (status == PayStatus::kRefunded) {
         return {"订单退款", TagRole::danger, {}};
     }
-    if (status == "0008") {
+    if (status == PayStatus::kFailed) {
         return {"支付失败", TagRole::danger, {}};
     }
-    if (status == "0009") {
+    if (status == PayStatus::kSettledOffline) {
         return {"支付成功", TagRole::success, {}};
     }
     return {status, TagRole::plain, {}};
@@ -64,19 +64,19 @@ std::string OrderCodes::payTypeLabel(const std::optional<std::string>& payType) 
     if (!payType) {
         return "";
     }
-    if (*payType == "TX4558") {
+    if (*payType == PayType::kCode) {
         return "扫码支付";
     }
-    if (*payType == "TX6666") {
+    if (*payType == PayType::kCash) {
         return "现金支付";
     }
-    if (*payType == "TX7700") {
+    if (*payType == PayType::kBalance) {
         return "余额支付";
     }
-    if (*payType == "TX4513" || *payType == "TX4514") {
+    if (*payType == PayType::kMiniApp || *payType == PayType::kMiniAppOther) {
         return "小程序支付";
     }
-    if (*payType == "TX9600") {
+    if (*payType == PayType::kRefund) {
         return "退款";
     }
     return *payType;

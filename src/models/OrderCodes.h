@@ -16,12 +16,39 @@ struct StatusTag {
     bool operator==(const StatusTag&) const = default;
 };
 
+// The service's codes by name: an order's (and a line's) pay status, pay type and refund state, and the
+// business codes of a payment's answer.
+namespace PayStatus {
+inline constexpr const char* kPaid = "0000";
+inline constexpr const char* kUnpaid = "0003";
+inline constexpr const char* kCancelled = "0004";
+inline constexpr const char* kRefunded = "0005";
+inline constexpr const char* kFailed = "0008";
+inline constexpr const char* kSettledOffline = "0009";
+}  // namespace PayStatus
+namespace PayType {
+inline constexpr const char* kCode = "TX4558";
+inline constexpr const char* kCash = "TX6666";
+inline constexpr const char* kBalance = "TX7700";
+inline constexpr const char* kMiniApp = "TX4513";
+inline constexpr const char* kMiniAppOther = "TX4514";
+inline constexpr const char* kRefund = "TX9600";
+}  // namespace PayType
+namespace RefundState {
+inline constexpr const char* kNone = "0";
+inline constexpr const char* kFull = "0005";
+inline constexpr const char* kPartly = "0010";
+}  // namespace RefundState
+namespace BizCode {
+inline constexpr const char* kPaid = "000000";
+inline constexpr const char* kAccepted = "100000";
+}  // namespace BizCode
+
 // The code tables of orders: pay status, refund state, pay type, order kind, times, amounts, discounts.
 class OrderCodes {
 public:
-    // The pay status of a paid order.
-    static constexpr const char* kPaid = "0000";
-    static bool isPaid(const std::optional<std::string>& payStatus) { return payStatus == kPaid; }
+    static constexpr const char* kPaid = PayStatus::kPaid;
+    static bool isPaid(const std::optional<std::string>& payStatus) { return payStatus == PayStatus::kPaid; }
 
     // The pay status tag of the table order view and the checkout; callers pass "" for a null value.
     static StatusTag buildPayStatusWidget(const std::string& payStatus, const std::string& payType);

@@ -232,7 +232,7 @@ QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& n
     if (present(order.ext3)) {
         g.appendText(out, (a.clear() << u"流水号:" << order.ext3).view(), {}, true);
     }
-    if (order.payStatus == "0000") {
+    if (order.payStatus == PayStatus::kPaid) {
         const std::string when = order.payDate.value_or("") + order.payTime.value_or("");
         g.appendText(out, (a.clear() << u"支付时间：" << std::string_view(OrderCodes::formatt(when))).view(),
                      {}, true);

@@ -237,7 +237,7 @@ private Q_SLOTS:
 
     void openingATable() {
         cartState().setAddBatchNo(2);
-        cartState().setPageMode("add_goods");
+        cartState().setPageMode(CartState::PageMode::AddGoods);
         floorState().setPersonNum(3);
         const TableStatus c1 = table("C1");
         const int dialog = floor().showChoosePersonDialog(c1);
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(body["payType"] == Json("TX4558"));
         QVERIFY(body["ext5"] == Json("cashier"));
         QVERIFY(body["memberCd"] == Json(nullptr));
-        QCOMPARE(cartState().pageMode(), QString("first_add"));
+        QCOMPARE(cartState().pageMode(), CartState::PageMode::FirstAdd);
         QCOMPARE(cartState().addBatchNo(), 0);
         QVERIFY(!cartState().merOrderNo().isEmpty());
         QCOMPARE(layout().currentTable().merOrderNo.value_or(""), cartState().merOrderNo().toStdString());
@@ -377,13 +377,13 @@ private Q_SLOTS:
         nav.replaceAll("/layout");
         const TableStatus b4 = served("B4");
         QCOMPARE(b4.tableStatus.value_or(""), std::string("WAIT_ORDER"));
-        cartState().setPageMode("snake");
+        cartState().setPageMode(CartState::PageMode::Snake);
         cartState().setAddBatchNo(5);
         const int dialog = floor().showWaitingTableDialog(b4);
         nav.act(dialog, "add");
         QTRY_COMPARE(nav.currentRoute(), QString("/snake"));
         QVERIFY(!nav.isOpen(dialog));
-        QCOMPARE(cartState().pageMode(), QString("first_add"));
+        QCOMPARE(cartState().pageMode(), CartState::PageMode::FirstAdd);
         QCOMPARE(cartState().addBatchNo(), 0);
         QCOMPARE(cartState().merOrderNo().toStdString(), *b4.merOrderNo);
     }

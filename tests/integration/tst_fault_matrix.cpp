@@ -182,7 +182,7 @@ class FaultMatrixTest : public QObject {
         Registry::instance().get<Cart>().emptyLines();
         cartState().setMerOrderNo("");
         cartState().setPaySucceeded(false);
-        cartState().setPageMode("snake");
+        cartState().setPageMode(CartState::PageMode::Snake);
         cartState().setAddBatchNo(0);
         layout().setCurrentTable(TableStatus::empty());
     }

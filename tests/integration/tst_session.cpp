@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(cart.cartList().count(), 0);
         QCOMPARE(cart.merOrderNo(), QString());
         QCOMPARE(cart.orderAmt(), QString());
-        QCOMPARE(cart.pageMode(), QString("snake"));
+        QCOMPARE(cart.pageMode(), CartState::PageMode::Snake);
         QCOMPARE(cart.addBatchNo(), 0);
         QCOMPARE(get<DineinState>().personNum(), 1);
         QCOMPARE(get<OrderLogic>().payStatus(), QString("all"));

@@ -7,6 +7,7 @@
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
+#include "core/support/OptionalText.h"
 #include "core/support/ScopeGuard.h"
 #include "http/OrderApi.h"
 #include "http/PaymentApi.h"
@@ -21,10 +22,6 @@ namespace {
 const QString kCash = QStringLiteral("cash");
 const QString kCode = QStringLiteral("qrcode");
 const QString kBalance = QStringLiteral("balance");
-
-QString text(const std::optional<std::string>& value) {
-    return value ? QString::fromStdString(*value) : QString();
-}
 
 QString amount(const std::optional<Num>& value) {
     return value ? QString::fromStdString(OrderCodes::amountText(*value)) : QString();
@@ -93,10 +90,10 @@ QString CheckoutController::payWay() const {
 QVariantMap CheckoutController::panel() const {
     const OrderInf& o = order();
     const StatusTag tag = OrderCodes::buildPayStatusWidget(o.payStatus.value_or(""), o.payType.value_or(""));
-    const QString place = o.tableName ? text(o.tableName) : text(o.ext3);
+    const QString place = o.tableName ? optionalText(o.tableName) : optionalText(o.ext3);
     return {
-        {QStringLiteral("orderNo"), QStringLiteral("订单号：") + text(o.merOrderNo)},
-        {QStringLiteral("serial"), QStringLiteral("订单流水：") + text(o.ext3)},
+        {QStringLiteral("orderNo"), QStringLiteral("订单号：") + optionalText(o.merOrderNo)},
+        {QStringLiteral("serial"), QStringLiteral("订单流水：") + optionalText(o.ext3)},
         {QStringLiteral("created"),
          QStringLiteral("创建时间：") + QString::fromStdString(OrderCodes::formatt(o.createdTime))},
         {QStringLiteral("place"), QStringLiteral("餐桌/流水号：") + place},
@@ -118,9 +115,10 @@ QVariantList CheckoutController::payWays() const {
     const auto& channels = layout().payChannelList().items();
     const PaymentTypeChannel* first = channels.empty() ? nullptr : &channels.front();
     const QString channelLabel = first && first->channelNameShort && !first->channelNameShort->empty()
-                                     ? text(first->channelNameShort)
+                                     ? optionalText(first->channelNameShort)
                                      : QStringLiteral("扫码支付");
-    const QString channelIcon = first && first->channelIconUrl ? text(first->channelIconUrl) : QString();
+    const QString channelIcon =
+        first && first->channelIconUrl ? optionalText(first->channelIconUrl) : QString();
     const bool withMember = sale().member().chosenMember().isMember();
     const auto way = [this](const QString& label, const QString& icon, const QString& iconUrl,
                             const QString& code, bool enabled) {
@@ -154,10 +152,10 @@ QVariantList CheckoutController::memberRows() const {
     if (!m.isMember()) {
         return {};
     }
-    return {pair(QStringLiteral("会员号："), text(m.memberCd)),
-            pair(QStringLiteral("手机号："), text(m.phone)),
-            pair(QStringLiteral("会员等级："), text(m.memberLevelName)),
-            pair(QStringLiteral("姓名："), text(m.memberName)),
+    return {pair(QStringLiteral("会员号："), optionalText(m.memberCd)),
+            pair(QStringLiteral("手机号："), optionalText(m.phone)),
+            pair(QStringLiteral("会员等级："), optionalText(m.memberLevelName)),
+            pair(QStringLiteral("姓名："), optionalText(m.memberName)),
             pair(QStringLiteral("储值余额（元）："), numberOrDash(m.moneyBalance)),
             pair(QStringLiteral("积分余额："), numberOrDash(m.integralBalance))};
 }
@@ -182,7 +180,7 @@ void CheckoutController::clearMember() {
 
 int CheckoutController::showInputMemberDialog() {
     // The order is the one shown when the dialog opens.
-    const QString number = text(order().merOrderNo);
+    const QString number = optionalText(order().merOrderNo);
     QPointer<CheckoutController> self(this);
     return sale().member().openDialog(QStringLiteral("选择"), [self, number] {
         if (!Registry::instance().holds(self.data()) || !self->sale().member().chooseSearched()) {
@@ -331,7 +329,7 @@ QCoro::Task<bool> CheckoutController::update2Server() {
     }
     ToastUtil::showFailToast(stored.message);
     // What the service keeps is shown again: no discount it refused stays on the screen.
-    ApiResult<OrderInf> found = co_await OrderApi::get(text(number));
+    ApiResult<OrderInf> found = co_await OrderApi::get(optionalText(number));
     if (Registry::instance().holds(self.data())) {
         if (found && found.data && order().merOrderNo == number) {
             layout().setCurrentOrder(std::move(*found.data));

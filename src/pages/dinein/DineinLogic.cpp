@@ -6,12 +6,15 @@
 #include "core/error/ErrorHelper.h"
 #include "core/support/Clock.h"
 #include "core/support/Log.h"
+#include "core/support/OptionalText.h"
+#include "core/support/ScopeGuard.h"
 #include "flows/Cart.h"
 #include "flows/DinersRange.h"
 #include "flows/TableSwitch.h"
 #include "http/OrderApi.h"
 #include "http/StoreApi.h"
 #include "http/TableApi.h"
+#include "models/OrderCodes.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
 #include "session/Session.h"
@@ -23,10 +26,6 @@
 Q_LOGGING_CATEGORY(lcRoute, "route")
 
 namespace {
-
-QString text(const std::optional<std::string>& value) {
-    return value ? QString::fromStdString(*value) : QString();
-}
 
 const TableStatusInfo* statusOf(const TableStatus& table) {
     return table.tableStatus ? TableStatuses::find(*table.tableStatus) : nullptr;
@@ -271,17 +270,7 @@ int DineinLogic::showResetDialog(const TableStatus& table) {
 // ---- the flows ----
 
 QCoro::Task<std::optional<QString>> DineinLogic::openTableApi(int64_t tableInd, int personNum) {
-    OrderInf order;
-    order.orderDesc = "";
-    order.orderSumAmt = Num::ofReal(0.0);
-    order.discountAmt = Num::ofReal(0.0);
-    order.orderAmt = Num::ofReal(0.0);
-    order.payType = "TX4558";
-    order.erid = "";
-    order.ext2 = std::to_string(personNum);
-    order.ext5 = "cashier";
-    order.orderWindDesc = std::to_string(tableInd);
-    order.orderDetailList = std::vector<OrderDetail>{};
+    OrderInf order = OrderApi::tableOpening(tableInd, personNum);
     QByteArray requestId = m_openId.idFor(OrderApi::kOrderPath, order.toJson());
     QPointer<DineinLogic> self(this);
     const quint64 session = Session::instance().generation();
@@ -309,7 +298,7 @@ QCoro::Task<std::optional<QString>> DineinLogic::openTableApi(int64_t tableInd, 
 }
 
 QCoro::Task<void> DineinLogic::openTable(TableStatus table, int dialogId) {
-    BusyScope busy = busyScope();
+    const ScopeGuard busy(startBusy());
     Navigator::instance().close(dialogId);
     const int guests = state().personNum();
     table.userNum = guests;
@@ -332,7 +321,7 @@ QCoro::Task<void> DineinLogic::openTable(TableStatus table, int dialogId) {
     }
     // The table's first dishes go to the new order: an empty cart, its number kept.
     cart().emptyLines();
-    cart().state().setPageMode(QStringLiteral("first_add"));
+    cart().state().setPageMode(CartState::PageMode::FirstAdd);
     cart().state().setAddBatchNo(0);
     if (floorOnTop()) {
         Navigator::instance().push(QStringLiteral("/snake"), QVariant::fromValue(table));
@@ -341,7 +330,7 @@ QCoro::Task<void> DineinLogic::openTable(TableStatus table, int dialogId) {
 
 QCoro::Task<void> DineinLogic::changeTableStatusApi(int64_t tableInd, QString status, int dialogId,
                                                     bool keepOverlay) {
-    BusyScope busy = busyScope();
+    const ScopeGuard busy(startBusy());
     const int loadingId = ToastUtil::showLoading(QStringLiteral("切换中"));
     QString sent = status;
     auto pending = TableApi::updateStatus(tableInd, std::move(sent));
@@ -364,7 +353,7 @@ QCoro::Task<void> DineinLogic::changeTableStatusApi(int64_t tableInd, QString st
 }
 
 QCoro::Task<void> DineinLogic::offTable(TableStatus table, int dialogId) {
-    BusyScope busy = busyScope();
+    const ScopeGuard busy(startBusy());
     QPointer<DineinLogic> self(this);
     TableStatus sent = table;
     const ApiResult<Done> closed = co_await TableApi::off(std::move(sent));
@@ -385,7 +374,7 @@ QCoro::Task<void> DineinLogic::offTable(TableStatus table, int dialogId) {
 }
 
 QCoro::Task<void> DineinLogic::addDishes(TableStatus table, int dialogId) {
-    BusyScope busy = busyScope();
+    const ScopeGuard busy(startBusy());
     Navigator::instance().close(dialogId);
     const bool switched = co_await switchTable(table);
     if (!switched) {
@@ -394,7 +383,7 @@ QCoro::Task<void> DineinLogic::addDishes(TableStatus table, int dialogId) {
     // The table has no dishes yet: its first placement, in an empty cart (an order read without a line list
     // leaves the cart as it was).
     cart().emptyLines();
-    cart().state().setPageMode(QStringLiteral("first_add"));
+    cart().state().setPageMode(CartState::PageMode::FirstAdd);
     cart().state().setAddBatchNo(0);
     if (floorOnTop()) {
         Navigator::instance().push(QStringLiteral("/snake"), QVariant::fromValue(table));
@@ -402,7 +391,7 @@ QCoro::Task<void> DineinLogic::addDishes(TableStatus table, int dialogId) {
 }
 
 QCoro::Task<void> DineinLogic::showOrder(TableStatus table) {
-    BusyScope busy = busyScope();
+    const ScopeGuard busy(startBusy());
     const bool switched = co_await switchTable(table);
     if (!switched) {
         co_return;
@@ -419,12 +408,13 @@ QCoro::Task<bool> DineinLogic::switchTable(TableStatus table) {
     co_return self&& switched&& switchedTo(table, table.merOrderNo && !table.merOrderNo->empty());
 }
 
-BusyScope DineinLogic::busyScope() {
-    return BusyScope([self = QPointer<DineinLogic>(this)](bool on) {
+std::function<void()> DineinLogic::startBusy() {
+    setBusy(true);
+    return [self = QPointer<DineinLogic>(this)] {
         if (self) {
-            self->setBusy(on);
+            self->setBusy(false);
         }
-    });
+    };
 }
 
 // ---- what a tile shows ----
@@ -468,7 +458,7 @@ std::vector<RecordList<TableStatus>::Role> DineinLogic::tileRoles() {
         {"statusText",
          [](T t) {
              const TableStatusInfo* status = statusOf(t);
-             return QVariant(status ? status->tileText : text(t.tableStatus));
+             return QVariant(status ? status->tileText : optionalText(t.tableStatus));
          }},
         {"background",
          [](T t) {
@@ -498,7 +488,8 @@ std::vector<RecordList<TableStatus>::Role> DineinLogic::tileRoles() {
              return QVariant(t.userNum ? QString::number(*t.userNum) + QStringLiteral("人") : QString());
          }},
         {"elapsedText", [](T t) { return QVariant(calDiffTime(t.orderCreateTime)); }},
-        {"unpaid", [](T t) { return QVariant(t.payStatus == std::optional<std::string>("0003")); }},
-        {"paid", [](T t) { return QVariant(t.payStatus == std::optional<std::string>("0000")); }},
+        {"unpaid",
+         [](T t) { return QVariant(t.payStatus == std::optional<std::string>(PayStatus::kUnpaid)); }},
+        {"paid", [](T t) { return QVariant(t.payStatus == std::optional<std::string>(PayStatus::kPaid)); }},
     };
 }

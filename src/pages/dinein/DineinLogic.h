@@ -19,23 +19,6 @@
 
 class Cart;
 
-// Marks the floor busy for as long as it lives (also when a flow ends by an exception).
-class BusyScope {
-public:
-    explicit BusyScope(std::function<void(bool)> set) : m_set(std::move(set)) { m_set(true); }
-    ~BusyScope() {
-        if (m_set) {
-            m_set(false);
-        }
-    }
-    BusyScope(BusyScope&& other) noexcept : m_set(std::move(other.m_set)) { other.m_set = nullptr; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-    BusyScope& operator=(BusyScope&&) = delete;
-
-private:
-    std::function<void(bool)> m_set;
-};
 class DineinState;
 class LayoutState;
 
@@ -115,7 +98,8 @@ private:
     LayoutState& layout() const;
     Cart& cart() const;
     void setBusy(bool busy);
-    BusyScope busyScope();
+    // Marks the floor busy; the returned action ends that (a ScopeGuard runs it however a flow ends).
+    std::function<void()> startBusy();
     // The table becomes the current one with its order; false (and "订单加载失败") when its order did not
     // come, or the floor is gone.
     QCoro::Task<bool> switchTable(TableStatus table);

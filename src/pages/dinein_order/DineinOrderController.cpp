@@ -5,6 +5,7 @@
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
+#include "core/support/OptionalText.h"
 #include "flows/Cart.h"
 #include "http/OrderApi.h"
 #include "http/TableApi.h"
@@ -24,10 +25,6 @@
 namespace {
 
 const QString kRoute = QStringLiteral("/dineinOrder");
-
-QString text(const std::optional<std::string>& value) {
-    return value ? QString::fromStdString(*value) : QString();
-}
 
 QString amount(const std::optional<Num>& value) {
     return value ? QString::fromStdString(OrderCodes::amountText(*value)) : QString();
@@ -196,7 +193,7 @@ QVariantMap DineinOrderController::panel() const {
         m_table.orderCreateTime ? std::optional<std::string>(std::to_string(*m_table.orderCreateTime))
                                 : std::nullopt;
     return {
-        {QStringLiteral("orderNo"), text(m_table.merOrderNo)},
+        {QStringLiteral("orderNo"), optionalText(m_table.merOrderNo)},
         {QStringLiteral("orderTime"), QString::fromStdString(OrderCodes::formatt(created))},
         {QStringLiteral("payTag"), QString::fromStdString(tag.text + tag.secondText)},
         {QStringLiteral("payColor"), statusTagColor(tag.role)},
@@ -212,7 +209,7 @@ QVariantMap DineinOrderController::panel() const {
 
 QCoro::Task<void> DineinOrderController::refreshOrder() {
     const std::optional<std::string> shown = order().merOrderNo;
-    QString number = text(shown);
+    QString number = optionalText(shown);
     Log::d(QStringLiteral("refreshOrder") + number);
     QPointer<DineinOrderController> self(this);
     ApiResult<OrderInf> found = co_await OrderApi::get(number);
@@ -247,10 +244,10 @@ void DineinOrderController::addGoods() {
     const int batch = nextBatchNo(order().orderDetailList);
     CartState& cartState = cart().state();
     cart().emptyLines();
-    cartState.setPageMode(QStringLiteral("add_goods"));
+    cartState.setPageMode(CartState::PageMode::AddGoods);
     cartState.setAddBatchNo(batch);
     // The dishes go to this order, whatever the cart held before.
-    cartState.setMerOrderNo(text(order().merOrderNo));
+    cartState.setMerOrderNo(optionalText(order().merOrderNo));
     Navigator::instance().push(QStringLiteral("/snake"));
 }
 
@@ -315,7 +312,7 @@ QCoro::Task<void> DineinOrderController::minusOrderDetail(OrderDetail line, int 
     OrderInf shown = order();
     shown.tableName = m_table.tableName;
     layout().setCurrentOrder(shown);
-    const QString number = text(shown.merOrderNo);
+    const QString number = optionalText(shown.merOrderNo);
     Log::d(QStringLiteral("minusOrderDetail orderDetail: ") + QString::fromStdString(line.toString()));
     Log::d(QStringLiteral("minusOrderDetail value: ") + QString::number(count));
     Log::d(QStringLiteral("minusOrderDetail merOrderNo: ") + number);
@@ -409,7 +406,7 @@ void DineinOrderController::reprint() {
 }
 
 QCoro::Task<void> DineinOrderController::reprintCloudOrder() {
-    QString number = text(order().merOrderNo);
+    QString number = optionalText(order().merOrderNo);
     const ApiResult<Done> sent = co_await OrderApi::reprint(std::move(number));
     if (sent) {
         ToastUtil::showSuccessToast(QStringLiteral("补打成功"));
@@ -420,7 +417,7 @@ QCoro::Task<void> DineinOrderController::reprintCloudOrder() {
 
 void DineinOrderController::copyOrderNumber() {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->setText(text(m_table.merOrderNo));
+        clipboard->setText(optionalText(m_table.merOrderNo));
     }
     ToastUtil::showToast(QStringLiteral("订单号已复制"));
 }

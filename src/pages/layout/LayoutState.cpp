@@ -77,7 +77,7 @@ std::vector<OrderList::Role> order() {
         {"createdText", [](const OrderInf& o) { return text(OrderCodes::listTime(o.createdTime)); }},
         {"paidText",
          [](const OrderInf& o) {
-             if (o.payStatus != "0000") {
+             if (o.payStatus != PayStatus::kPaid) {
                  return QString();
              }
              return text(OrderCodes::listTime(o.payDate.value_or("") + o.payTime.value_or("")));

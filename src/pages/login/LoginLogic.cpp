@@ -4,6 +4,7 @@
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
+#include "core/support/ScopeGuard.h"
 #include "flows/StartOfDayLoad.h"
 #include "http/HttpApi.h"
 #include "http/ReconnectingWebSocket.h"
@@ -69,7 +70,7 @@ QCoro::Task<void> LoginLogic::signIn(QString userName, QString password) {
     const ToastUtil::LoadingScope loading(QStringLiteral("登录中"));
     QPointer<LoginLogic> self(this);
     m_signingIn = true;
-    const auto signedIn = qScopeGuard([self] {
+    const ScopeGuard signedIn([self] {
         if (self) {
             self->m_signingIn = false;
         }

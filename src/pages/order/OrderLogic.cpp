@@ -7,7 +7,9 @@
 #include "core/error/ErrorHelper.h"
 #include "core/support/Clock.h"
 #include "core/support/Log.h"
+#include "core/support/ScopeGuard.h"
 #include "http/OrderApi.h"
+#include "models/OrderCodes.h"
 #include "pages/layout/LayoutState.h"
 #include "session/Session.h"
 #include "utils/ToastUtil.h"
@@ -24,12 +26,14 @@ namespace {
 
 using Filter = std::pair<const char*, const char*>;  // value, label
 
-constexpr std::array<Filter, 4> kPayStatuses{
-    {{"all", "全部"}, {"0003", "待支付"}, {"0000", "支付成功"}, {"refund", "已退款（不含现金支付）"}}};
+constexpr std::array<Filter, 4> kPayStatuses{{{"all", "全部"},
+                                              {PayStatus::kUnpaid, "待支付"},
+                                              {PayStatus::kPaid, "支付成功"},
+                                              {"refund", "已退款（不含现金支付）"}}};
 constexpr std::array<Filter, 5> kPayTypes{{{"all", "全部支付方式"},
-                                           {"TX4558", "扫码支付"},
-                                           {"TX6666", "现金支付"},
-                                           {"TX7700", "余额支付"},
+                                           {PayType::kCode, "扫码支付"},
+                                           {PayType::kCash, "现金支付"},
+                                           {PayType::kBalance, "余额支付"},
                                            {"miniapp", "小程序支付"}}};
 
 template <size_t N>
@@ -50,26 +54,6 @@ QStringList labelsOf(const std::array<Filter, N>& filters) {
     }
     return labels;
 }
-
-// Clears the pending query when the reload that set it ends, however it ends.
-class PendingScope {
-public:
-    PendingScope(QString& pending, const quint64& latest, quint64 mine, QPointer<QObject> owner)
-        : m_pending(pending), m_latest(latest), m_mine(mine), m_owner(std::move(owner)) {}
-    ~PendingScope() {
-        if (m_owner && m_latest == m_mine) {
-            m_pending.clear();
-        }
-    }
-    PendingScope(const PendingScope&) = delete;
-    PendingScope& operator=(const PendingScope&) = delete;
-
-private:
-    QString& m_pending;
-    const quint64& m_latest;
-    quint64 m_mine;
-    QPointer<QObject> m_owner;
-};
 
 }  // namespace
 
@@ -176,7 +160,12 @@ QCoro::Task<void> OrderLogic::refreshOrderList(bool resetStart) {
     Navigator& navigator = Navigator::instance();
     const int openDialog = navigator.topEntry().id == navigator.topOverlay() ? navigator.topOverlay() : 0;
     QPointer<OrderLogic> self(this);
-    const PendingScope pending(m_pendingPath, m_reloads, reload, QPointer<QObject>(this));
+    // The pending query goes when the reload that set it ends, however it ends.
+    const ScopeGuard pending([self, reload] {
+        if (self && self->m_reloads == reload) {
+            self->m_pendingPath.clear();
+        }
+    });
     ApiResult<OrderPaging> page = co_await OrderApi::list(std::move(query));
     if (!self || reload != m_reloads) {
         co_return;  // a newer reload is under way

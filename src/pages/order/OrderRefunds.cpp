@@ -6,6 +6,7 @@
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
+#include "core/support/OptionalText.h"
 #include "flows/SafePasswordPrompt.h"
 #include "http/RefundApi.h"
 #include "models/OrderCodes.h"
@@ -20,10 +21,6 @@
 #include <QPointer>
 
 namespace {
-
-QString text(const std::optional<std::string>& value) {
-    return value ? QString::fromStdString(*value) : QString();
-}
 
 QString numberOr(const std::optional<Num>& value, const char* absent) {
     return value ? QString::fromStdString(numberText(*value)) : QString::fromLatin1(absent);
@@ -48,7 +45,7 @@ OrderLogic::OrderLogic() : m_lines(lineRoles()) {}
 
 std::vector<RecordList<OrderDetailList>::Role> OrderLogic::lineRoles() {
     return {
-        {"goodsName", [](const OrderDetailList& l) { return QVariant(text(l.goodsName)); }},
+        {"goodsName", [](const OrderDetailList& l) { return QVariant(optionalText(l.goodsName)); }},
         {"skuTag", [](const OrderDetailList& l) { return QVariant(skuTag(l.goodsSuk)); }},
         {"countText",
          [](const OrderDetailList& l) { return QVariant(QStringLiteral("x") + numberOr(l.goodsSum, "0")); }},
@@ -56,12 +53,13 @@ std::vector<RecordList<OrderDetailList>::Role> OrderLogic::lineRoles() {
          [](const OrderDetailList& l) {
              return QVariant(QStringLiteral("￥") + numberOr(l.goodsSumAmt, "0"));
          }},
-        {"refunded", [](const OrderDetailList& l) { return QVariant(l.payStatus == "0005"); }},
+        {"refunded", [](const OrderDetailList& l) { return QVariant(l.payStatus == PayStatus::kRefunded); }},
         // From the list's row: the tag offers what that row says may be refunded.
         {"refundable",
          [this](const OrderDetailList& l) {
              const OrderInf& row = state().selectedOrder();
-             return QVariant(row.payStatus == "0000" && row.refundSta != "0005" && l.payStatus != "0005");
+             return QVariant(row.payStatus == PayStatus::kPaid && row.refundSta != RefundState::kFull &&
+                             l.payStatus != PayStatus::kRefunded);
          }},
     };
 }
@@ -87,7 +85,7 @@ QString OrderLogic::detailNumberText() const {
 
 QString OrderLogic::detailTableText() const {
     const OrderInfFull& d = state().selectedOrderDetail();
-    return text(d.tableName ? d.tableName : d.ext3);
+    return optionalText(d.tableName ? d.tableName : d.ext3);
 }
 
 QString OrderLogic::lineCountText() const {
@@ -110,25 +108,27 @@ QString OrderLogic::paidAmountText() const {
 }
 
 bool OrderLogic::canCheckout() const {
-    return state().selectedOrder().payStatus == "0003";
+    return state().selectedOrder().payStatus == PayStatus::kUnpaid;
 }
 
 bool OrderLogic::canRefundAll() const {
     const OrderInfFull& d = state().selectedOrderDetail();
-    return d.payStatus == "0000" && d.payType != "TX7700" && d.refundSta != "0005";
+    return d.payStatus == PayStatus::kPaid && d.payType != PayType::kBalance &&
+           d.refundSta != RefundState::kFull;
 }
 
 bool OrderLogic::paidByBalance() const {
-    return state().selectedOrderDetail().payType == "TX7700";
+    return state().selectedOrderDetail().payType == PayType::kBalance;
 }
 
 bool OrderLogic::showRefundRecords() const {
     const OrderInfFull& d = state().selectedOrderDetail();
-    return (d.payStatus == "0000" && d.refundSta == "0005") || d.refundSta == "0010";
+    return (d.payStatus == PayStatus::kPaid && d.refundSta == RefundState::kFull) ||
+           d.refundSta == RefundState::kPartly;
 }
 
 bool OrderLogic::refundRecordsEnabled() const {
-    return state().selectedOrderDetail().payStatus == "0000";
+    return state().selectedOrderDetail().payStatus == PayStatus::kPaid;
 }
 
 bool OrderLogic::refunding() const {
@@ -186,7 +186,7 @@ int OrderLogic::refundCheck() {
         return 0;
     }
     const OrderInfFull order = state().selectedOrderDetail();
-    if (order.payStatus != "0000") {
+    if (order.payStatus != PayStatus::kPaid) {
         ToastUtil::showToast(QStringLiteral("订单未支付"));
         return 0;
     }
@@ -239,11 +239,11 @@ int OrderLogic::refundGoodsDetail(int line) {
     const OrderDetailList& dish = (*order.orderDetailList)[size_t(line)];
     Navigator::Overlay overlay;
     overlay.kind = QStringLiteral("refundDish");
-    overlay.props = {
-        {QStringLiteral("title"), QStringLiteral("退【 ") + text(dish.goodsName) + QStringLiteral(" 】") +
-                                      numberOr(dish.goodsSum, "0") + QStringLiteral("份")},
-        {QStringLiteral("amount"), refund.text},
-        {QStringLiteral("formula"), kFormula}};
+    overlay.props = {{QStringLiteral("title"), QStringLiteral("退【 ") + optionalText(dish.goodsName) +
+                                                   QStringLiteral(" 】") + numberOr(dish.goodsSum, "0") +
+                                                   QStringLiteral("份")},
+                     {QStringLiteral("amount"), refund.text},
+                     {QStringLiteral("formula"), kFormula}};
     QPointer<OrderLogic> self(this);
     const QString amount = refund.text;
     overlay.onAction = [self, order, line, amount](int id, const QString& action, const QVariant&) {
@@ -310,7 +310,7 @@ QCoro::Task<void> OrderLogic::fetchRefundList(OrderInfFull order) {
                            {QStringLiteral("note"), QStringLiteral("金额")},
                            {QStringLiteral("amount"), QStringLiteral("￥") + amount}};
     };
-    if (order.payType == "TX6666" && order.refundSta == "0005") {
+    if (order.payType == PayType::kCash && order.refundSta == RefundState::kFull) {
         // Cash goes back over the counter: the order itself is the one record.
         BrnDialogManager::showSingleButtonDialog(
             QString(), {}, {row(order.updatedTime.value_or(""), numberOr(order.orderAmt, "0"))});

@@ -1,4 +1,5 @@
 #include "RefundAmount.h"
+#include "models/OrderCodes.h"
 
 #include <cmath>
 
@@ -42,7 +43,7 @@ DishRefund RefundAmount::dishRefund(const OrderInfFull& order, size_t line) {
         }
     }
     total = twoDecimalRounding(total);
-    if (lines[line].payStatus == "0005") {
+    if (lines[line].payStatus == PayStatus::kRefunded) {
         refund.error = QStringLiteral("该菜品已退款");
         return refund;
     }

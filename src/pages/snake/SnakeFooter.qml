@@ -31,7 +31,7 @@ Rectangle {
 
         Button {
             objectName: "addGoodsButton"
-            visible: footer.tableMode && SnakeState.pageMode === "add_goods"
+            visible: footer.tableMode && SnakeState.pageMode === SnakeState.AddGoods
             text: "加菜"
             enabled: !SnakeLogic.cartEmpty && !SnakeLogic.hasPlacedLine && !SnakeLogic.pay.busy
             onClicked: SnakeLogic.addGoodsToOrder()
@@ -39,7 +39,7 @@ Rectangle {
 
         Button {
             objectName: "placeOrderButton"
-            visible: footer.tableMode && SnakeState.pageMode === "first_add"
+            visible: footer.tableMode && SnakeState.pageMode === SnakeState.FirstAdd
             text: "落单"
             enabled: !SnakeLogic.cartEmpty && !SnakeLogic.hasPlacedLine && !SnakeLogic.pay.busy
             onClicked: SnakeLogic.placeOrder()

@@ -3,6 +3,7 @@
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
+#include "core/support/ScopeGuard.h"
 #include "flows/CartJournal.h"
 #include "flows/DinersRange.h"
 #include "http/OrderApi.h"
@@ -21,25 +22,6 @@ namespace {
 LayoutState& layout() {
     return Registry::instance().get<LayoutState>();
 }
-
-// Marks the cart's order as on its way for as long as it lives (also when the placing ends by an exception).
-class PlacingScope {
-public:
-    PlacingScope(bool& placing, QPointer<QObject> owner) : m_placing(placing), m_owner(std::move(owner)) {
-        m_placing = true;
-    }
-    ~PlacingScope() {
-        if (m_owner) {
-            m_placing = false;
-        }
-    }
-    PlacingScope(const PlacingScope&) = delete;
-    PlacingScope& operator=(const PlacingScope&) = delete;
-
-private:
-    bool& m_placing;
-    QPointer<QObject> m_owner;
-};
 
 // Leaves the quick cashier when a table's order view pushed it to take more dishes.
 void leavePushedCashier() {
@@ -158,6 +140,16 @@ bool SnakeLogic::moneyReadable() const {
     return false;
 }
 
+std::function<void()> SnakeLogic::startPlacing() {
+    // The cart's order is on its way for as long as the scope lives (also when it ends by an exception).
+    m_placing = true;
+    return [self = QPointer<SnakeLogic>(this)] {
+        if (self) {
+            self->m_placing = false;
+        }
+    };
+}
+
 bool SnakeLogic::editable() const {
     if (!idle()) {
         return false;
@@ -266,7 +258,7 @@ QCoro::Task<void> SnakeLogic::createMerOrder() {
     if (m_placing || !moneyReadable()) {
         co_return;
     }
-    const PlacingScope placing(m_placing, this);
+    const ScopeGuard placingScope(startPlacing());
     OrderInf order = orderBody(false);
     QStringList categories;
     for (const CartProduct& line : state().cartList().items()) {
@@ -302,7 +294,7 @@ QCoro::Task<bool> SnakeLogic::sendLines(bool addDishes) {
     if (m_placing || !moneyReadable()) {
         co_return false;
     }
-    const PlacingScope placing(m_placing, this);
+    const ScopeGuard placingScope(startPlacing());
     OrderInf order = orderBody(true);
     QPointer<SnakeLogic> self(this);
     const quint64 session = Session::instance().generation();

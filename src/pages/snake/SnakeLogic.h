@@ -93,6 +93,8 @@ public:
     QCoro::Task<void> createOrUpdateMerOrder();
     // An order or a batch of dishes is on its way: the footer, the payments and the cart wait for it.
     bool placing() const { return m_placing; }
+    // Marks the order as on its way; the returned action ends that.
+    std::function<void()> startPlacing();
     QCoro::Task<void> createMerOrder();
     QCoro::Task<void> updateMerOrder();
     QCoro::Task<void> addGoods();
