@@ -10,14 +10,13 @@ GridLayout {
     property string namePrefix: "diners_"
     property string unit: ""  // follows the number in a tile's accessible name, e.g. "人"
     property real tileWidth: 0  // 0: the tiles share the grid's width
-    property real tileHeight: 17.5 * u
-    property real textSize: 7.5 * u
-    readonly property real u: Shell.screen.r
+    property real tileHeight: 17.5 * Shell.screen.r
+    property real textSize: 7.5 * Shell.screen.r
     signal chosen(int number)
 
     columns: 4
-    rowSpacing: 3 * u
-    columnSpacing: 3 * u
+    rowSpacing: 3 * Shell.screen.r
+    columnSpacing: 3 * Shell.screen.r
 
     Repeater {
         model: grid.tileCount
@@ -29,7 +28,7 @@ GridLayout {
             Layout.fillWidth: grid.tileWidth <= 0
             Layout.preferredWidth: grid.tileWidth > 0 ? grid.tileWidth : -1
             Layout.preferredHeight: grid.tileHeight
-            radius: 2.5 * grid.u
+            radius: 2.5 * Shell.screen.r
             color: selected ? Shell.theme.primary : Shell.theme.chip
             Accessible.role: Accessible.Button
             Accessible.name: number + grid.unit

@@ -21,7 +21,7 @@ GridLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: pad.keyHeight
             radius: 6
-            color: modelData === "" ? "transparent" : "#F2F3F5"
+            color: modelData === "" ? Shell.theme.noFill : Shell.theme.keyFill
             text: modelData
             textSize: pad.keyTextSize
             Accessible.name: modelData === "⌫" ? "删除" : modelData

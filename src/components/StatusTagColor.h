@@ -1,18 +1,21 @@
 #pragma once
 
 #include "models/OrderCodes.h"
+#include "res/Themes.h"
 
 #include <QString>
 
-// The colour a status tag is drawn in (success green, warning orange, danger red); "" for plain text.
+// The colour a status tag is drawn in (the theme's success, warning and danger marks) as a colour name; ""
+// for plain text, so a view tells the two apart by the text.
 inline QString statusTagColor(TagRole role) {
+    const Themes& theme = Themes::instance();
     switch (role) {
         case TagRole::success:
-            return QStringLiteral("#43A047");
+            return theme.statusSuccess().name();
         case TagRole::warning:
-            return QStringLiteral("#FB8C00");
+            return theme.statusWarning().name();
         case TagRole::danger:
-            return QStringLiteral("#E53935");
+            return theme.statusDanger().name();
         case TagRole::plain:
             break;
     }

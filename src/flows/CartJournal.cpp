@@ -12,6 +12,7 @@
 #include "core/support/ScopeGuard.h"
 #include "http/PaymentApi.h"
 #include "models/RecordWriter.h"
+#include "res/Themes.h"
 #include "session/Session.h"
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
@@ -60,8 +61,6 @@ QString call(const std::function<QString()>& get) {
     return get ? get() : QString();
 }
 
-const QColor kNoticeOrange = QColor(0xFF, 0x98, 0x00);
-
 // What the restored lines became against today's catalogue, told once.
 void tellRepriced(const Cart::Repriced& repriced) {
     if (repriced.changed.isEmpty() && repriced.dropped.isEmpty()) {
@@ -75,7 +74,7 @@ void tellRepriced(const Cart::Repriced& repriced) {
         repriced.changed.isEmpty() ? QStringLiteral("商品已下架") : QStringLiteral("价格已变更");
     const QString message = parts.join(QStringLiteral("；"));
     Log::d(QStringLiteral("上次的购物车：") + title + QStringLiteral("，") + message);
-    ToastUtil::showSnackBar(title, message, kNoticeOrange, 5000);
+    ToastUtil::showSnackBar(title, message, Themes::instance().notice(), 5000);
 }
 
 // What an earlier run left in the file; a file that does not read is named in one log line and removed.
@@ -601,7 +600,7 @@ void CartJournal::announcePaid(const OrderInf& order, const QString& number) {
     m_printing.append(TicketPrinter::printOrder(order, call(m_context.nickName)));
     Log::d(QStringLiteral("上次的订单 %1 已支付：小票已打印").arg(number));
     ToastUtil::showSnackBar(QStringLiteral("上次的订单已支付"), QStringLiteral("订单号 %1").arg(number),
-                            ToastUtil::kSuccessGreen, 3000);
+                            Themes::instance().success(), 3000);
 }
 
 void CartJournal::showOffer() {

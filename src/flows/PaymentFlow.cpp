@@ -7,6 +7,7 @@
 #include "core/support/ScopeGuard.h"
 #include "http/PaymentApi.h"
 #include "models/OrderCodes.h"
+#include "res/Themes.h"
 #include "session/Session.h"
 #include "utils/ToastUtil.h"
 
@@ -18,8 +19,6 @@ namespace {
 QString amountText(const Json& amount) {
     return QString::fromStdString(amount.is_string() ? amount.get<std::string>() : amount.dump());
 }
-
-const QColor kFailRed = QColor(Qt::red);
 
 }  // namespace
 
@@ -709,19 +708,19 @@ void PaymentFlow::codeFailed(const QString& number, int code, const QString& mes
     }
     Log::d(QStringLiteral("支付失败,") + message);
     if (m_mode == Mode::counter) {
-        showSnackBar(QStringLiteral("支付失败"), message, kFailRed, 1500);
+        showSnackBar(QStringLiteral("支付失败"), message, Themes::instance().alert(), 1500);
         return;
     }
     // The checkout leaves the popup and its page; the message outlives both.
     navigator.close(m_payPopupId);
     m_sale.requestFailed(Way::code);
-    navigator.showSnackBar(QStringLiteral("支付失败"), message, kFailRed, 1500);
+    navigator.showSnackBar(QStringLiteral("支付失败"), message, Themes::instance().alert(), 1500);
 }
 
 void PaymentFlow::codeRefused(const QString& message, int paying) {
     // Refused: "支付中" goes, the popup stays for another code.
     Navigator::instance().close(paying);
-    showSnackBar(QStringLiteral("支付失败"), message, kFailRed, 1500);
+    showSnackBar(QStringLiteral("支付失败"), message, Themes::instance().alert(), 1500);
 }
 
 QCoro::Task<bool> PaymentFlow::refusedButPaid(QString number, Way way) {
@@ -885,14 +884,14 @@ void PaymentFlow::announce(const Paid& paid) {
         // Another sale is on the screen by now: the paid order is named.
         navigator.showSnackBar(QStringLiteral("支付成功"),
                                QStringLiteral("订单 %1 已支付").arg(paid.merOrderNo),
-                               ToastUtil::kSuccessGreen, 3000);
+                               Themes::instance().success(), 3000);
         return;
     }
     if (m_mode == Mode::checkout) {
         if (paid.way == Way::code) {
             QTimer::singleShot(navigator.scaled(kCheckoutSuccessDelayMs), &navigator, [] {
                 Navigator::instance().showSnackBar(QStringLiteral("支付成功"), QString(),
-                                                   ToastUtil::kSuccessGreen, 1500);
+                                                   Themes::instance().success(), 1500);
             });
         } else {
             ToastUtil::showToast(QStringLiteral("付款成功"));
@@ -902,7 +901,7 @@ void PaymentFlow::announce(const Paid& paid) {
     switch (paid.way) {
         case Way::code:
             showSnackBar(QStringLiteral("支付成功"), QStringLiteral("已收款 ￥") + m_sale.orderAmt(),
-                         ToastUtil::kSuccessGreen, 1500);
+                         Themes::instance().success(), 1500);
             break;
         case Way::cash:
             closeOpened();
@@ -911,7 +910,7 @@ void PaymentFlow::announce(const Paid& paid) {
         case Way::balance: {
             closeOpened();
             const int shown = navigator.showSnackBar(QStringLiteral("支付成功"), QStringLiteral("余额支付"),
-                                                     ToastUtil::kSuccessGreen, 3000);
+                                                     Themes::instance().success(), 3000);
             // The sale's last step, a second later, takes the success message away with it.
             QTimer::singleShot(navigator.scaled(1000), &navigator,
                                [shown] { Navigator::instance().close(shown); });

@@ -27,3 +27,19 @@ void Themes::setDark(bool dark) {
     m_dark = dark;
     Q_EMIT changed();
 }
+
+QColor Themes::kitBand() const {
+    const QColor action = kitAction();
+    const auto lighten = [](int channel) { return 255 - (255 - channel) * 14 / 100; };
+    return QColor(lighten(action.red()), lighten(action.green()), lighten(action.blue()));
+}
+
+QVariantList Themes::rankColors() const {
+    return {statusDanger(), statusWarning(), tone(QColor(0xFD, 0xD8, 0x35), QColor(0xFD, 0xD8, 0x35))};
+}
+
+QVariantList Themes::areaFill(const QColor& line) {
+    // The line's own channels under the fill's alpha.
+    return {QColor::fromRgbF(line.redF(), line.greenF(), line.blueF(), 0.3f),
+            QColor::fromRgbF(line.redF(), line.greenF(), line.blueF(), 0.01f)};
+}

@@ -5,6 +5,7 @@
 #include "core/error/ErrorHelper.h"
 #include "core/support/Clock.h"
 #include "core/support/Log.h"
+#include "res/Themes.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -91,7 +92,7 @@ PrintQueue::PrintQueue(QObject* parent) : QAbstractListModel(parent), m_poll(new
         const QString message = orderNo.isEmpty()
                                     ? QStringLiteral("小票未能打印，点此查看打印队列")
                                     : QStringLiteral("订单 %1 的小票未能打印，点此查看打印队列").arg(orderNo);
-        ToastUtil::showSnackBar(QStringLiteral("小票未打印"), message, QColor(Qt::red), 6000,
+        ToastUtil::showSnackBar(QStringLiteral("小票未打印"), message, Themes::instance().alert(), 6000,
                                 [] { Navigator::instance().push(QStringLiteral("/printQueue")); });
     });
     // A ticket that may have printed is not sent elsewhere by itself: said once, with the way to the queue.
@@ -100,7 +101,7 @@ PrintQueue::PrintQueue(QObject* parent) : QAbstractListModel(parent), m_poll(new
             orderNo.isEmpty()
                 ? QStringLiteral("小票不确定是否已打印，点此查看打印队列")
                 : QStringLiteral("订单 %1 的小票不确定是否已打印，点此查看打印队列").arg(orderNo);
-        ToastUtil::showSnackBar(QStringLiteral("小票未确认"), message, QColor(Qt::red), 6000,
+        ToastUtil::showSnackBar(QStringLiteral("小票未确认"), message, Themes::instance().alert(), 6000,
                                 [] { Navigator::instance().push(QStringLiteral("/printQueue")); });
     });
 }

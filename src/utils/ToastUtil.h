@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/Themes.h"
+
 #include <QColor>
 #include <QString>
 
@@ -9,7 +11,6 @@
 class ToastUtil {
 public:
     static constexpr int kToastMs = 2000;
-    static inline const QColor kSuccessGreen = QColor(0x4C, 0xAF, 0x50);
 
     static void showToast(const QString& text);
     // Toasts with a success or failure mark.
@@ -37,6 +38,6 @@ public:
     static int showUpgradeDialog(bool force, const QString& version, const QString& content,
                                  std::function<void(int dialogId)> onUpdate);
     static void showSnackBar(const QString& title, const QString& message,
-                             const QColor& bgColor = QColor(Qt::red), int durationMs = 1500,
+                             const QColor& bgColor = Themes::instance().alert(), int durationMs = 1500,
                              std::function<void()> onTap = {});
 };

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
+#include "components/ScreenUtil.h"
 #include "components/kit/BrnDialog.h"
 #include "components/kit/BrnSafeDialog.h"
 #include "components/kit/BrnThemeConfigurator.h"
+#include "res/Themes.h"
 #include "utils/ToastUtil.h"
 
 class KitTest : public QObject {
@@ -128,6 +130,32 @@ private Q_SLOTS:
         global.dialogConfig.dialogWidth = 320;
         configurator.registerConfig(BrnThemeConfigurator::kGlobalConfigId, global);
         QCOMPARE(configurator.getConfig("unknown").dialogConfig.dialogWidth.value(), 320);
+    }
+
+    void kitColoursLookTheSameInBothModes() {
+        auto& theme = Themes::instance();
+        const bool wasDark = theme.dark();
+        for (const bool dark : {false, true}) {
+            theme.setDark(dark);
+            QCOMPARE(theme.kitText(), QColor(0x22, 0x22, 0x22));
+            // The calendar's band: its action colour lightened on white.
+            QCOMPARE(theme.kitBand(), QColor(0xDD, 0xEE, 0xFF));
+            QCOMPARE(theme.success(), QColor(0x4C, 0xAF, 0x50));
+        }
+        theme.setDark(true);
+        QCOMPARE(theme.pageBackdrop(), theme.background());
+        theme.setDark(wasDark);
+    }
+
+    void sizeTokensScaleDownToTheirFloor() {
+        auto& screen = ScreenUtil::instance();
+        screen.setSize(406, 187.5);  // half the design
+        QCOMPARE(screen.textBody(), 13.0);
+        QCOMPARE(screen.dialogWidthXl(), 380.0);
+        screen.setSize(1624, 750);  // twice the design
+        QCOMPARE(screen.textBody(), 14.0);
+        QCOMPARE(screen.dialogWidthXl(), 480.0);
+        screen.setSize(1500, 1000);
     }
 };
 

@@ -63,8 +63,8 @@ Item {
             y: canvas.y + canvas.overflow + (root.model ? root.model.tipY : 0)
             width: root.model ? root.model.tipWidth : 60
             height: root.model ? root.model.tipHeight : 40
-            color: "white"
-            border.color: "#D6D6D6"
+            color: Shell.theme.chartTip
+            border.color: Shell.theme.chartTipBorder
             border.width: 0.5
             radius: 3
 
@@ -78,7 +78,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: root.model ? root.model.tipText : ""
-                color: "#4A4A4A"
+                color: Shell.theme.chartTipText
                 font.pixelSize: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -1,6 +1,5 @@
 #include "BrnCalendar.h"
 
-#include "BrnThemeConfigurator.h"
 #include "core/support/Clock.h"
 
 #include <utility>
@@ -13,10 +12,6 @@ QString twoDigits(int value) {
 
 QDate firstOfMonth(const QDate& date) {
     return QDate(date.year(), date.month(), 1);
-}
-
-const BrnCommonConfig& common() {
-    return BrnThemeConfigurator::instance().getConfig().commonConfig;
 }
 
 std::vector<RecordList<CalendarDay>::Role> dayRoles() {
@@ -71,25 +66,6 @@ QString BrnCalendar::title() const {
 QStringList BrnCalendar::weekdayNames() {
     return {QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
             QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};
-}
-
-QColor BrnCalendar::accentColor() {
-    return common().brandPrimary;
-}
-
-QColor BrnCalendar::bandColor() {
-    // Opaque (the accent lightened on white), so the band's overlapping pieces show no seams.
-    const QColor accent = common().brandPrimary;
-    const auto lighten = [](int channel) { return 255 - (255 - channel) * 14 / 100; };
-    return QColor(lighten(accent.red()), lighten(accent.green()), lighten(accent.blue()));
-}
-
-QColor BrnCalendar::textColor() {
-    return common().colorTextBase;
-}
-
-QColor BrnCalendar::hintColor() {
-    return common().colorTextHint;
 }
 
 void BrnCalendar::tapDay(int index) {

@@ -3,7 +3,6 @@
 #include "core/base/ListModel.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QColor>
 #include <QDate>
 #include <QObject>
 #include <QStringList>
@@ -34,10 +33,6 @@ class BrnCalendar : public QObject {
     Q_PROPERTY(bool nextEnabled READ nextEnabled NOTIFY changed)
     Q_PROPERTY(ListModel* days READ daysModel CONSTANT)
     Q_PROPERTY(QStringList weekdayNames READ weekdayNames CONSTANT)
-    Q_PROPERTY(QColor accentColor READ accentColor CONSTANT)
-    Q_PROPERTY(QColor bandColor READ bandColor CONSTANT)
-    Q_PROPERTY(QColor textColor READ textColor CONSTANT)
-    Q_PROPERTY(QColor hintColor READ hintColor CONSTANT)
 
 public:
     static constexpr int kCellCount = 42;
@@ -64,10 +59,6 @@ public:
     bool nextEnabled() const { return isIconEnable(false); }
     ListModel* daysModel() { return &m_days; }
     static QStringList weekdayNames();
-    static QColor accentColor();
-    static QColor bandColor();
-    static QColor textColor();
-    static QColor hintColor();
 
     Q_INVOKABLE void tapDay(int index);
     Q_INVOKABLE void previousMonth();

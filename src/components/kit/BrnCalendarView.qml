@@ -6,10 +6,10 @@ import Plattix
 Item {
     id: root
     property BrnCalendar calendar
-    property color accentColor: calendar ? calendar.accentColor : "#0984F9"
-    property color bandColor: calendar ? calendar.bandColor : "#DCEEFE"
-    property color textColor: calendar ? calendar.textColor : "#222222"
-    property color hintColor: calendar ? calendar.hintColor : "#999999"
+    property color accentColor: Shell.theme.kitAction
+    property color bandColor: Shell.theme.kitBand
+    property color textColor: Shell.theme.kitText
+    property color hintColor: Shell.theme.hint
     readonly property real cell: width / 7
     readonly property real mark: cell * 0.78
 
@@ -175,7 +175,7 @@ Item {
                     id: number
                     anchors.centerIn: parent
                     text: day.text
-                    color: day.selected ? "white" : day.inMonth ? root.textColor : root.hintColor
+                    color: day.selected ? Shell.theme.textOnPrimary : day.inMonth ? root.textColor : root.hintColor
                     font.pixelSize: root.cell * 0.3
                 }
 
@@ -186,7 +186,7 @@ Item {
                     width: root.cell * 0.09
                     height: width
                     radius: width / 2
-                    color: day.selected ? "white" : root.accentColor
+                    color: day.selected ? Shell.theme.textOnPrimary : root.accentColor
                 }
 
                 MouseArea {

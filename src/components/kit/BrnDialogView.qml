@@ -14,7 +14,7 @@ OverlayBase {
         width: KitStyle.dialogWidth
         height: body.height + buttons.height
         radius: KitStyle.dialogRadius
-        color: KitStyle.dialogBackground
+        color: Shell.theme.kitSurface
         clip: true
 
         MouseArea {
@@ -38,7 +38,7 @@ OverlayBase {
                 text: root.props.title || ""
                 font.pixelSize: KitStyle.titleSize
                 font.weight: Font.DemiBold
-                color: KitStyle.titleColor
+                color: Shell.theme.kitText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
@@ -53,7 +53,7 @@ OverlayBase {
                 width: parent.width - 40
                 text: root.props.message || ""
                 font.pixelSize: KitStyle.contentSize
-                color: KitStyle.contentColor
+                color: Shell.theme.kitContent
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
@@ -110,12 +110,12 @@ OverlayBase {
                         Text {
                             text: rowItem.modelData.title
                             font.pixelSize: KitStyle.contentSize
-                            color: KitStyle.contentColor
+                            color: Shell.theme.kitContent
                         }
                         Text {
                             text: rowItem.modelData.note
                             font.pixelSize: KitStyle.contentSize - 2
-                            color: KitStyle.contentColor
+                            color: Shell.theme.kitContent
                             opacity: 0.7
                         }
                     }
@@ -124,7 +124,7 @@ OverlayBase {
                         anchors.verticalCenter: parent.verticalCenter
                         text: rowItem.modelData.amount
                         font.pixelSize: KitStyle.contentSize
-                        color: "#E53935"
+                        color: Shell.theme.statusDanger
                     }
                 }
             }
@@ -141,7 +141,7 @@ OverlayBase {
             Rectangle {
                 width: parent.width
                 height: 1
-                color: KitStyle.dividerColor
+                color: Shell.theme.kitDivider
             }
 
             Row {
@@ -158,7 +158,7 @@ OverlayBase {
                             visible: index > 0
                             width: 1
                             height: KitStyle.actionsHeight
-                            color: KitStyle.dividerColor
+                            color: Shell.theme.kitDivider
                         }
 
                         KitButton {
@@ -167,8 +167,8 @@ OverlayBase {
                             height: KitStyle.actionsHeight
                             text: modelData
                             textSize: KitStyle.actionSize
-                            textColor: root.actionCount === 2 && index === 0 ? KitStyle.assistActionColor
-                                                                            : KitStyle.mainActionColor
+                            textColor: root.actionCount === 2 && index === 0 ? Shell.theme.kitText
+                                                                            : Shell.theme.kitAction
                             onTapped: Shell.navigator.act(root.entryId, "action", index)
                         }
                     }
@@ -191,7 +191,7 @@ OverlayBase {
                         visible: index > 0
                         width: box.width
                         height: 1
-                        color: KitStyle.dividerColor
+                        color: Shell.theme.kitDivider
                     }
 
                     KitButton {
@@ -200,7 +200,7 @@ OverlayBase {
                         height: KitStyle.actionsHeight
                         text: modelData
                         textSize: KitStyle.actionSize
-                        textColor: KitStyle.mainActionColor
+                        textColor: Shell.theme.kitAction
                         onTapped: Shell.navigator.act(root.entryId, "action", index)
                     }
                 }

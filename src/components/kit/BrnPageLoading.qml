@@ -4,7 +4,7 @@ import Plattix
 
 OverlayBase {
     id: root
-    barrierColor: "transparent"
+    barrierColor: Shell.theme.noFill
 
     Rectangle {
         objectName: "brnPageLoading"
@@ -12,7 +12,7 @@ OverlayBase {
         height: 50
         width: Math.max(27, Math.min(root.width * 2 / 3, label.implicitWidth + 47))
         radius: 5
-        color: "#222222"
+        color: Shell.theme.toastCard
 
         Row {
             anchors.centerIn: parent
@@ -28,7 +28,7 @@ OverlayBase {
                 id: label
                 width: Math.min(implicitWidth, root.width * 2 / 3 - 27 - 20)
                 text: root.props.text || ""
-                color: "white"
+                color: Shell.theme.textOnDark
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight

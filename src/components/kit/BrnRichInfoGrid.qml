@@ -22,7 +22,7 @@ Grid {
                 width: Math.min(implicitWidth, grid.width / 4)
                 text: modelData.key
                 rightPadding: 6
-                color: KitStyle.gridKeyColor
+                color: Shell.theme.hint
                 font.pixelSize: 14
                 elide: Text.ElideRight
             }
@@ -30,7 +30,7 @@ Grid {
             Text {
                 width: parent.width - key.width
                 text: KitStyle.gridValue(modelData.value || "")
-                color: KitStyle.gridValueColor
+                color: Shell.theme.kitText
                 font.pixelSize: 14
                 elide: Text.ElideRight
             }

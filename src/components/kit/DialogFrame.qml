@@ -7,13 +7,12 @@ Item {
     id: frame
     default property alias content: body.data
     property string cardName
-    property real cardWidth: 300 * u
-    property real cardHeight: 200 * u
-    property real cardRadius: 5.5 * u
+    property real cardWidth: 300 * Shell.screen.r
+    property real cardHeight: 200 * Shell.screen.r
+    property real cardRadius: 5.5 * Shell.screen.r
     property bool showClose: true
     property string closeName
     property color closeColor: Shell.theme.text
-    readonly property real u: Shell.screen.r
     signal closeClicked
 
     anchors.fill: parent
@@ -42,10 +41,10 @@ Item {
             visible: frame.showClose
             anchors.right: parent.right
             anchors.top: parent.top
-            width: 21.5 * frame.u
-            height: 21.5 * frame.u
+            width: 21.5 * Shell.screen.r
+            height: 21.5 * Shell.screen.r
             text: "✕"
-            textSize: 9 * frame.u
+            textSize: 9 * Shell.screen.r
             textColor: frame.closeColor
             onTapped: frame.closeClicked()
         }

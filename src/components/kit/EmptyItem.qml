@@ -20,7 +20,7 @@ Column {
     Text {
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.text
-        color: Shell.theme.dark ? "white" : "#1F1F1F"
+        color: Shell.theme.emptyText
         font.pixelSize: 14
     }
 }

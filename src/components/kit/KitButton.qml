@@ -1,16 +1,17 @@
 import QtQuick
+import Plattix
 
 // A flat tappable text; screen readers see it as a button with its text.
 Rectangle {
     id: button
     property string text
-    property color textColor: "#222222"
+    property color textColor: Shell.theme.kitText
     property int textSize: 16
     property int textWeight: Font.DemiBold
     property string fontFamily: ""  // e.g. the icon font; empty: the program's font
     signal tapped
 
-    color: "transparent"
+    color: Shell.theme.noFill
 
     Accessible.role: Accessible.Button
     Accessible.name: text

@@ -9,7 +9,7 @@ OverlayBase {
     // Quiet: the popup under it shows the progress itself; this overlay only keeps the navigator's order and
     // lets taps through to the popup, whose own controls say what they may do meanwhile.
     readonly property bool quiet: root.props.quiet === true
-    barrierColor: quiet ? "transparent" : "#33000000"
+    barrierColor: quiet ? Shell.theme.noFill : Shell.theme.loadingScrim
     barrierTaps: !quiet
 
     Rectangle {
@@ -19,7 +19,7 @@ OverlayBase {
         width: column.implicitWidth + 64
         height: column.implicitHeight + 48
         radius: 12
-        color: "#E6222222"
+        color: Shell.theme.loadingCard
 
         Column {
             id: column
@@ -36,7 +36,7 @@ OverlayBase {
                 Accessible.name: text
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.props.text || ""
-                color: "white"
+                color: Shell.theme.textOnDark
                 font.pixelSize: 16
             }
 
@@ -49,8 +49,8 @@ OverlayBase {
                 padding: 14
                 leftPadding: 40
                 rightPadding: 40
-                palette.button: "#FA3F3F"
-                palette.buttonText: "white"
+                palette.button: Shell.theme.loadingCancel
+                palette.buttonText: Shell.theme.textOnPrimary
                 onClicked: Shell.navigator.act(root.entryId, "cancel")
             }
         }

@@ -7,7 +7,7 @@ Item {
     id: base
     property int entryId: 0
     property var props: ({})
-    property color barrierColor: "#66000000"
+    property color barrierColor: Shell.theme.overlayScrim
     // Whether the dimmed area takes taps (an overlay drawn by the view under it lets them through).
     property bool barrierTaps: true
 

@@ -14,7 +14,7 @@ Item {
         width: Math.min(root.width - 32, 720)
         height: content.implicitHeight + 24
         radius: 8
-        color: root.bar.color || "red"
+        color: root.bar.color || Shell.theme.alert
         Accessible.role: root.bar.tappable ? Accessible.Button : Accessible.AlertMessage
         Accessible.name: (root.bar.title || "") + " " + (root.bar.message || "")
         Accessible.onPressAction: Shell.navigator.tapSnackBar()
@@ -37,7 +37,7 @@ Item {
                 text: root.bar.title || ""
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
-                color: "white"
+                color: Shell.theme.textOnPrimary
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
@@ -48,7 +48,7 @@ Item {
                 text: root.bar.message || ""
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
-                color: "white"
+                color: Shell.theme.textOnPrimary
                 font.pixelSize: 14
                 wrapMode: Text.Wrap
             }

@@ -16,7 +16,7 @@ Item {
         width: Math.min(row.implicitWidth + 36, root.width - 40)
         height: row.implicitHeight + 20
         radius: 8
-        color: "#222222"
+        color: Shell.theme.toastCard
 
         Row {
             id: row
@@ -30,7 +30,7 @@ Item {
                 text: root.toast.style === "success" ? "check_circle" : "cancel"
                 font.family: Shell.iconFontFamily
                 font.pixelSize: 20
-                color: root.toast.style === "success" ? "#4CAF50" : "#F53F3F"
+                color: root.toast.style === "success" ? Shell.theme.success : Shell.theme.failure
             }
 
             Text {
@@ -39,7 +39,7 @@ Item {
                 text: root.toast.text || ""
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
-                color: "white"
+                color: Shell.theme.textOnDark
                 font.pixelSize: 16
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

@@ -13,7 +13,7 @@ OverlayBase {
         width: KitStyle.dialogWidth
         height: column.height
         radius: KitStyle.dialogRadius
-        color: KitStyle.dialogBackground
+        color: Shell.theme.kitSurface
         clip: true
 
         MouseArea {
@@ -33,7 +33,7 @@ OverlayBase {
                 text: root.props.title || ""
                 font.pixelSize: KitStyle.titleSize
                 font.weight: Font.DemiBold
-                color: KitStyle.titleColor
+                color: Shell.theme.kitText
                 wrapMode: Text.Wrap
             }
 
@@ -45,17 +45,17 @@ OverlayBase {
                 Rectangle {
                     Layout.fillWidth: true
                     height: 1
-                    color: KitStyle.dividerColor
+                    color: Shell.theme.kitDivider
                 }
                 Text {
                     text: "更新内容"
                     font.pixelSize: KitStyle.contentSize - 2
-                    color: KitStyle.contentColor
+                    color: Shell.theme.kitContent
                 }
                 Rectangle {
                     Layout.fillWidth: true
                     height: 1
-                    color: KitStyle.dividerColor
+                    color: Shell.theme.kitDivider
                 }
             }
 
@@ -65,7 +65,7 @@ OverlayBase {
                 width: parent.width - 40
                 text: root.props.content || ""
                 font.pixelSize: KitStyle.contentSize
-                color: KitStyle.contentColor
+                color: Shell.theme.kitContent
                 horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
             }
@@ -77,7 +77,7 @@ OverlayBase {
                 Rectangle {
                     width: parent.width
                     height: 1
-                    color: KitStyle.dividerColor
+                    color: Shell.theme.kitDivider
                 }
 
                 Row {
@@ -90,7 +90,7 @@ OverlayBase {
                         height: KitStyle.actionsHeight
                         text: "取消"
                         textSize: KitStyle.actionSize
-                        textColor: KitStyle.assistActionColor
+                        textColor: Shell.theme.kitText
                         onTapped: Shell.navigator.act(root.entryId, "cancel")
                     }
 
@@ -98,7 +98,7 @@ OverlayBase {
                         visible: !root.force
                         width: 1
                         height: KitStyle.actionsHeight
-                        color: KitStyle.dividerColor
+                        color: Shell.theme.kitDivider
                     }
 
                     KitButton {
@@ -107,7 +107,7 @@ OverlayBase {
                         height: KitStyle.actionsHeight
                         text: "立即更新"
                         textSize: KitStyle.actionSize
-                        textColor: KitStyle.mainActionColor
+                        textColor: Shell.theme.kitAction
                         onTapped: Shell.navigator.act(root.entryId, "update")
                     }
                 }

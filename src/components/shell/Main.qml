@@ -9,7 +9,7 @@ ApplicationWindow {
     width: 1500
     height: 1000
     visible: true
-    color: "transparent"
+    color: Shell.theme.noFill
     font.family: Shell.fontFamily
 
     Rectangle {

@@ -32,7 +32,7 @@ Item {
             width: parent.width * 0.8
             visible: host.errorText !== ""
             text: host.errorText
-            color: "red"
+            color: Shell.theme.alert
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             LayoutMirroring.enabled: false

@@ -11,9 +11,7 @@ Rectangle {
     property var argument
     // Lives while this page does.
     readonly property var logic: Shell.registered("ChartController")
-    readonly property real u: Shell.screen.r
-    readonly property int textSize: Math.max(13, 7 * u)
-    readonly property var rankColors: ["#E53935", "#FB8C00", "#FDD835"]
+    readonly property int textSize: Shell.screen.textBody
     color: Shell.theme.background
 
     component HotCell: Text {
@@ -66,7 +64,7 @@ Rectangle {
             text: trendRow.trend > 0 ? "arrow_upward" : "arrow_downward"
             font.family: Shell.iconFontFamily
             font.pixelSize: page.textSize
-            color: trendRow.trend > 0 ? "#43A047" : "#E53935"
+            color: trendRow.trend > 0 ? Shell.theme.statusSuccess : Shell.theme.statusDanger
         }
     }
 
@@ -78,6 +76,7 @@ Rectangle {
         property int trend
         property var values: []
         property color tint: Shell.theme.primary
+        property var fill: []
         spacing: 8
         Accessible.role: Accessible.StaticText
         Accessible.name: caption + " " + value + " 较前日 " + change
@@ -107,7 +106,7 @@ Rectangle {
                 Layout.preferredHeight: 60
                 values: block.values
                 lineColor: block.tint
-                fillColors: [Qt.rgba(block.tint.r, block.tint.g, block.tint.b, 0.3), Qt.rgba(block.tint.r, block.tint.g, block.tint.b, 0.01)]
+                fillColors: block.fill
                 showPoints: false
                 showTexts: false
                 touchEnabled: false
@@ -239,7 +238,8 @@ Rectangle {
                             change: page.logic ? page.logic.amountChange : ""
                             trend: page.logic ? page.logic.amountTrend : 0
                             values: page.logic ? page.logic.amtValues : []
-                            tint: "#2962FF"
+                            tint: Shell.theme.chartAmount
+                            fill: Shell.theme.chartAmountFill
                         }
                         Block {
                             objectName: "chartCountBlock"
@@ -249,7 +249,8 @@ Rectangle {
                             change: page.logic ? page.logic.countChange : ""
                             trend: page.logic ? page.logic.countTrend : 0
                             values: page.logic ? page.logic.countValues : []
-                            tint: "#43A047"
+                            tint: Shell.theme.chartCount
+                            fill: Shell.theme.chartCountFill
                         }
                     }
                 }
@@ -393,7 +394,7 @@ Rectangle {
                         required property string amountText
                         required property string countText
                         required property real ratio
-                        readonly property color tint: index < 3 ? page.rankColors[index] : Shell.theme.text
+                        readonly property color tint: index < 3 ? Shell.theme.rankColors[index] : Shell.theme.text
                         objectName: "chartHot_" + index
                         width: ListView.view.width
                         height: 32

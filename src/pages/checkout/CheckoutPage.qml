@@ -13,9 +13,8 @@ Rectangle {
     // Lives while this page is open.
     readonly property var logic: Shell.registered("CheckoutController")
     readonly property var panel: logic ? logic.panel : ({})
-    readonly property real u: Shell.screen.r
-    readonly property int textSize: Math.max(13, 7 * u)
-    color: Shell.theme.dark ? Shell.theme.background : "#F2F3F5"
+    readonly property int textSize: Shell.screen.textBody
+    color: Shell.theme.pageBackdrop
 
     component Row2: RowLayout {
         property alias label: labelText.text
@@ -99,7 +98,7 @@ Rectangle {
                     Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredHeight: header.implicitHeight + 20
-                        color: "#2B2F3A"
+                        color: Shell.theme.summaryPanel
                         GridLayout {
                             id: header
                             anchors.fill: parent
@@ -113,7 +112,7 @@ Rectangle {
                                     objectName: "checkoutHeader_" + index
                                     Layout.fillWidth: true
                                     text: modelData || ""
-                                    color: "white"
+                                    color: Shell.theme.textOnDark
                                     font.pixelSize: page.textSize - 1
                                     elide: Text.ElideRight
                                 }
@@ -139,7 +138,7 @@ Rectangle {
                         Rectangle {
                             Layout.fillWidth: true
                             Layout.preferredHeight: breakdown.implicitHeight + 16
-                            color: Shell.theme.dark ? Shell.theme.background : "#F7F8FA"
+                            color: Shell.theme.insetPanel
                             radius: 4
                             ColumnLayout {
                                 id: breakdown
@@ -212,7 +211,7 @@ Rectangle {
                     readonly property bool chosen: page.logic ? page.logic.memberRows.length > 0 : false
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.max(90, memberColumn.implicitHeight + 20)
-                    color: "#2B2F3A"
+                    color: Shell.theme.summaryPanel
                     radius: 6
                     Accessible.role: Accessible.Button
                     Accessible.name: chosen ? "会员" : "选择会员"
@@ -232,12 +231,12 @@ Rectangle {
                             text: "add_circle_outline"
                             font.family: Shell.iconFontFamily
                             font.pixelSize: 28
-                            color: "white"
+                            color: Shell.theme.textOnDark
                         }
                         Text {
                             text: "选择会员"
                             font.pixelSize: page.textSize
-                            color: "white"
+                            color: Shell.theme.textOnDark
                         }
                     }
 
@@ -253,7 +252,7 @@ Rectangle {
                                 required property var modelData
                                 Layout.fillWidth: true
                                 text: modelData.key + modelData.value
-                                color: "white"
+                                color: Shell.theme.textOnDark
                                 font.pixelSize: page.textSize - 1
                                 elide: Text.ElideRight
                             }
@@ -268,7 +267,7 @@ Rectangle {
                         anchors.margins: 8
                         text: "不选择会员"
                         palette.button: Shell.theme.danger
-                        palette.buttonText: "white"
+                        palette.buttonText: Shell.theme.textOnPrimary
                         onClicked: page.logic.clearMember()
                     }
                 }
@@ -340,14 +339,14 @@ Rectangle {
                                             text: modelData.icon
                                             font.family: Shell.iconFontFamily
                                             font.pixelSize: 24
-                                            color: modelData.chosen ? "white" : Shell.theme.text
+                                            color: modelData.chosen ? Shell.theme.textOnPrimary : Shell.theme.text
                                         }
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: modelData.label
                                         font.pixelSize: page.textSize + 1
-                                        color: modelData.chosen ? "white" : Shell.theme.text
+                                        color: modelData.chosen ? Shell.theme.textOnPrimary : Shell.theme.text
                                     }
                                 }
                             }

@@ -6,25 +6,24 @@ import Plattix
 // "选择折扣": what the order costs at the current choice, and one button per rate.
 OverlayBase {
     id: root
-    readonly property real u: Shell.screen.r
 
     DialogFrame {
         cardName: "discountRateDialog"
-        cardWidth: Math.max(320, 190 * root.u)
-        cardHeight: column.implicitHeight + 17 * root.u
+        cardWidth: Shell.screen.dialogWidthXs
+        cardHeight: column.implicitHeight + 17 * Shell.screen.r
         closeName: "discountRateClose"
         onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 8.5 * root.u
-            spacing: 5 * root.u
+            anchors.margins: 8.5 * Shell.screen.r
+            spacing: 5 * Shell.screen.r
 
             Text {
                 text: root.props.title || ""
                 font.bold: true
-                font.pixelSize: Math.max(15, 9 * root.u)
+                font.pixelSize: Shell.screen.textDialogTitle
                 color: Shell.theme.text
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
@@ -40,7 +39,7 @@ OverlayBase {
                     Accessible.name: modelData.label + " " + modelData.value
                     Text {
                         text: modelData.label
-                        font.pixelSize: Math.max(13, 7.5 * root.u)
+                        font.pixelSize: Shell.screen.textDialogRow
                         color: Shell.theme.secondaryText
                     }
                     Item {
@@ -49,7 +48,7 @@ OverlayBase {
                     Text {
                         objectName: "rateRow_" + index
                         text: modelData.value
-                        font.pixelSize: Math.max(13, 7.5 * root.u)
+                        font.pixelSize: Shell.screen.textDialogRow
                         color: Shell.theme.text
                     }
                 }

@@ -6,7 +6,6 @@ import Plattix
 // The choose-table popup: areas, the tables of the chosen area and the number of diners.
 OverlayBase {
     id: root
-    readonly property real u: Shell.screen.r
 
     component Divider: Rectangle {
         Layout.preferredWidth: 1
@@ -22,23 +21,23 @@ OverlayBase {
 
     DialogFrame {
         cardName: "chooseTablePage"
-        cardWidth: Math.min(root.width - 11 * root.u, 550 * root.u)
-        cardHeight: Math.min(root.height - 11 * root.u, 300 * root.u)
+        cardWidth: Math.min(root.width - 11 * Shell.screen.r, 550 * Shell.screen.r)
+        cardHeight: Math.min(root.height - 11 * Shell.screen.r, 300 * Shell.screen.r)
         closeName: "chooseTableClose"
         onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         RowLayout {
             anchors.fill: parent
-            anchors.margins: 4.5 * root.u
-            anchors.topMargin: 17.5 * root.u
-            spacing: 3 * root.u
+            anchors.margins: 4.5 * Shell.screen.r
+            anchors.topMargin: 17.5 * Shell.screen.r
+            spacing: 3 * Shell.screen.r
 
             // Areas
             ColumnLayout {
                 Layout.fillWidth: false
-                Layout.preferredWidth: Math.max(64, 50 * root.u)
+                Layout.preferredWidth: Shell.screen.areaColumnWidth
                 Layout.fillHeight: true
-                spacing: 3 * root.u
+                spacing: 3 * Shell.screen.r
 
                 Heading {
                     text: "区域"
@@ -56,23 +55,23 @@ OverlayBase {
                         readonly property bool selected: index === DineinLogic.areaRow
                         objectName: "chooseArea_" + index
                         width: ListView.view.width
-                        height: 21.5 * root.u
-                        color: selected ? Shell.theme.primary : "transparent"
-                        radius: 2 * root.u
+                        height: 21.5 * Shell.screen.r
+                        color: selected ? Shell.theme.primary : Shell.theme.noFill
+                        radius: 2 * Shell.screen.r
                         Accessible.role: Accessible.Button
                         Accessible.name: areaName
                         Accessible.onPressAction: DineinLogic.changeTableAreaAt(index)
 
                         Text {
                             anchors.fill: parent
-                            anchors.margins: 1 * root.u
+                            anchors.margins: 1 * Shell.screen.r
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             text: parent.areaName
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
-                            font.pixelSize: 6.5 * root.u
+                            font.pixelSize: 6.5 * Shell.screen.r
                             color: parent.selected ? Shell.theme.textOnPrimary : Shell.theme.text
                         }
 
@@ -90,7 +89,7 @@ OverlayBase {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                spacing: 3 * root.u
+                spacing: 3 * Shell.screen.r
 
                 Heading {
                     text: "餐桌"
@@ -100,7 +99,7 @@ OverlayBase {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     color: Shell.theme.card
-                    radius: 2 * root.u
+                    radius: 2 * Shell.screen.r
 
                     GridView {
                         id: tables
@@ -122,18 +121,18 @@ OverlayBase {
 
                             Rectangle {
                                 anchors.fill: parent
-                                anchors.margins: 1 * root.u
-                                radius: 2 * root.u
+                                anchors.margins: 1 * Shell.screen.r
+                                radius: 2 * Shell.screen.r
                                 color: Shell.theme.chip
 
                                 Text {
                                     anchors.fill: parent
-                                    anchors.margins: 1 * root.u
+                                    anchors.margins: 1 * Shell.screen.r
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
                                     text: tableName
                                     font.bold: true
-                                    font.pixelSize: 7 * root.u
+                                    font.pixelSize: 7 * Shell.screen.r
                                     wrapMode: Text.Wrap
                                     maximumLineCount: 2
                                     elide: Text.ElideRight
@@ -172,9 +171,9 @@ OverlayBase {
             // Number of diners
             ColumnLayout {
                 Layout.fillWidth: false
-                Layout.preferredWidth: Math.max(170, 150 * root.u)
+                Layout.preferredWidth: Shell.screen.dinersColumnWidth
                 Layout.fillHeight: true
-                spacing: 3 * root.u
+                spacing: 3 * Shell.screen.r
 
                 Heading {
                     text: "选择用餐人数"
@@ -193,7 +192,7 @@ OverlayBase {
 
                     Text {
                         text: "用餐人数"
-                        font.pixelSize: 7 * root.u
+                        font.pixelSize: 7 * Shell.screen.r
                         color: Shell.theme.text
                     }
 

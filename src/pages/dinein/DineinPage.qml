@@ -10,7 +10,6 @@ Rectangle {
     objectName: "dineinPage"
     property int routeId: 0
     property var argument
-    readonly property real u: Shell.screen.r
     readonly property bool small: Shell.screen.smallScreen
     readonly property var shape: DineinLogic.gridShape(Window.width, small)
     color: Shell.theme.background
@@ -24,7 +23,7 @@ Rectangle {
             id: areas
             objectName: "dineinAreas"
             visible: !page.small
-            Layout.preferredWidth: Math.max(72, 56 * page.u)
+            Layout.preferredWidth: Shell.screen.areaRailWidth
             Layout.fillHeight: true
             clip: true
             model: LayoutState.areaList
@@ -34,7 +33,7 @@ Rectangle {
                 readonly property bool selected: index === DineinLogic.areaRow
                 objectName: "dineinArea_" + index
                 width: ListView.view.width
-                height: Math.max(40, 24 * page.u)
+                height: Shell.screen.areaTabHeight
                 color: selected ? Shell.theme.card : Shell.theme.background
                 Accessible.role: Accessible.Button
                 Accessible.name: areaName
@@ -56,7 +55,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    font.pixelSize: Math.max(13, 7 * page.u)
+                    font.pixelSize: Shell.screen.textBody
                     font.bold: parent.selected
                     color: parent.selected ? Shell.theme.primary : Shell.theme.text
                 }
@@ -90,7 +89,7 @@ Rectangle {
                         required property string modelData
                         objectName: "dineinTab_" + index
                         text: modelData
-                        font.pixelSize: Math.max(13, 7 * page.u)
+                        font.pixelSize: Shell.screen.textBody
                         onClicked: DineinLogic.changeTableStatusAt(index)
                     }
                 }
@@ -115,7 +114,6 @@ Rectangle {
                         width: grid.cellWidth - 5
                         height: grid.cellHeight - 4
                         small: page.small
-                        u: page.u
                     }
                 }
 

@@ -6,26 +6,25 @@ import Plattix
 // Opening a free table: the number of diners (tiles 1–15, a stepper), "禁用餐桌" and "开台并点单".
 OverlayBase {
     id: root
-    readonly property real u: Shell.screen.r
 
     DialogFrame {
         cardName: "openTableDialog"
-        cardWidth: Math.max(360, 230 * root.u)
-        cardHeight: column.implicitHeight + 17 * root.u
+        cardWidth: Shell.screen.dialogWidthL
+        cardHeight: column.implicitHeight + 17 * Shell.screen.r
         closeName: "openTableClose"
         onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 8.5 * root.u
-            spacing: 6.5 * root.u
+            anchors.margins: 8.5 * Shell.screen.r
+            spacing: 6.5 * Shell.screen.r
 
             Text {
                 objectName: "openTableTitle"
                 text: root.props.title || ""
                 font.bold: true
-                font.pixelSize: Math.max(15, 9 * root.u)
+                font.pixelSize: Shell.screen.textDialogTitle
                 color: Shell.theme.text
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -37,8 +36,8 @@ OverlayBase {
                 namePrefix: "openTablePerson_"
                 tileCount: root.props.diners?.tiles ?? 15
                 selected: DineinState.personNum
-                tileHeight: Math.max(30, 19 * root.u)
-                textSize: Math.max(13, 8 * root.u)
+                tileHeight: Shell.screen.dinerTileHeight
+                textSize: Shell.screen.textDialogLabel
                 onChosen: number => Shell.navigator.act(root.entryId, "choose", number)
             }
 
@@ -46,7 +45,7 @@ OverlayBase {
                 Layout.fillWidth: true
                 Text {
                     text: "  用餐人数"
-                    font.pixelSize: Math.max(13, 8 * root.u)
+                    font.pixelSize: Shell.screen.textDialogLabel
                     color: Shell.theme.text
                 }
                 Item {
@@ -65,7 +64,7 @@ OverlayBase {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 6.5 * root.u
+                spacing: 6.5 * Shell.screen.r
 
                 Button {
                     objectName: "deactivateTable"

@@ -18,8 +18,7 @@ Item {
     required property bool unpaid
     required property bool paid
     property bool small: false
-    property real u: 1
-    readonly property int textSize: Math.max(11, 6.5 * u)
+    readonly property int textSize: Shell.screen.textTile
     objectName: "tableTile_" + index
     Accessible.role: Accessible.Button
     Accessible.name: tableName
@@ -34,8 +33,8 @@ Item {
         Text {
             id: label
             anchors.centerIn: parent
-            color: "white"
-            font.pixelSize: Math.max(10, 5.5 * tile.u)
+            color: Shell.theme.textOnPrimary
+            font.pixelSize: Shell.screen.textBadge
         }
     }
 
@@ -78,21 +77,21 @@ Item {
                 Badge {
                     objectName: "unpaidBadge_" + tile.index
                     visible: !tile.small && tile.unpaid
-                    color: "#E53935"
+                    color: Shell.theme.statusDanger
                     text: "未支付"
                 }
 
                 Badge {
                     objectName: "paidBadge_" + tile.index
                     visible: !tile.small && tile.paid
-                    color: "#43A047"
+                    color: Shell.theme.statusSuccess
                     text: "已支付"
                 }
             }
 
             Badge {
                 visible: tile.small && tile.unpaid
-                color: "#E53935"
+                color: Shell.theme.statusDanger
                 text: "未支付"
             }
 

@@ -6,26 +6,25 @@ import Plattix
 // A table opened without dishes yet: "关单" frees it, "加菜" takes its first dishes.
 OverlayBase {
     id: root
-    readonly property real u: Shell.screen.r
 
     DialogFrame {
         cardName: "waitingTableDialog"
-        cardWidth: Math.max(320, 200 * root.u)
-        cardHeight: column.implicitHeight + 17 * root.u
+        cardWidth: Shell.screen.dialogWidthS
+        cardHeight: column.implicitHeight + 17 * Shell.screen.r
         closeName: "waitingTableClose"
         onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 8.5 * root.u
-            spacing: 10 * root.u
+            anchors.margins: 8.5 * Shell.screen.r
+            spacing: 10 * Shell.screen.r
 
             Text {
                 objectName: "waitingTableTitle"
                 text: root.props.title || ""
                 font.bold: true
-                font.pixelSize: Math.max(15, 9 * root.u)
+                font.pixelSize: Shell.screen.textDialogTitle
                 color: Shell.theme.text
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -33,14 +32,14 @@ OverlayBase {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 6.5 * root.u
+                spacing: 6.5 * Shell.screen.r
 
                 Button {
                     objectName: "offTable"
                     Layout.fillWidth: true
                     text: "关单"
                     palette.button: Shell.theme.danger
-                    palette.buttonText: "white"
+                    palette.buttonText: Shell.theme.textOnPrimary
                     onClicked: Shell.navigator.act(root.entryId, "off")
                 }
                 Button {

@@ -11,8 +11,7 @@ Rectangle {
     property var argument
     // Lives while this page is open.
     readonly property var logic: Shell.registered("DineinOrderController")
-    readonly property real u: Shell.screen.r
-    readonly property int textSize: Math.max(13, 7 * u)
+    readonly property int textSize: Shell.screen.textBody
     color: Shell.theme.background
 
     component Cell: Text {
@@ -107,13 +106,13 @@ Rectangle {
                             text: "refresh"
                             font.family: Shell.iconFontFamily
                             font.pixelSize: page.textSize + 2
-                            color: "white"
+                            color: Shell.theme.textOnPrimary
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "刷新订单"
                             font.pixelSize: page.textSize
-                            color: "white"
+                            color: Shell.theme.textOnPrimary
                         }
                     }
                     onClicked: page.logic.refresh()
@@ -187,7 +186,7 @@ Rectangle {
                                     text: "flag"
                                     font.family: Shell.iconFontFamily
                                     font.pixelSize: page.textSize + 3
-                                    color: "#E53935"
+                                    color: Shell.theme.statusDanger
                                 }
                                 Text {
                                     objectName: "orderHeading_" + row.index
@@ -242,7 +241,7 @@ Rectangle {
                                         font.pixelSize: page.textSize - 1
                                         enabled: page.logic ? !page.logic.paid : false
                                         palette.button: Shell.theme.danger
-                                        palette.buttonText: "white"
+                                        palette.buttonText: Shell.theme.textOnPrimary
                                         onClicked: page.logic.showMinusDialog(row.modelData.line)
                                     }
                                 }
@@ -393,7 +392,7 @@ Rectangle {
                             Layout.fillWidth: true
                             text: "切换为空闲餐桌"
                             palette.button: Shell.theme.danger
-                            palette.buttonText: "white"
+                            palette.buttonText: Shell.theme.textOnPrimary
                             onClicked: page.logic.closeOrder()
                         }
                     }

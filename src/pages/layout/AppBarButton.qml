@@ -11,7 +11,7 @@ Rectangle {
     implicitHeight: 32
     implicitWidth: content.width + 20
     radius: 4
-    color: "transparent"
+    color: Shell.theme.noFill
     border.color: Shell.theme.primary
     Accessible.role: Accessible.Button
     Accessible.name: label

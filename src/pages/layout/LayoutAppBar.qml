@@ -8,14 +8,13 @@ import Plattix
 Rectangle {
     id: bar
     objectName: "layoutAppBar"
-    readonly property real u: Shell.screen.r
     color: Shell.theme.background
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 16 * bar.u
-        anchors.rightMargin: 16 * bar.u
-        spacing: 8 * bar.u
+        anchors.leftMargin: 16 * Shell.screen.r
+        anchors.rightMargin: 16 * Shell.screen.r
+        spacing: 8 * Shell.screen.r
 
         Item {
             objectName: "versionBlock"
@@ -45,7 +44,7 @@ Rectangle {
                         Accessible.name: text
                         text: " v" + Shell.version
                         font.pixelSize: 12
-                        color: "#999999"
+                        color: Shell.theme.hint
                     }
 
                     Rectangle {
@@ -53,7 +52,7 @@ Rectangle {
                         width: 6
                         height: 6
                         radius: 3
-                        color: "red"
+                        color: Shell.theme.badge
                     }
                 }
             }

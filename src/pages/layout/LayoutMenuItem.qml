@@ -6,9 +6,8 @@ Item {
     id: entry
     property var item: ({})
     property bool lightBar: false
-    readonly property real u: Shell.screen.r
     readonly property bool selected: item.index === LayoutState.menuIndex
-    readonly property color tint: Shell.theme.dark && !lightBar ? "white" : "#0B0B0B"
+    readonly property color tint: lightBar ? Shell.theme.menuTintOnLight : Shell.theme.menuTint
 
     objectName: "menuItem_" + item.label
     opacity: selected ? 1 : 0.5
@@ -19,13 +18,13 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        spacing: 4 * entry.u
+        spacing: 4 * Shell.screen.r
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: entry.item.icon
             font.family: Shell.iconFontFamily
-            font.pixelSize: 20 * entry.u
+            font.pixelSize: 20 * Shell.screen.r
             color: entry.tint
         }
 

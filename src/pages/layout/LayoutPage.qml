@@ -9,7 +9,6 @@ Rectangle {
     objectName: "layoutPage"
     property int routeId: 0
     property var argument
-    readonly property real u: Shell.screen.r
     readonly property bool small: Shell.screen.smallScreen
     color: Shell.theme.background
 
@@ -27,7 +26,7 @@ Rectangle {
 
         LayoutAppBar {
             Layout.fillWidth: true
-            Layout.preferredHeight: (page.small ? 120 : 60) * page.u
+            Layout.preferredHeight: (page.small ? 120 : 60) * Shell.screen.r
         }
 
         RowLayout {
@@ -38,14 +37,14 @@ Rectangle {
             Column {
                 objectName: "sideMenu"
                 visible: !page.small
-                Layout.preferredWidth: 64 * page.u
+                Layout.preferredWidth: 64 * Shell.screen.r
                 Layout.fillHeight: true
 
                 Repeater {
                     model: page.small ? [] : LayoutLogic.menuItems
                     delegate: LayoutMenuItem {
                         required property var modelData
-                        width: 64 * page.u
+                        width: 64 * Shell.screen.r
                         height: parent.height / Math.max(1, LayoutLogic.menuItems.length)
                         item: modelData
                     }
@@ -75,14 +74,14 @@ Rectangle {
             objectName: "bottomMenu"
             visible: page.small
             Layout.fillWidth: true
-            Layout.preferredHeight: 56 * page.u
-            color: "white"
+            Layout.preferredHeight: 56 * Shell.screen.r
+            color: Shell.theme.menuBarLight
             layer.enabled: false
 
             Rectangle {
                 width: parent.width
                 height: 1
-                color: "#14000000"
+                color: Shell.theme.menuBarEdge
             }
 
             Row {

@@ -6,7 +6,6 @@ import Plattix
 Rectangle {
     id: lock
     objectName: "lockView"
-    readonly property real u: Shell.screen.r
     color: Shell.theme.background
 
     Column {

@@ -5,8 +5,7 @@ import Plattix
 // The numeric safe password: one place per digit of the password, a keypad, "取消".
 OverlayBase {
     id: root
-    barrierColor: "#CC000000"
-    readonly property real u: Shell.screen.r
+    barrierColor: Shell.theme.passwordScrim
     readonly property int places: props.places || 0
     readonly property int entered: props.entered || 0
     // The digits were taken: the keypad waits for the service's answer.
@@ -15,11 +14,11 @@ OverlayBase {
     Rectangle {
         id: panel
         objectName: "safePasswordPad"
-        width: Math.min(parent.width, 360 * root.u)
-        height: column.height + 24 * root.u
+        width: Math.min(parent.width, 360 * Shell.screen.r)
+        height: column.height + 24 * Shell.screen.r
         anchors.horizontalCenter: parent.horizontalCenter
         y: parent.height - height
-        radius: 12 * root.u
+        radius: 12 * Shell.screen.r
         color: Shell.theme.card
 
         // Slides in from below by a translation: the panel's place stays bound to the window's bottom
@@ -44,10 +43,10 @@ OverlayBase {
 
         ColumnLayout {
             id: column
-            x: 16 * root.u
-            y: 12 * root.u
-            width: parent.width - 32 * root.u
-            spacing: 12 * root.u
+            x: 16 * Shell.screen.r
+            y: 12 * Shell.screen.r
+            width: parent.width - 32 * Shell.screen.r
+            spacing: 12 * Shell.screen.r
 
             RowLayout {
                 Layout.fillWidth: true
@@ -59,16 +58,16 @@ OverlayBase {
                     Accessible.name: text
                     text: root.props.title || ""
                     color: Shell.theme.text
-                    font.pixelSize: 16 * root.u
+                    font.pixelSize: 16 * Shell.screen.r
                     font.weight: Font.DemiBold
                 }
 
                 KitButton {
                     objectName: "safePasswordCancel"
-                    Layout.preferredWidth: 60 * root.u
-                    Layout.preferredHeight: 32 * root.u
+                    Layout.preferredWidth: 60 * Shell.screen.r
+                    Layout.preferredHeight: 32 * Shell.screen.r
                     text: "取消"
-                    textSize: 14 * root.u
+                    textSize: 14 * Shell.screen.r
                     textColor: Shell.theme.primary
                     onTapped: Shell.navigator.act(root.entryId, "cancel")
                 }
@@ -79,21 +78,21 @@ OverlayBase {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: "已输入" + root.entered + "位，共" + root.places + "位"
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 10 * root.u
+                spacing: 10 * Shell.screen.r
 
                 Repeater {
                     model: root.places
                     delegate: Rectangle {
                         required property int index
-                        width: 36 * root.u
-                        height: 40 * root.u
-                        radius: 6 * root.u
-                        border.color: "#CCCCCC"
-                        color: "transparent"
+                        width: 36 * Shell.screen.r
+                        height: 40 * Shell.screen.r
+                        radius: 6 * Shell.screen.r
+                        border.color: Shell.theme.passwordPlace
+                        color: Shell.theme.noFill
 
                         Rectangle {
                             anchors.centerIn: parent
-                            width: 10 * root.u
+                            width: 10 * Shell.screen.r
                             height: width
                             radius: width / 2
                             color: Shell.theme.text
@@ -106,10 +105,10 @@ OverlayBase {
             NumericKeypad {
                 Layout.fillWidth: true
                 keyNamePrefix: "safeKey_"
-                rowSpacing: 6 * root.u
-                columnSpacing: 6 * root.u
-                keyHeight: 44 * root.u
-                keyTextSize: 20 * root.u
+                rowSpacing: 6 * Shell.screen.r
+                columnSpacing: 6 * Shell.screen.r
+                keyHeight: 44 * Shell.screen.r
+                keyTextSize: 20 * Shell.screen.r
                 enabled: !root.busy
                 opacity: root.busy ? 0.5 : 1
                 onKeyPressed: key => Shell.navigator.act(root.entryId, "key", key)
@@ -119,12 +118,12 @@ OverlayBase {
                 objectName: "safePasswordForgot"
                 visible: !!root.props.forgotLink
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 120 * root.u
-                Layout.preferredHeight: 28 * root.u
+                Layout.preferredWidth: 120 * Shell.screen.r
+                Layout.preferredHeight: 28 * Shell.screen.r
                 text: "忘记密码"
-                textSize: 14 * root.u
+                textSize: 14 * Shell.screen.r
                 textWeight: Font.Normal
-                textColor: "#1677FF"
+                textColor: Shell.theme.link
                 Accessible.role: Accessible.Link
                 onTapped: Shell.navigator.act(root.entryId, "forgot")
             }

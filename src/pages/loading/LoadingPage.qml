@@ -9,18 +9,17 @@ Rectangle {
     objectName: "loadingPage"
     property int routeId: 0
     property var argument
-    readonly property real u: Shell.screen.r
     color: Shell.theme.background
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(parent.width, 812 * page.u)
-        spacing: 12 * page.u
+        width: Math.min(parent.width, 812 * Shell.screen.r)
+        spacing: 12 * Shell.screen.r
 
         Item {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 100 * page.u
-            height: 100 * page.u
+            width: 100 * Shell.screen.r
+            height: 100 * Shell.screen.r
 
             // The animation draws at its own 200 × 200 size.
             LottieAnimation {
@@ -45,7 +44,7 @@ Rectangle {
         Button {
             objectName: "loadingCancel"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 84 * page.u
+            width: 84 * Shell.screen.r
             text: "取消"
             font.pointSize: 12
             onClicked: LoadingLogic.cancel()

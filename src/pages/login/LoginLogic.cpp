@@ -9,6 +9,7 @@
 #include "http/HttpApi.h"
 #include "http/ReconnectingWebSocket.h"
 #include "http/UserApi.h"
+#include "res/Themes.h"
 #include "session/Session.h"
 #include "utils/DeviceUtil.h"
 #include "utils/SpUtil.h"
@@ -153,7 +154,7 @@ void LoginLogic::handleMessage(const QString& message) {
         Log::d(QStringLiteral("登录消息无法识别: ") + (error.error != QJsonParseError::NoError
                                                            ? error.errorString()
                                                            : QStringLiteral("no text \"token\"")));
-        ToastUtil::showSnackBar(QStringLiteral("登录失败"), message, QColor(Qt::red), 5000);
+        ToastUtil::showSnackBar(QStringLiteral("登录失败"), message, Themes::instance().alert(), 5000);
         return;
     }
     Log::d(QStringLiteral("收到登录令牌: ") + QString(token.toString().size(), QLatin1Char('*')));

@@ -10,7 +10,6 @@ Rectangle {
     objectName: "loginPage"
     property int routeId: 0
     property var argument
-    readonly property real u: Shell.screen.r
     color: Shell.theme.background
 
     RowLayout {
@@ -22,14 +21,14 @@ Rectangle {
             Layout.fillHeight: true
             Layout.preferredWidth: page.width * 0.5
             visible: !Shell.screen.smallScreen
-            color: "#005BE0"
+            color: Shell.theme.loginBrand
 
             Item {
                 objectName: "providerInfo"
-                x: 16 * page.u
-                y: 16 * page.u
-                width: 40 * page.u
-                height: 40 * page.u
+                x: 16 * Shell.screen.r
+                y: 16 * Shell.screen.r
+                width: 40 * Shell.screen.r
+                height: 40 * Shell.screen.r
                 Accessible.role: Accessible.Button
                 Accessible.name: "Vendaro支付"
                 Accessible.onPressAction: LoginLogic.showProviderInfo()
@@ -53,21 +52,21 @@ Rectangle {
 
             Column {
                 anchors.centerIn: parent
-                spacing: 10 * page.u
+                spacing: 10 * Shell.screen.r
 
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Plattix"
-                    color: "white"
-                    font.pixelSize: 40 * page.u
+                    color: Shell.theme.textOnPrimary
+                    font.pixelSize: 40 * Shell.screen.r
                     font.bold: true
                 }
 
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "助力企业数字化转型，为餐饮商家定制管理方案 "
-                    color: "white"
-                    font.pixelSize: 10 * page.u
+                    color: Shell.theme.textOnPrimary
+                    font.pixelSize: 10 * Shell.screen.r
                 }
             }
         }
@@ -78,73 +77,73 @@ Rectangle {
 
             ColumnLayout {
                 anchors.centerIn: parent
-                width: Math.min(parent.width - 40 * page.u, 260 * page.u)
-                spacing: 8 * page.u
+                width: Math.min(parent.width - 40 * Shell.screen.r, 260 * Shell.screen.r)
+                spacing: 8 * Shell.screen.r
 
                 Text {
                     text: "欢迎使用"
                     color: Shell.theme.text
-                    font.pixelSize: 22 * page.u
+                    font.pixelSize: 22 * Shell.screen.r
                     font.weight: Font.DemiBold
                 }
 
                 Text {
                     objectName: "versionLine"
                     text: "Plattix v" + LoginState.version
-                    color: "#999999"
-                    font.pixelSize: 8 * page.u
+                    color: Shell.theme.hint
+                    font.pixelSize: 8 * Shell.screen.r
                 }
 
                 Text {
-                    Layout.topMargin: 6 * page.u
+                    Layout.topMargin: 6 * Shell.screen.r
                     text: "账号"
                     color: Shell.theme.text
-                    font.pixelSize: 9 * page.u
+                    font.pixelSize: 9 * Shell.screen.r
                 }
 
                 TextField {
                     objectName: "accountInput"
                     Layout.fillWidth: true
-                    font.pixelSize: 9 * page.u
+                    font.pixelSize: 9 * Shell.screen.r
                     placeholderText: "请输入账号"
-                    leftPadding: 24 * page.u
+                    leftPadding: 24 * Shell.screen.r
                     text: LoginState.userName
                     onTextEdited: LoginLogic.setUserName(text)
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        x: 6 * page.u
+                        x: 6 * Shell.screen.r
                         text: "person"
                         font.family: Shell.iconFontFamily
-                        font.pixelSize: 12 * page.u
-                        color: "#999999"
+                        font.pixelSize: 12 * Shell.screen.r
+                        color: Shell.theme.hint
                     }
                 }
 
                 Text {
                     text: "密码"
                     color: Shell.theme.text
-                    font.pixelSize: 9 * page.u
+                    font.pixelSize: 9 * Shell.screen.r
                 }
 
                 TextField {
                     objectName: "passwordInput"
                     Layout.fillWidth: true
-                    font.pixelSize: 9 * page.u
+                    font.pixelSize: 9 * Shell.screen.r
                     placeholderText: "请输入密码"
-                    leftPadding: 24 * page.u
-                    rightPadding: 24 * page.u
+                    leftPadding: 24 * Shell.screen.r
+                    rightPadding: 24 * Shell.screen.r
                     echoMode: LoginState.passwordHidden ? TextInput.Password : TextInput.Normal
                     text: LoginState.password
                     onTextEdited: LoginLogic.setPassword(text)
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        x: 6 * page.u
+                        x: 6 * Shell.screen.r
                         text: "lock"
                         font.family: Shell.iconFontFamily
-                        font.pixelSize: 12 * page.u
-                        color: "#999999"
+                        font.pixelSize: 12 * Shell.screen.r
+                        color: Shell.theme.hint
                     }
 
                     ToolButton {
@@ -153,7 +152,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         text: LoginState.passwordHidden ? "visibility_off" : "visibility"
                         font.family: Shell.iconFontFamily
-                        font.pixelSize: 12 * page.u
+                        font.pixelSize: 12 * Shell.screen.r
                         Accessible.name: LoginState.passwordHidden ? "显示密码" : "隐藏密码"
                         onClicked: LoginLogic.togglePasswordHidden()
                     }
@@ -164,12 +163,12 @@ Rectangle {
 
                     Rectangle {
                         objectName: "rememberBox"
-                        width: 10 * page.u
-                        height: 10 * page.u
+                        width: 10 * Shell.screen.r
+                        height: 10 * Shell.screen.r
                         radius: 2
                         border.width: 1.5
-                        border.color: LoginState.remember ? "#005BE0" : "#AAAAAA"
-                        color: "transparent"
+                        border.color: LoginState.remember ? Shell.theme.loginBrand : Shell.theme.checkboxOff
+                        color: Shell.theme.noFill
                         Accessible.role: Accessible.CheckBox
                         Accessible.checked: LoginState.remember
                         Accessible.name: "记住密码"
@@ -180,8 +179,8 @@ Rectangle {
                             visible: LoginState.remember
                             text: "check"
                             font.family: Shell.iconFontFamily
-                            font.pixelSize: 9 * page.u
-                            color: "#005BE0"
+                            font.pixelSize: 9 * Shell.screen.r
+                            color: Shell.theme.loginBrand
                         }
 
                         MouseArea {
@@ -194,7 +193,7 @@ Rectangle {
                         objectName: "rememberLabel"
                         text: "记住密码"
                         color: Shell.theme.text
-                        font.pixelSize: 9 * page.u
+                        font.pixelSize: 9 * Shell.screen.r
                         Accessible.role: Accessible.Button
                         Accessible.name: text
                         Accessible.onPressAction: LoginLogic.toggleRememberAndStore()
@@ -213,43 +212,43 @@ Rectangle {
                         objectName: "forgotPassword"
                         flat: true
                         text: "忘记密码?"
-                        font.pixelSize: 9 * page.u
+                        font.pixelSize: 9 * Shell.screen.r
                         onClicked: LoginLogic.showForgotPassword()
                     }
                 }
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.topMargin: 6 * page.u
-                    spacing: 8 * page.u
+                    Layout.topMargin: 6 * Shell.screen.r
+                    spacing: 8 * Shell.screen.r
 
                     Button {
                         objectName: "loginButton"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 26 * page.u
+                        Layout.preferredHeight: 26 * Shell.screen.r
                         text: "登录"
-                        font.pixelSize: 10 * page.u
+                        font.pixelSize: 10 * Shell.screen.r
                         palette.button: Shell.theme.primary
-                        palette.buttonText: "white"
+                        palette.buttonText: Shell.theme.textOnPrimary
                         onClicked: LoginLogic.login()
                     }
 
                     Button {
                         objectName: "qrLoginButton"
-                        Layout.preferredHeight: 26 * page.u
+                        Layout.preferredHeight: 26 * Shell.screen.r
                         text: "扫码登录"
                         icon.width: 0
-                        font.pixelSize: 10 * page.u
-                        leftPadding: 24 * page.u
+                        font.pixelSize: 10 * Shell.screen.r
+                        leftPadding: 24 * Shell.screen.r
                         onClicked: LoginLogic.showQRCode()
 
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            x: 8 * page.u
+                            x: 8 * Shell.screen.r
                             text: "qr_code_2"
                             font.family: Shell.iconFontFamily
-                            font.pixelSize: 12 * page.u
-                            color: "#222222"
+                            font.pixelSize: 12 * Shell.screen.r
+                            color: Shell.theme.buttonIcon
                         }
                     }
                 }

@@ -12,7 +12,7 @@ OverlayBase {
         width: root.codeSize + 100
         height: column.height
         radius: 8
-        color: "white"
+        color: Shell.theme.kitSurface
 
         MouseArea {
             anchors.fill: parent
@@ -30,7 +30,7 @@ OverlayBase {
                 text: root.props.title || ""
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
-                color: "#222222"
+                color: Shell.theme.kitText
             }
 
             Item {
@@ -51,7 +51,7 @@ OverlayBase {
             Rectangle {
                 width: parent.width
                 height: 1
-                color: KitStyle.dividerColor
+                color: Shell.theme.kitDivider
             }
 
             KitButton {
@@ -59,7 +59,7 @@ OverlayBase {
                 width: parent.width
                 height: KitStyle.actionsHeight
                 text: "知道了"
-                textColor: KitStyle.mainActionColor
+                textColor: Shell.theme.kitAction
                 onTapped: Shell.navigator.act(root.entryId, "close")
             }
         }

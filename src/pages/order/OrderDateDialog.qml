@@ -6,12 +6,11 @@ import Plattix
 // "选择订单日期": the month calendar picking a range of days; "确定" lists them, "取消" only closes.
 OverlayBase {
     id: root
-    readonly property real u: Shell.screen.r
-    readonly property int textSize: Math.max(14, 8 * u)
+    readonly property int textSize: Shell.screen.textDialogBody
 
     DialogFrame {
         cardName: "orderDateDialog"
-        cardWidth: Math.min(root.width - 24, Math.max(340, 210 * root.u))
+        cardWidth: Math.min(root.width - 24, Shell.screen.dialogWidthM)
         cardHeight: column.implicitHeight + 24
         showClose: false
 

@@ -8,7 +8,7 @@ import Plattix
 Item {
     id: panel
     objectName: "orderDetailPanel"
-    readonly property int textSize: Math.max(13, 7 * Shell.screen.r)
+    readonly property int textSize: Shell.screen.textBody
 
     component Divider: RowLayout {
         property string title
@@ -40,7 +40,7 @@ Item {
         width: label.implicitWidth + 10
         height: label.implicitHeight + 4
         radius: 3
-        color: filled ? tint : "transparent"
+        color: filled ? tint : Shell.theme.noFill
         border.color: tint
         Accessible.role: Accessible.StaticText
         Accessible.name: label.text
@@ -48,7 +48,7 @@ Item {
             id: label
             anchors.centerIn: parent
             font.pixelSize: panel.textSize - 2
-            color: parent.filled ? "white" : parent.tint
+            color: parent.filled ? Shell.theme.textOnPrimary : parent.tint
         }
     }
 
@@ -160,14 +160,14 @@ Item {
                         Layout.alignment: Qt.AlignRight
                         visible: line.refunded
                         text: "已退款"
-                        tint: "#E53935"
+                        tint: Shell.theme.statusDanger
                     }
                     Tag {
                         objectName: "refundLine_" + line.index
                         Layout.alignment: Qt.AlignRight
                         visible: line.refundable
                         text: "点击退款"
-                        tint: "#43A047"
+                        tint: Shell.theme.statusSuccess
                         Accessible.role: Accessible.Button
                         Accessible.onPressAction: OrderLogic.refundGoodsDetail(line.index)
                         TapHandler {
@@ -218,7 +218,7 @@ Item {
                 text: OrderLogic.paidAmountText
                 font.pixelSize: panel.textSize + 2
                 font.bold: true
-                color: "#E53935"
+                color: Shell.theme.statusDanger
             }
         }
 
@@ -235,8 +235,8 @@ Item {
             Layout.fillWidth: true
             visible: OrderLogic.canRefundAll
             text: "整单退款"
-            palette.button: "#E53935"
-            palette.buttonText: "white"
+            palette.button: Shell.theme.statusDanger
+            palette.buttonText: Shell.theme.textOnPrimary
             onClicked: OrderLogic.refundCheck()
         }
         Button {

@@ -10,9 +10,8 @@ Rectangle {
     objectName: "orderPage"
     property int routeId: 0
     property var argument
-    readonly property real u: Shell.screen.r
     readonly property bool small: Shell.screen.smallScreen
-    readonly property int textSize: Math.max(13, 7 * u)
+    readonly property int textSize: Shell.screen.textBody
     // Relative widths of the eight columns.
     readonly property var columnWeights: [2.4, 1, 1.3, 2.1, 2.1, 1.4, 1.4, 1.2]
     readonly property var columnTitles: ["订单号", "类型", "桌号/流水号", "创建时间", "支付时间", "支付状态", "支付方式", "订单金额"]
@@ -76,7 +75,7 @@ Rectangle {
             Rectangle {
                 objectName: "orderDateBar"
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.max(36, 20 * page.u)
+                Layout.preferredHeight: Shell.screen.filterBarHeight
                 radius: 4
                 color: Shell.theme.card
                 Accessible.role: Accessible.Button
@@ -134,7 +133,7 @@ Rectangle {
                     RowLayout {
                         Layout.fillWidth: true
                         Layout.fillHeight: false
-                        Layout.preferredHeight: Math.max(32, 18 * page.u)
+                        Layout.preferredHeight: Shell.screen.listHeaderHeight
                         spacing: 0
                         Repeater {
                             model: page.columnTitles
@@ -181,7 +180,7 @@ Rectangle {
                             readonly property bool selected: index === OrderLogic.selectedRow
                             objectName: "orderRow_" + index
                             width: ListView.view.width
-                            height: Math.max(34, 19 * page.u)
+                            height: Shell.screen.listRowHeight
                             color: selected ? Shell.theme.primarySoft : (index % 2 ? Shell.theme.background : Shell.theme.card)
                             Accessible.role: Accessible.Row
                             Accessible.name: [merOrderNo || "", kindText, tableText || "", createdText || "", paidText || "", (tagText || "") + (tagSecond || ""), payTypeText || "", amountText].join(" ")
@@ -207,13 +206,13 @@ Rectangle {
                                             width: tagLabel.implicitWidth + 8
                                             height: tagLabel.implicitHeight + 4
                                             radius: 3
-                                            color: row.tagColor || "transparent"
+                                            color: row.tagColor || Shell.theme.noFill
                                             Text {
                                                 id: tagLabel
                                                 anchors.centerIn: parent
                                                 text: row.tagText || ""
                                                 font.pixelSize: page.textSize - 1
-                                                color: row.tagColor ? "white" : Shell.theme.text
+                                                color: row.tagColor ? Shell.theme.textOnPrimary : Shell.theme.text
                                             }
                                         }
                                         Rectangle {
@@ -221,7 +220,7 @@ Rectangle {
                                             width: secondLabel.implicitWidth + 8
                                             height: secondLabel.implicitHeight + 2
                                             radius: 3
-                                            color: "transparent"
+                                            color: Shell.theme.noFill
                                             border.color: row.tagColor || Shell.theme.divider
                                             Text {
                                                 id: secondLabel

@@ -6,12 +6,11 @@ import Plattix
 // One dish given back: its share of what was paid, how it is worked out, and "确认退款".
 OverlayBase {
     id: root
-    readonly property real u: Shell.screen.r
-    readonly property int textSize: Math.max(14, 8 * u)
+    readonly property int textSize: Shell.screen.textDialogBody
 
     DialogFrame {
         cardName: "refundDishDialog"
-        cardWidth: Math.min(root.width - 24, Math.max(380, 240 * root.u))
+        cardWidth: Math.min(root.width - 24, Shell.screen.dialogWidthXl)
         cardHeight: column.implicitHeight + 30
         closeName: "refundDishClose"
         onCloseClicked: Shell.navigator.act(root.entryId, "close")
@@ -43,7 +42,7 @@ OverlayBase {
                 text: (root.props.amount || "") + " 元"
                 font.bold: true
                 font.pixelSize: root.textSize + 12
-                color: "#E53935"
+                color: Shell.theme.statusDanger
                 Accessible.role: Accessible.StaticText
                 Accessible.name: "退款金额 " + text
             }

@@ -146,7 +146,7 @@ Rectangle {
                             Text {
                                 objectName: "printJobState_" + row.index
                                 text: row.stateText
-                                color: row.failed ? "#E53935" : row.printed ? "#43A047" : Shell.theme.primary
+                                color: row.failed ? Shell.theme.statusDanger : row.printed ? Shell.theme.statusSuccess : Shell.theme.primary
                                 font.pixelSize: page.textSize - 1
                                 font.bold: true
                             }

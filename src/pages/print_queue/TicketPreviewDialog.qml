@@ -46,7 +46,7 @@ OverlayBase {
 
                 Rectangle {
                     anchors.fill: parent
-                    color: "#EEEEEE"
+                    color: Shell.theme.paperBackdrop
                 }
 
                 ReceiptPreviewItem {
@@ -64,7 +64,7 @@ OverlayBase {
                 width: parent.width
                 height: 48
                 text: "关闭"
-                textColor: KitStyle.mainActionColor
+                textColor: Shell.theme.kitAction
                 onTapped: Shell.navigator.act(root.entryId, "close")
             }
         }

@@ -9,7 +9,6 @@ Rectangle {
     objectName: "printTemplateConfigPage"
     property int routeId: 0
     property var argument
-    readonly property real u: Shell.screen.r
     color: Shell.theme.background
 
     PrintTemplateConfigLogic {
@@ -18,20 +17,20 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 12 * page.u
-        spacing: 8 * page.u
+        anchors.margins: 12 * Shell.screen.r
+        spacing: 8 * Shell.screen.r
 
         Text {
             text: "打印机模版"
             color: Shell.theme.text
-            font.pixelSize: 14 * page.u
+            font.pixelSize: 14 * Shell.screen.r
             font.weight: Font.DemiBold
         }
 
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 8 * page.u
+            spacing: 8 * Shell.screen.r
 
             Item {
                 id: trial
@@ -43,15 +42,15 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width * 0.45
-                    height: 60 * page.u
-                    color: drop.containsDrag ? "#CFE0FA" : "#EEF3FB"
-                    border.color: "#005AE0"
+                    height: 60 * Shell.screen.r
+                    color: drop.containsDrag ? Shell.theme.dropTargetActive : Shell.theme.dropTarget
+                    border.color: Shell.theme.primary
 
                     Text {
                         objectName: "dragTargetText"
                         anchors.centerIn: parent
                         text: "Value is updated to: " + logic.acceptedValue
-                        font.pixelSize: 9 * page.u
+                        font.pixelSize: 9 * Shell.screen.r
                     }
 
                     DropArea {
@@ -66,8 +65,8 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: dragHandler.active
                     text: "Child When Dragging"
-                    color: "#999999"
-                    font.pixelSize: 9 * page.u
+                    color: Shell.theme.hint
+                    font.pixelSize: 9 * Shell.screen.r
                 }
 
                 Rectangle {
@@ -75,10 +74,10 @@ Rectangle {
                     objectName: "draggable"
                     x: 0
                     y: (parent.height - height) / 2
-                    width: 80 * page.u
-                    height: 40 * page.u
+                    width: 80 * Shell.screen.r
+                    height: 40 * Shell.screen.r
                     radius: 4
-                    color: "#005AE0"
+                    color: Shell.theme.primary
                     Drag.active: dragHandler.active
                     Drag.hotSpot.x: width / 2
                     Drag.hotSpot.y: height / 2
@@ -86,8 +85,8 @@ Rectangle {
                     Text {
                         anchors.centerIn: parent
                         text: "Draggable"
-                        color: "white"
-                        font.pixelSize: 9 * page.u
+                        color: Shell.theme.textOnPrimary
+                        font.pixelSize: 9 * Shell.screen.r
                     }
 
                     DragHandler {
@@ -103,7 +102,7 @@ Rectangle {
                 objectName: "templatePreview"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                color: "#EEEEEE"
+                color: Shell.theme.paperBackdrop
                 border.color: Shell.theme.divider
                 clip: true
 

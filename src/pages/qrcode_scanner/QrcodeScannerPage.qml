@@ -12,7 +12,7 @@ Rectangle {
     property int routeId: 0
     property var argument
     readonly property QtObject logic: scanner
-    color: "black"
+    color: Shell.theme.cameraBackdrop
 
     QrcodeScannerLogic {
         id: scanner
@@ -31,7 +31,7 @@ Rectangle {
         visible: !scanner.cameraAvailable
         anchors.centerIn: parent
         text: "未检测到摄像头"
-        color: "white"
+        color: Shell.theme.textOnDark
         font.pixelSize: 18
     }
 
@@ -44,8 +44,8 @@ Rectangle {
             objectName: "scanFrame"
             width: 340
             height: 340
-            color: "transparent"
-            border.color: "white"
+            color: Shell.theme.noFill
+            border.color: Shell.theme.scanFrame
             border.width: 2
 
             LottieAnimation {
@@ -64,7 +64,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "扫描二维码"
-            color: "white"
+            color: Shell.theme.textOnDark
             font.bold: true
             font.pixelSize: 18
         }
@@ -78,10 +78,10 @@ Rectangle {
         width: 48
         height: 48
         text: "arrow_back"
-        textColor: "white"
+        textColor: Shell.theme.textOnDark
         textSize: 26
         fontFamily: Shell.iconFontFamily
-        color: "transparent"
+        color: Shell.theme.noFill
         Accessible.name: "返回"
         onTapped: Shell.navigator.back()
     }

@@ -9,6 +9,7 @@
 #include "flows/StartOfDayLoad.h"
 #include "http/UserApi.h"
 #include "pages/layout/LayoutState.h"
+#include "res/Themes.h"
 #include "utils/PrintQueue.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
@@ -208,7 +209,7 @@ QCoro::Task<void> SettingLogic::confirmBound(int dialogId) {
         co_return;
     }
     Navigator::instance().close(dialogId);
-    ToastUtil::showSnackBar(QStringLiteral("恭喜"), QStringLiteral("绑定成功"), ToastUtil::kSuccessGreen);
+    ToastUtil::showSnackBar(QStringLiteral("恭喜"), QStringLiteral("绑定成功"), Themes::instance().success());
 }
 
 int SettingLogic::unbindWechat() {

@@ -10,10 +10,9 @@ Rectangle {
     objectName: "settingPage"
     property int routeId: 0
     property var argument
-    readonly property real u: Shell.screen.r
     readonly property bool small: Shell.screen.smallScreen
-    readonly property int textSize: Math.max(14, 7 * u)
-    color: Shell.theme.dark ? "#2A2A2A" : "#F2F3F5"
+    readonly property int textSize: Shell.screen.textSettings
+    color: Shell.theme.settingsBackdrop
 
     component GroupTitle: Text {
         Layout.fillWidth: true

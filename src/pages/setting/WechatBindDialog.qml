@@ -4,16 +4,15 @@ import Plattix
 // Binding the user's WeChat account: the address as a QR code for the phone, "取消" and "我已绑定".
 OverlayBase {
     id: root
-    readonly property real u: Shell.screen.r
-    readonly property real codeSize: Math.min(260 * u, root.height - 200 * u)
+    readonly property real codeSize: Math.min(260 * Shell.screen.r, root.height - 200 * Shell.screen.r)
     readonly property bool busy: !!props.busy
 
     Rectangle {
         objectName: "wechatBindDialog"
         anchors.centerIn: parent
-        width: root.codeSize + 80 * root.u
+        width: root.codeSize + 80 * Shell.screen.r
         height: column.height
-        radius: 8 * root.u
+        radius: 8 * Shell.screen.r
         color: Shell.theme.card
 
         MouseArea {
@@ -27,10 +26,10 @@ OverlayBase {
             Text {
                 objectName: "wechatBindTitle"
                 width: parent.width
-                topPadding: 20 * root.u
+                topPadding: 20 * Shell.screen.r
                 horizontalAlignment: Text.AlignHCenter
                 text: root.props.title || ""
-                font.pixelSize: 18 * root.u
+                font.pixelSize: 18 * Shell.screen.r
                 font.weight: Font.DemiBold
                 color: Shell.theme.text
                 Accessible.role: Accessible.Heading
@@ -40,20 +39,20 @@ OverlayBase {
             // 28 above the code, 10 below it.
             Item {
                 width: parent.width
-                height: root.codeSize + 38 * root.u
+                height: root.codeSize + 38 * Shell.screen.r
 
                 Rectangle {
                     x: (parent.width - width) / 2
-                    y: 28 * root.u
+                    y: 28 * Shell.screen.r
                     width: root.codeSize
                     height: root.codeSize
-                    color: "white"
+                    color: Shell.theme.qrBacking
 
                     QrCodeItem {
                         id: code
                         objectName: "wechatQrCode"
                         anchors.fill: parent
-                        anchors.margins: 6 * root.u
+                        anchors.margins: 6 * Shell.screen.r
                         version: 25
                         text: root.props.address || ""
                         Accessible.role: Accessible.Graphic
@@ -65,8 +64,8 @@ OverlayBase {
                         anchors.centerIn: parent
                         visible: code.failed
                         text: "二维码生成失败"
-                        color: "#E53935"
-                        font.pixelSize: 16 * root.u
+                        color: Shell.theme.statusDanger
+                        font.pixelSize: 16 * Shell.screen.r
                         Accessible.role: Accessible.AlertMessage
                         Accessible.name: text
                     }
@@ -76,7 +75,7 @@ OverlayBase {
             Rectangle {
                 width: parent.width
                 height: 1
-                color: KitStyle.dividerColor
+                color: Shell.theme.kitDivider
             }
 
             Row {
@@ -95,7 +94,7 @@ OverlayBase {
                 Rectangle {
                     width: 1
                     height: parent.height
-                    color: KitStyle.dividerColor
+                    color: Shell.theme.kitDivider
                 }
 
                 KitButton {
@@ -103,7 +102,7 @@ OverlayBase {
                     width: (parent.width - 1) / 2
                     height: parent.height
                     text: "我已绑定"
-                    textColor: KitStyle.mainActionColor
+                    textColor: Shell.theme.kitAction
                     opacity: root.busy ? 0.5 : 1
                     onTapped: Shell.navigator.act(root.entryId, "bound")
                 }

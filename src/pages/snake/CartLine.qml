@@ -9,35 +9,34 @@ Rectangle {
     required property var modelData
     required property int index
     objectName: "cartLine_" + index
-    readonly property real u: Shell.screen.r
-    height: content.implicitHeight + 6.5 * u
-    radius: 3 * u
+    height: content.implicitHeight + 6.5 * Shell.screen.r
+    radius: 3 * Shell.screen.r
     color: Shell.theme.chip
 
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: 3 * line.u
+        anchors.margins: 3 * Shell.screen.r
 
         Column {
             Layout.fillWidth: true
-            spacing: 1 * line.u
+            spacing: 1 * Shell.screen.r
 
             Row {
-                spacing: 2 * line.u
+                spacing: 2 * Shell.screen.r
 
                 Rectangle {
                     visible: line.modelData.placed
-                    width: placedText.implicitWidth + 4.5 * line.u
-                    height: placedText.implicitHeight + 1 * line.u
-                    radius: 1.5 * line.u
+                    width: placedText.implicitWidth + 4.5 * Shell.screen.r
+                    height: placedText.implicitHeight + 1 * Shell.screen.r
+                    radius: 1.5 * Shell.screen.r
                     color: Shell.theme.primarySoft
 
                     Text {
                         id: placedText
                         anchors.centerIn: parent
                         text: "已落单"
-                        font.pixelSize: 6 * line.u
+                        font.pixelSize: 6 * Shell.screen.r
                         color: Shell.theme.primary
                     }
                 }
@@ -45,37 +44,37 @@ Rectangle {
                 Text {
                     text: line.modelData.name
                     font.bold: true
-                    font.pixelSize: 7.5 * line.u
+                    font.pixelSize: 7.5 * Shell.screen.r
                     color: Shell.theme.text
                 }
             }
 
             Text {
                 text: line.modelData.sku
-                font.pixelSize: 6.5 * line.u
+                font.pixelSize: 6.5 * Shell.screen.r
                 color: Shell.theme.secondaryText
             }
 
             Text {
                 visible: text !== ""
                 text: line.modelData.attrs
-                font.pixelSize: 6.5 * line.u
+                font.pixelSize: 6.5 * Shell.screen.r
                 color: Shell.theme.muted
             }
 
             Row {
-                spacing: 3 * line.u
+                spacing: 3 * Shell.screen.r
 
                 Text {
                     text: "￥" + line.modelData.price
-                    font.pixelSize: 7.5 * line.u
+                    font.pixelSize: 7.5 * Shell.screen.r
                     color: Shell.theme.danger
                 }
 
                 Text {
                     visible: SnakeState.memberPriceOn
                     text: "￥" + line.modelData.orgPrice
-                    font.pixelSize: 6.5 * line.u
+                    font.pixelSize: 6.5 * Shell.screen.r
                     font.strikeout: true
                     color: Shell.theme.muted
                 }

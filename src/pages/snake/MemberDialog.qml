@@ -9,21 +9,20 @@ OverlayBase {
     id: root
     // The member lookup this dialog belongs to.
     readonly property QtObject lookup: props.lookup ?? null
-    readonly property real u: Shell.screen.r
 
     DialogFrame {
         cardName: "memberDialog"
-        cardWidth: Math.min(root.width - 22 * root.u, 303 * root.u)
-        cardHeight: Math.min(root.height - 22 * root.u, column.implicitHeight + 22 * root.u)
-        cardRadius: 6.5 * root.u
+        cardWidth: Math.min(root.width - 22 * Shell.screen.r, 303 * Shell.screen.r)
+        cardHeight: Math.min(root.height - 22 * Shell.screen.r, column.implicitHeight + 22 * Shell.screen.r)
+        cardRadius: 6.5 * Shell.screen.r
         closeName: "memberDialogClose"
         onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 11 * root.u
-            spacing: 6.5 * root.u
+            anchors.margins: 11 * Shell.screen.r
+            spacing: 6.5 * Shell.screen.r
 
             Text {
                 Layout.alignment: Qt.AlignHCenter
@@ -31,7 +30,7 @@ OverlayBase {
                 Accessible.name: text
                 text: "请扫码或输入会员码/手机号"
                 font.bold: true
-                font.pixelSize: 10 * root.u
+                font.pixelSize: 10 * Shell.screen.r
                 color: Shell.theme.text
             }
 
@@ -46,11 +45,11 @@ OverlayBase {
                 objectName: "memberInput"
                 Layout.fillWidth: true
                 placeholderText: "会员码或手机号"
-                font.pixelSize: 8.5 * root.u
+                font.pixelSize: 8.5 * Shell.screen.r
                 focus: true
                 inputMethodHints: Qt.ImhNoPredictiveText
                 text: root.lookup ? root.lookup.inputText : ""
-                rightPadding: 19.5 * root.u
+                rightPadding: 19.5 * Shell.screen.r
                 onTextEdited: Shell.navigator.act(root.entryId, "edited", text)
                 Component.onCompleted: forceActiveFocus()
 
@@ -59,10 +58,10 @@ OverlayBase {
                     visible: memberInput.text !== ""
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 17.5 * root.u
-                    height: 17.5 * root.u
+                    width: 17.5 * Shell.screen.r
+                    height: 17.5 * Shell.screen.r
                     text: "✕"
-                    textSize: 8 * root.u
+                    textSize: 8 * Shell.screen.r
                     textColor: Shell.theme.muted
                     onTapped: Shell.navigator.act(root.entryId, "clear")
                 }
@@ -71,21 +70,21 @@ OverlayBase {
             NumericKeypad {
                 Layout.fillWidth: true
                 keyNamePrefix: "memberKey_"
-                rowSpacing: 3 * root.u
-                columnSpacing: 3 * root.u
-                keyHeight: 21.5 * root.u
-                keyTextSize: 11 * root.u
+                rowSpacing: 3 * Shell.screen.r
+                columnSpacing: 3 * Shell.screen.r
+                keyHeight: 21.5 * Shell.screen.r
+                keyTextSize: 11 * Shell.screen.r
                 onKeyPressed: key => Shell.navigator.act(root.entryId, key === "⌫" ? "backspace" : "key", key)
             }
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 6.5 * root.u
+                spacing: 6.5 * Shell.screen.r
 
                 Button {
                     objectName: "memberSearch"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 24 * root.u
+                    Layout.preferredHeight: 24 * Shell.screen.r
                     text: "搜索"
                     onClicked: Shell.navigator.act(root.entryId, "search")
                 }
@@ -93,7 +92,7 @@ OverlayBase {
                 Button {
                     objectName: "memberPay"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 24 * root.u
+                    Layout.preferredHeight: 24 * Shell.screen.r
                     text: root.props.payLabel || "支付"
                     highlighted: true
                     enabled: root.lookup ? root.lookup.memberFound : false

@@ -13,13 +13,12 @@ OverlayBase {
     readonly property bool paid: payment ? payment.paySucceeded : false
     // "支付中" / "等待用户支付": shown here in place of the input, with its "取消" when it has one.
     readonly property string status: payment ? payment.statusText : ""
-    readonly property real u: Shell.screen.r
 
     DialogFrame {
         cardName: "payPopup"
-        cardWidth: Math.min(root.width - 22 * root.u, 227.5 * root.u)
-        cardHeight: Math.min(root.height - 22 * root.u, column.implicitHeight + 22 * root.u)
-        cardRadius: 6.5 * root.u
+        cardWidth: Math.min(root.width - 22 * Shell.screen.r, 227.5 * Shell.screen.r)
+        cardHeight: Math.min(root.height - 22 * Shell.screen.r, column.implicitHeight + 22 * Shell.screen.r)
+        cardRadius: 6.5 * Shell.screen.r
         closeName: "payPopupClose"
         closeColor: Shell.theme.faint
         onCloseClicked: Shell.navigator.act(root.entryId, "close")
@@ -27,8 +26,8 @@ OverlayBase {
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 11 * root.u
-            spacing: 5.5 * root.u
+            anchors.margins: 11 * Shell.screen.r
+            spacing: 5.5 * Shell.screen.r
 
             Text {
                 objectName: "payPopupTitle"
@@ -37,7 +36,7 @@ OverlayBase {
                 Layout.alignment: Qt.AlignHCenter
                 text: root.paid ? "支付成功" : "请出示付款码"
                 font.bold: true
-                font.pixelSize: 11 * root.u
+                font.pixelSize: 11 * Shell.screen.r
                 color: Shell.theme.text
             }
 
@@ -47,7 +46,7 @@ OverlayBase {
                 Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
                 text: !root.payment || root.payment.merOrderNo === "" ? "正在生成" : "订单号：" + root.payment.merOrderNo
-                font.pixelSize: 7.5 * root.u
+                font.pixelSize: 7.5 * Shell.screen.r
                 color: Shell.theme.muted
             }
 
@@ -57,14 +56,14 @@ OverlayBase {
                 active: root.paid
                 visible: root.paid
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 65 * root.u
-                Layout.preferredHeight: 65 * root.u
+                Layout.preferredWidth: 65 * Shell.screen.r
+                Layout.preferredHeight: 65 * Shell.screen.r
                 // The loader sizes its item: the animation keeps its own 200 × 200 inside, scaled.
                 sourceComponent: Item {
                     LottieAnimation {
                         width: 200
                         height: 200
-                        scale: 65 * root.u / 200
+                        scale: 65 * Shell.screen.r / 200
                         transformOrigin: Item.TopLeft
                         source: Shell.asset("lottie/success.json")
                         autoPlay: true
@@ -79,27 +78,27 @@ OverlayBase {
                 Layout.alignment: Qt.AlignHCenter
                 text: "￥" + (root.payment ? root.payment.orderAmt : "")
                 font.bold: true
-                font.pixelSize: 16 * root.u
+                font.pixelSize: 16 * Shell.screen.r
                 color: Shell.theme.danger
             }
 
             RowLayout {
                 visible: !root.paid && root.status === ""
                 Layout.fillWidth: true
-                spacing: 4.5 * root.u
+                spacing: 4.5 * Shell.screen.r
 
                 TextField {
                     id: codeInput
                     objectName: "payCodeInput"
                     Layout.fillWidth: true
                     placeholderText: "扫描用户付款码"
-                    font.pixelSize: 8.5 * root.u
+                    font.pixelSize: 8.5 * Shell.screen.r
                     focus: true
                     inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
                     // No keystrokes while this order's payment is under way.
                     readOnly: root.payment ? root.payment.codeLocked : false
                     text: root.payment ? root.payment.inputText : ""
-                    rightPadding: 19.5 * root.u
+                    rightPadding: 19.5 * Shell.screen.r
                     onTextEdited: Shell.navigator.act(root.entryId, "edited", text)
                     Component.onCompleted: forceActiveFocus()
 
@@ -108,10 +107,10 @@ OverlayBase {
                         visible: codeInput.text !== ""
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 17.5 * root.u
-                        height: 17.5 * root.u
+                        width: 17.5 * Shell.screen.r
+                        height: 17.5 * Shell.screen.r
                         text: "✕"
-                        textSize: 8 * root.u
+                        textSize: 8 * Shell.screen.r
                         textColor: Shell.theme.muted
                         onTapped: Shell.navigator.act(root.entryId, "clear")
                     }
@@ -130,15 +129,15 @@ OverlayBase {
                 objectName: "payStatus"
                 visible: !root.paid && root.status !== ""
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredHeight: 65 * root.u + 17 * root.u
-                spacing: 5.5 * root.u
+                Layout.preferredHeight: 65 * Shell.screen.r + 17 * Shell.screen.r
+                spacing: 5.5 * Shell.screen.r
 
                 Text {
                     objectName: "payStatusSpinner"
                     Layout.alignment: Qt.AlignHCenter
                     text: "autorenew"
                     font.family: Shell.iconFontFamily
-                    font.pixelSize: 24 * root.u
+                    font.pixelSize: 24 * Shell.screen.r
                     color: Shell.theme.primary
 
                     RotationAnimator on rotation {
@@ -156,7 +155,7 @@ OverlayBase {
                     Accessible.name: text
                     Layout.alignment: Qt.AlignHCenter
                     text: root.status
-                    font.pixelSize: 9 * root.u
+                    font.pixelSize: 9 * Shell.screen.r
                     color: Shell.theme.text
                 }
 
@@ -165,7 +164,7 @@ OverlayBase {
                     Layout.alignment: Qt.AlignHCenter
                     visible: root.payment ? root.payment.cancelEntry !== 0 : false
                     text: "取消等待"
-                    font.pixelSize: 7.5 * root.u
+                    font.pixelSize: 7.5 * Shell.screen.r
                     onClicked: Shell.navigator.act(root.payment.cancelEntry, "cancel")
                 }
             }
@@ -173,13 +172,13 @@ OverlayBase {
             Item {
                 visible: !root.paid && root.status === ""
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 65 * root.u
-                Layout.preferredHeight: 65 * root.u
+                Layout.preferredWidth: 65 * Shell.screen.r
+                Layout.preferredHeight: 65 * Shell.screen.r
 
                 LottieAnimation {
                     width: 200
                     height: 200
-                    scale: 65 * root.u / 200
+                    scale: 65 * Shell.screen.r / 200
                     transformOrigin: Item.TopLeft
                     source: Shell.asset("lottie/scan.json")
                     loops: LottieAnimation.Infinite
@@ -190,7 +189,7 @@ OverlayBase {
             Button {
                 objectName: "payPopupLeave"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 24 * root.u
+                Layout.preferredHeight: 24 * Shell.screen.r
                 text: root.paid ? "继续点单" : "取消支付"
                 highlighted: root.paid
                 onClicked: Shell.navigator.act(root.entryId, "leave")

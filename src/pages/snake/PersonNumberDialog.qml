@@ -6,25 +6,24 @@ import Plattix
 // "修改用餐人数": tiles 1–12, a stepper, "确定".
 OverlayBase {
     id: root
-    readonly property real u: Shell.screen.r
 
     DialogFrame {
         cardName: "personNumberDialog"
-        cardWidth: 195 * root.u
-        cardHeight: column.implicitHeight + 17 * root.u
+        cardWidth: 195 * Shell.screen.r
+        cardHeight: column.implicitHeight + 17 * Shell.screen.r
         closeName: "personNumberClose"
         onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 8.5 * root.u
-            spacing: 6.5 * root.u
+            anchors.margins: 8.5 * Shell.screen.r
+            spacing: 6.5 * Shell.screen.r
 
             Text {
                 text: root.props.title || ""
                 font.bold: true
-                font.pixelSize: 9 * root.u
+                font.pixelSize: 9 * Shell.screen.r
                 color: Shell.theme.text
             }
 
@@ -33,18 +32,18 @@ OverlayBase {
                 tileCount: root.props.diners?.tiles ?? 12
                 unit: "人"
                 selected: DineinState.personNum
-                tileWidth: 39 * root.u
-                tileHeight: 21.5 * root.u
-                textSize: 8.5 * root.u
-                rowSpacing: 4.5 * root.u
-                columnSpacing: 4.5 * root.u
+                tileWidth: 39 * Shell.screen.r
+                tileHeight: 21.5 * Shell.screen.r
+                textSize: 8.5 * Shell.screen.r
+                rowSpacing: 4.5 * Shell.screen.r
+                columnSpacing: 4.5 * Shell.screen.r
                 onChosen: number => Shell.navigator.act(root.entryId, "choose", number)
             }
 
             RowLayout {
                 Text {
                     text: "用餐人数"
-                    font.pixelSize: 8 * root.u
+                    font.pixelSize: 8 * Shell.screen.r
                     color: Shell.theme.text
                 }
                 Item {

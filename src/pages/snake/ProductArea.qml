@@ -6,24 +6,23 @@ import Plattix
 // Category tabs over a virtualised grid of product tiles.
 ColumnLayout {
     id: area
-    readonly property real u: Shell.screen.r
-    spacing: 4.5 * u
+    spacing: 4.5 * Shell.screen.r
 
     ListView {
         objectName: "categoryTabs"
         Layout.fillWidth: true
-        Layout.preferredHeight: 21.5 * area.u
-        Layout.margins: 4.5 * area.u
+        Layout.preferredHeight: 21.5 * Shell.screen.r
+        Layout.margins: 4.5 * Shell.screen.r
         orientation: ListView.Horizontal
-        spacing: 4.5 * area.u
+        spacing: 4.5 * Shell.screen.r
         clip: true
         model: SnakeLogic.categoryTabs
         delegate: Rectangle {
             required property var modelData
             readonly property bool selected: modelData.id === SnakeState.currentCategoryId
             objectName: "tab_" + modelData.name
-            height: 19.5 * area.u
-            width: tabText.implicitWidth + 15 * area.u
+            height: 19.5 * Shell.screen.r
+            width: tabText.implicitWidth + 15 * Shell.screen.r
             radius: height / 2
             color: selected ? Shell.theme.primary : Shell.theme.chip
             Accessible.role: Accessible.PageTab
@@ -35,7 +34,7 @@ ColumnLayout {
                 id: tabText
                 anchors.centerIn: parent
                 text: parent.modelData.name
-                font.pixelSize: 8 * area.u
+                font.pixelSize: 8 * Shell.screen.r
                 color: parent.selected ? Shell.theme.textOnPrimary : Shell.theme.text
             }
 
@@ -56,21 +55,21 @@ ColumnLayout {
             visible: SnakeState.productList.count === 0
             text: "当前分类下无菜品"
             color: Shell.theme.muted
-            font.pixelSize: 8.5 * area.u
+            font.pixelSize: 8.5 * Shell.screen.r
         }
 
         GridView {
             id: grid
             objectName: "productGrid"
             anchors.fill: parent
-            anchors.margins: 4.5 * area.u
+            anchors.margins: 4.5 * Shell.screen.r
             clip: true
-            cellWidth: 91 * area.u
-            cellHeight: (LayoutState.showProductPicture ? 112.5 : 58.5) * area.u
+            cellWidth: 91 * Shell.screen.r
+            cellHeight: (LayoutState.showProductPicture ? 112.5 : 58.5) * Shell.screen.r
             model: SnakeState.productList
             delegate: ProductTile {
-                width: grid.cellWidth - 4.5 * area.u
-                height: grid.cellHeight - 4.5 * area.u
+                width: grid.cellWidth - 4.5 * Shell.screen.r
+                height: grid.cellHeight - 4.5 * Shell.screen.r
             }
             ScrollBar.vertical: ScrollBar {}
         }

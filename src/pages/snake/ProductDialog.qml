@@ -7,38 +7,37 @@ import Plattix
 OverlayBase {
     id: root
     readonly property var product: SnakeLogic.dialogProduct
-    readonly property real u: Shell.screen.r
 
     DialogFrame {
         cardName: "productDialog"
-        cardWidth: Math.min(root.width - 22 * root.u, 303 * root.u)
-        cardHeight: Math.min(root.height - 22 * root.u, column.implicitHeight + 17 * root.u)
+        cardWidth: Math.min(root.width - 22 * Shell.screen.r, 303 * Shell.screen.r)
+        cardHeight: Math.min(root.height - 22 * Shell.screen.r, column.implicitHeight + 17 * Shell.screen.r)
         closeName: "productDialogClose"
         onCloseClicked: Shell.navigator.act(root.entryId, "close")
 
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 8.5 * root.u
-            spacing: 5.5 * root.u
+            anchors.margins: 8.5 * Shell.screen.r
+            spacing: 5.5 * Shell.screen.r
 
             Text {
                 text: root.product.name
                 font.bold: true
-                font.pixelSize: 10 * root.u
+                font.pixelSize: 10 * Shell.screen.r
                 color: Shell.theme.text
             }
 
             Text {
                 visible: root.product.variants.length > 0
                 text: "规格"
-                font.pixelSize: 7.5 * root.u
+                font.pixelSize: 7.5 * Shell.screen.r
                 color: Shell.theme.muted
             }
 
             Flow {
                 Layout.fillWidth: true
-                spacing: 4.5 * root.u
+                spacing: 4.5 * Shell.screen.r
 
                 Repeater {
                     model: root.product.variants
@@ -48,9 +47,9 @@ OverlayBase {
                         readonly property color ink: modelData.selected ? Shell.theme.textOnPrimary
                                                                         : Shell.theme.text
                         objectName: "variant_" + modelData.name
-                        width: 81 * root.u
-                        height: 34.5 * root.u
-                        radius: 3 * root.u
+                        width: 81 * Shell.screen.r
+                        height: 34.5 * Shell.screen.r
+                        radius: 3 * Shell.screen.r
                         color: modelData.selected ? Shell.theme.primary : Shell.theme.chip
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.name
@@ -66,12 +65,12 @@ OverlayBase {
                             }
                             Text {
                                 text: "零售价：" + parent.parent.modelData.sellPrice
-                                font.pixelSize: 6.5 * root.u
+                                font.pixelSize: 6.5 * Shell.screen.r
                                 color: variant.ink
                             }
                             Text {
                                 text: "会员价：" + parent.parent.modelData.memberPrice
-                                font.pixelSize: 6.5 * root.u
+                                font.pixelSize: 6.5 * Shell.screen.r
                                 color: variant.ink
                             }
                         }
@@ -87,7 +86,7 @@ OverlayBase {
             Text {
                 visible: root.product.groups.length > 0
                 text: "做法&加料"
-                font.pixelSize: 7.5 * root.u
+                font.pixelSize: 7.5 * Shell.screen.r
                 color: Shell.theme.muted
             }
 
@@ -100,7 +99,7 @@ OverlayBase {
                 Column {
                     id: groups
                     width: parent.width
-                    spacing: 4.5 * root.u
+                    spacing: 4.5 * Shell.screen.r
 
                     Repeater {
                         model: root.product.groups
@@ -109,17 +108,17 @@ OverlayBase {
                             required property var modelData
                             required property int index
                             width: groups.width
-                            spacing: 2 * root.u
+                            spacing: 2 * Shell.screen.r
 
                             Text {
                                 text: group.modelData.name
-                                font.pixelSize: 7 * root.u
+                                font.pixelSize: 7 * Shell.screen.r
                                 color: Shell.theme.text
                             }
 
                             Flow {
                                 width: parent.width
-                                spacing: 3 * root.u
+                                spacing: 3 * Shell.screen.r
 
                                 Repeater {
                                     model: group.modelData.chips
@@ -129,8 +128,8 @@ OverlayBase {
                                         required property int index
                                         objectName: "chip_" + modelData.label
                                         width: modelData.width
-                                        height: 17.5 * root.u
-                                        radius: 2 * root.u
+                                        height: 17.5 * Shell.screen.r
+                                        radius: 2 * Shell.screen.r
                                         color: modelData.selected ? Shell.theme.primary : Shell.theme.chip
                                         Accessible.role: Accessible.CheckBox
                                         Accessible.name: modelData.label
@@ -139,11 +138,11 @@ OverlayBase {
 
                                         Text {
                                             anchors.centerIn: parent
-                                            width: parent.width - 3 * root.u
+                                            width: parent.width - 3 * Shell.screen.r
                                             horizontalAlignment: Text.AlignHCenter
                                             elide: Text.ElideRight
                                             text: chip.modelData.label
-                                            font.pixelSize: 6.5 * root.u
+                                            font.pixelSize: 6.5 * Shell.screen.r
                                             color: chip.modelData.selected ? Shell.theme.textOnPrimary
                                                                            : Shell.theme.text
                                         }
@@ -168,12 +167,12 @@ OverlayBase {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                     text: "原价  " + root.product.price
-                    font.pixelSize: 8 * root.u
+                    font.pixelSize: 8 * Shell.screen.r
                     color: Shell.theme.danger
                 }
                 Text {
                     text: "会员价  " + root.product.memberPrice
-                    font.pixelSize: 7 * root.u
+                    font.pixelSize: 7 * Shell.screen.r
                     color: Shell.theme.accent
                 }
                 Item {

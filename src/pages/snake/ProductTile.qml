@@ -11,9 +11,8 @@ Rectangle {
     required property var memberPrice
     required property string picture
     readonly property bool withPicture: LayoutState.showProductPicture
-    readonly property real u: Shell.screen.r
     objectName: "tile_" + shownName
-    radius: 4.5 * u
+    radius: 4.5 * Shell.screen.r
     color: Shell.theme.card
     border.color: Shell.theme.divider
     Accessible.role: Accessible.Button
@@ -22,13 +21,13 @@ Rectangle {
 
     Column {
         anchors.fill: parent
-        anchors.margins: 4.5 * tile.u
-        spacing: 2 * tile.u
+        anchors.margins: 4.5 * Shell.screen.r
+        spacing: 2 * Shell.screen.r
 
         Item {
             visible: tile.withPicture
             width: parent.width
-            height: tile.withPicture ? 54 * tile.u : 0
+            height: tile.withPicture ? 54 * Shell.screen.r : 0
 
             Image {
                 id: picture
@@ -44,7 +43,7 @@ Rectangle {
                 visible: picture.status === Image.Loading
                 text: "图片加载中"
                 color: Shell.theme.muted
-                font.pixelSize: 6.5 * tile.u
+                font.pixelSize: 6.5 * Shell.screen.r
             }
 
             Text {
@@ -52,7 +51,7 @@ Rectangle {
                 visible: picture.status === Image.Error
                 text: "broken_image"
                 font.family: Shell.iconFontFamily
-                font.pixelSize: 17.5 * tile.u
+                font.pixelSize: 17.5 * Shell.screen.r
                 color: Shell.theme.faint
             }
         }
@@ -61,7 +60,7 @@ Rectangle {
             width: parent.width
             text: tile.shownName
             font.bold: true
-            font.pixelSize: (tile.withPicture ? 7.5 : 8.5) * tile.u
+            font.pixelSize: (tile.withPicture ? 7.5 : 8.5) * Shell.screen.r
             elide: Text.ElideRight
             color: Shell.theme.text
         }
@@ -69,24 +68,24 @@ Rectangle {
         Text {
             visible: tile.sellPrice !== undefined
             text: "￥" + tile.sellPrice
-            font.pixelSize: 8 * tile.u
+            font.pixelSize: 8 * Shell.screen.r
             color: Shell.theme.danger
         }
 
         Row {
             visible: tile.memberPrice !== undefined
-            spacing: 2 * tile.u
+            spacing: 2 * Shell.screen.r
 
             Text {
                 text: "￥" + tile.memberPrice
-                font.pixelSize: 7 * tile.u
+                font.pixelSize: 7 * Shell.screen.r
                 color: Shell.theme.accent
             }
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "会员价"
-                font.pixelSize: 5.5 * tile.u
+                font.pixelSize: 5.5 * Shell.screen.r
                 color: Shell.theme.accent
             }
         }

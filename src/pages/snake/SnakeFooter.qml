@@ -7,15 +7,14 @@ import Plattix
 Rectangle {
     id: footer
     property bool tableMode: false
-    readonly property real u: Shell.screen.r
     color: Shell.theme.card
     border.color: Shell.theme.divider
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 6.5 * footer.u
-        anchors.rightMargin: 6.5 * footer.u
-        spacing: 5.5 * footer.u
+        anchors.leftMargin: 6.5 * Shell.screen.r
+        anchors.rightMargin: 6.5 * Shell.screen.r
+        spacing: 5.5 * Shell.screen.r
 
         Item {
             Layout.fillWidth: true

@@ -9,6 +9,7 @@
 #include "http/OrderApi.h"
 #include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutState.h"
+#include "res/Themes.h"
 #include "session/Session.h"
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
@@ -243,7 +244,7 @@ OrderInf SnakeLogic::orderBody(bool update) {
 
 void SnakeLogic::showPlaced() {
     m_placedSnack = Navigator::instance().showSnackBar(QStringLiteral("操作成功"), QStringLiteral("已落单"),
-                                                       ToastUtil::kSuccessGreen, 1500);
+                                                       Themes::instance().success(), 1500);
 }
 
 QCoro::Task<void> SnakeLogic::createOrUpdateMerOrder() {

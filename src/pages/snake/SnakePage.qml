@@ -9,7 +9,6 @@ Rectangle {
     objectName: "snakePage"
     property int routeId: 0
     property var argument
-    readonly property real u: Shell.screen.r
     readonly property bool small: Shell.screen.smallScreen
     readonly property bool tableMode: LayoutState.cashierMode === "table"
     color: Shell.theme.background
@@ -21,8 +20,8 @@ Rectangle {
         KitButton {
             objectName: "snakeBack"
             visible: page.tableMode
-            Layout.preferredHeight: 24 * page.u
-            Layout.preferredWidth: 43.5 * page.u
+            Layout.preferredHeight: 24 * Shell.screen.r
+            Layout.preferredWidth: 43.5 * Shell.screen.r
             text: "返回"
             onTapped: Shell.navigator.back()
         }
@@ -39,7 +38,7 @@ Rectangle {
 
             CartPanel {
                 visible: !page.small
-                Layout.preferredWidth: Math.max(320, 300 * page.u)
+                Layout.preferredWidth: Shell.screen.cartPanelWidth
                 Layout.fillHeight: true
             }
         }
@@ -48,7 +47,7 @@ Rectangle {
             visible: !page.small
             tableMode: page.tableMode
             Layout.fillWidth: true
-            Layout.preferredHeight: 30.5 * page.u
+            Layout.preferredHeight: 30.5 * Shell.screen.r
         }
     }
 }

@@ -8,7 +8,6 @@ Item {
     objectName: "switchModePage"
     property int routeId: 0
     property var argument
-    readonly property real u: Shell.screen.r
     readonly property bool small: Shell.screen.smallScreen
 
     component ModeCard: Rectangle {
@@ -21,7 +20,7 @@ Item {
         implicitWidth: page.small ? Math.min(page.width - 48, 420) : Math.min(page.width / 2 - 80, 380)
         implicitHeight: cardColumn.implicitHeight + 48
         radius: 12
-        color: "white"
+        color: Shell.theme.modeCard
         opacity: SwitchCashierModeLogic.switching ? 0.7 : 1
         Accessible.role: Accessible.Button
         Accessible.name: title
@@ -54,7 +53,7 @@ Item {
                 text: card.title
                 font.pixelSize: 24
                 font.bold: true
-                color: "#1F1F1F"
+                color: Shell.theme.modeTitle
             }
 
             Text {
@@ -64,7 +63,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 15
                 lineHeight: 1.3
-                color: "#595959"
+                color: Shell.theme.modeText
             }
         }
     }
@@ -74,8 +73,8 @@ Item {
         anchors.fill: parent
         stacked: page.small
         slant: 50
-        firstColor: "#1E6FFF"
-        secondColor: "#F5453F"
+        firstColor: Shell.theme.modeTable
+        secondColor: Shell.theme.modeCounter
     }
 
     ColumnLayout {
@@ -91,7 +90,7 @@ Item {
                 objectName: "modeHeading"
                 Layout.alignment: Qt.AlignHCenter
                 text: "请选择经营模式"
-                color: "white"
+                color: Shell.theme.textOnPrimary
                 font.pixelSize: page.small ? 26 : 34
                 font.bold: true
                 Accessible.role: Accessible.Heading
@@ -101,7 +100,7 @@ Item {
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: "可在设置里重选"
-                color: "white"
+                color: Shell.theme.textOnPrimary
                 font.pixelSize: 16
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -118,7 +117,7 @@ Item {
                 objectName: "tableModeCard"
                 title: "正餐模式"
                 icon: "table_restaurant"
-                tint: "#1E6FFF"
+                tint: Shell.theme.modeTable
                 text: "所有订单均需关联桌台，收银机点单与餐桌扫码订单并行联动，深度适配正餐门店点单收银场景。"
                 onTapped: SwitchCashierModeLogic.changeCashierMode("table")
             }
@@ -127,7 +126,7 @@ Item {
                 objectName: "snakeModeCard"
                 title: "轻餐模式"
                 icon: "fastfood"
-                tint: "#F5453F"
+                tint: Shell.theme.modeCounter
                 text: "收银台快速点单收银，无桌台点单概念，适用于先付款后用餐的轻餐场景"
                 onTapped: SwitchCashierModeLogic.changeCashierMode("snake")
             }
