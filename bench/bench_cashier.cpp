@@ -7,9 +7,9 @@
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
 #include "flows/Cart.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
+#include "session/LayoutState.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

@@ -10,10 +10,10 @@
 #include "core/support/Log.h"
 #include "core/support/PreferenceStore.h"
 #include "http/HttpApi.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "router/Routers.h"
 #include "router/WelcomeBinding.h"
+#include "session/LayoutState.h"
 #include "utils/AppConfig.h"
 #include "utils/SpUtil.h"
 

@@ -10,11 +10,11 @@
 #include "core/support/PreferenceStore.h"
 #include "http/HttpApi.h"
 #include "http/OrderApi.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/order/OrderLogic.h"
 #include "pages/order/OrderState.h"
 #include "router/Routers.h"
 #include "router/WelcomeBinding.h"
+#include "session/LayoutState.h"
 #include "utils/AppConfig.h"
 #include "utils/SpUtil.h"
 

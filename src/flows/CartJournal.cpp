@@ -1,8 +1,8 @@
 #include "CartJournal.h"
 
 #include "PaymentFlow.h"
+#include "Prompts.h"
 #include "StartOfDayLoad.h"
-#include "components/kit/BrnDialog.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/error/ErrorHelper.h"
@@ -608,19 +608,19 @@ void CartJournal::showOffer() {
     const QString number = QString::fromStdString(sale.merOrderNo);
     const QString lines = QStringLiteral("%1 项商品").arg(sale.lines.size());
     const QPointer<CartJournal> self(this);
-    m_dialogId = BrnDialogManager::showConfirmDialog(
-        QStringLiteral("恢复上次的购物车？"),
-        [self] {
-            if (self) {
-                self->discardSaved();
+    m_dialogId = Prompts::instance().confirm(
+        number.isEmpty() ? lines : QStringLiteral("订单号 %1，%2").arg(number, lines),
+        QStringLiteral("恢复上次的购物车？"), {QStringLiteral("取消"), QStringLiteral("确定")},
+        [self](int index) {
+            if (!self) {
+                return;
             }
-        },
-        [self] {
-            if (self) {
+            if (index == 0) {
+                self->discardSaved();
+            } else if (index == 1) {
                 self->restoreSaved();
             }
-        },
-        number.isEmpty() ? lines : QStringLiteral("订单号 %1，%2").arg(number, lines));
+        });
     Q_EMIT offered(m_dialogId);
 }
 

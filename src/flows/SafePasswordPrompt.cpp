@@ -1,6 +1,6 @@
 #include "SafePasswordPrompt.h"
 
-#include "components/kit/BrnDialog.h"
+#include "Prompts.h"
 #include "core/base/Navigator.h"
 #include "core/support/Log.h"
 #include "utils/ToastUtil.h"
@@ -77,8 +77,8 @@ int open(const std::shared_ptr<Pad>& pad, const QString& title, bool forgotLink,
             return;
         }
         if (kind == QLatin1String("forgot")) {
-            BrnDialog::showNotice(QStringLiteral("忘记密码？"), QStringLiteral("请联系客户经理"),
-                                  QStringLiteral("知道了"));
+            Prompts::instance().notice(QStringLiteral("忘记密码？"), QStringLiteral("请联系客户经理"),
+                                       QStringLiteral("知道了"));
             return;
         }
         onKey(id, kind, value);

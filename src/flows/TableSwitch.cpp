@@ -1,6 +1,7 @@
 #include "TableSwitch.h"
 
 #include "http/OrderApi.h"
+#include "session/LayoutState.h"
 #include "session/Session.h"
 #include "utils/ToastUtil.h"
 
@@ -8,6 +9,20 @@ namespace {
 
 // One number per switch begun: an answer for an earlier one finds a later number and does nothing.
 quint64 latestSwitch = 0;
+
+// The store's current table and order, as a switch sets them. Kept here, not in the store: the session
+// layer knows no flows.
+class LayoutTableTarget final : public TableSwitch::Target {
+public:
+    explicit LayoutTableTarget(LayoutState& state) : m_state(state) {}
+    TableStatus shownTable() const override { return m_state.currentTable(); }
+    void showTable(const TableStatus& table) override { m_state.setCurrentTable(table); }
+    void showOrder(OrderInf order) override { m_state.setCurrentOrder(std::move(order)); }
+    void tableChanged() override { m_state.touchCurrentTable(); }
+
+private:
+    LayoutState& m_state;
+};
 
 }  // namespace
 
@@ -44,4 +59,10 @@ QCoro::Task<bool> TableSwitch::changeTable(TableStatus table, Cart& cart, Target
     state.cartList().refresh();
     target.tableChanged();
     co_return true;
+}
+
+QCoro::Task<bool> TableSwitch::changeTable(TableStatus table, Cart& cart, LayoutState& layout) {
+    // In this frame, so it lives as long as the switch.
+    LayoutTableTarget target(layout);
+    co_return co_await changeTable(std::move(table), cart, target);
 }

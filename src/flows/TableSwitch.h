@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 
+class LayoutState;
+
 // Serving another table: once its order has been read, it becomes the current table and its order's
 // lines become the cart (an empty cart without an order). When the order cannot be read, the previous
 // table stays current with its cart and the cashier hears why; an answer that comes after another switch
@@ -25,4 +27,6 @@ public:
 
     // True when the table is the current one now.
     static QCoro::Task<bool> changeTable(TableStatus table, Cart& cart, Target& target);
+    // The same with the run's store as the target (its current table and order).
+    static QCoro::Task<bool> changeTable(TableStatus table, Cart& cart, LayoutState& layout);
 };

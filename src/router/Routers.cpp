@@ -7,9 +7,9 @@
 #include "pages/checkout/CheckoutState.h"
 #include "pages/choose_table/ChooseTableLogic.h"
 #include "pages/dinein_order/DineinOrderController.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/switch_cashier_mode/SwitchCashierModeLogic.h"
 #include "pages/welcome/WelcomeLogic.h"
+#include "session/LayoutState.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "WelcomeBinding.h"
 
+#include "components/kit/BrnPrompts.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/support/Log.h"
@@ -12,9 +13,7 @@
 #include "pages/checkout/CheckoutSale.h"
 #include "pages/choose_table/ChooseTableLogic.h"
 #include "pages/dinein/DineinLogic.h"
-#include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutLogic.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/login/LoginLogic.h"
 #include "pages/login/LoginState.h"
@@ -26,6 +25,8 @@
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 #include "pages/switch_cashier_mode/SwitchCashierModeLogic.h"
+#include "session/DineinState.h"
+#include "session/LayoutState.h"
 #include "session/Session.h"
 #include "utils/PrintQueue.h"
 #include "utils/SpUtil.h"
@@ -81,6 +82,10 @@ CartJournal::Context cartJournalContext() {
 void WelcomeBinding::dependencies() {
     Log::d(QStringLiteral("WelcomeBinding dependencies"));
     connectRequests();
+    // Before any flow asks: the flows' dialogs are the kit's. Never destroyed, as a flow torn down with the
+    // registry at exit may still ask.
+    static BrnPrompts* const prompts = new BrnPrompts;
+    Prompts::install(prompts);
     Registry& registry = Registry::instance();
     registry.create<StartOfDayLoad>();
     registry.create<LoginState>();

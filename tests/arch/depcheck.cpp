@@ -1,4 +1,4 @@
-// Checks the #include lines of src/ against the folder rules; see usage().
+// Checks the #include lines of src/ against the layers and the folder rules; see usage().
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -53,16 +53,64 @@ bool isPage(const std::string& module) {
     return startsWith(module, "pages/");
 }
 
-// Same search order as the compiler: the includer's folder first, then src/. A target that
-// does not exist yet is taken as relative to src/.
-std::string resolve(const fs::path& root, const std::string& file, const std::string& text) {
+struct Layer {
+    std::string name;
+    std::vector<std::string> folders;  // top folders of src/
+};
+
+// Lowest first; an include may go down or stay level, never up. src/Layers.cmake gives each library
+// an include root from the same table, so there an upward include does not even compile.
+const std::vector<Layer>& layers() {
+    static const std::vector<Layer> table = {
+        {"core", {"core", "res", "constants"}},
+        {"models", {"models"}},
+        {"utils", {"utils"}},  // with utils/esc_pos
+        {"http", {"http"}},
+        {"session", {"session"}},
+        {"flows", {"flows"}},
+        {"components", {"components"}},
+        {"pages", {"pages"}},
+        {"router/startup", {"router", "startup"}},
+        {"app", {"app"}},
+    };
+    return table;
+}
+
+// The index of the layer holding the path's top folder; -1 for none (or a file directly in src/).
+int layerOf(const std::string& path) {
+    const auto parts = split(path);
+    if (parts.size() < 2)
+        return -1;
+    const auto& table = layers();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const auto& folders = table[i].folders;
+        if (std::find(folders.begin(), folders.end(), parts[0]) != folders.end())
+            return int(i);
+    }
+    return -1;
+}
+
+// Every file of src/ by its bare name, for includes that the include paths find in another folder.
+using NameIndex = std::map<std::string, std::vector<std::string>>;
+
+// Same search order as the compiler: the includer's folder first; then, for a bare name, the folders
+// the build puts on the include path (any folder holding that name), else src/. A target that does not
+// exist yet is taken as relative to src/; a bare name found nowhere (generated) resolves to nothing.
+std::string resolve(const fs::path& root, const NameIndex& names, const std::string& file,
+                    const std::string& text) {
     const fs::path beside = (fs::path(file).parent_path() / text).lexically_normal();
     const bool noSlash = text.find('/') == std::string::npos;
     fs::path rel;
-    if (noSlash || fs::exists(root / beside))
+    if (fs::exists(root / beside)) {
         rel = beside;
-    else
+    } else if (noSlash) {
+        const auto found = names.find(text);
+        if (found == names.end())
+            return {};
+        rel = found->second.front();
+    } else {
         rel = fs::path(text).lexically_normal();
+    }
     const std::string s = rel.generic_string();
     if (s.empty() || startsWith(s, ".."))
         return {};
@@ -86,7 +134,7 @@ std::optional<std::set<std::string>> readAllowed(const fs::path& file) {
     return allowed;
 }
 
-std::vector<Include> scan(const fs::path& root, const std::string& rel) {
+std::vector<Include> scan(const fs::path& root, const NameIndex& names, const std::string& rel) {
     static const std::regex re(R"(^\s*#\s*include\s*(["<])([^">]+)[">])");
     std::vector<Include> out;
     std::ifstream in(root / rel);
@@ -97,7 +145,7 @@ std::vector<Include> scan(const fs::path& root, const std::string& rel) {
             continue;
         Include inc{rel, n, m[2].str(), m[1].str() == "<", {}};
         if (!inc.angle)
-            inc.target = resolve(root, rel, inc.text);
+            inc.target = resolve(root, names, rel, inc.text);
         out.push_back(std::move(inc));
     }
     return out;
@@ -105,6 +153,9 @@ std::vector<Include> scan(const fs::path& root, const std::string& rel) {
 
 int usage() {
     std::cerr << "usage: depcheck <src-root> [--allowed FILE]\n"
+                 "  fails on an include upwards in the layers (core, models, utils, http, session, flows,\n"
+                 "  components, pages, router/startup, app), a page including another page, and the\n"
+                 "  folder rules; bare names are found as the include paths would find them\n"
                  "  FILE lists page headers other pages may include (default "
                  "<src-root>/../tests/arch/allowed-page-includes.txt)\n";
     return 2;
@@ -142,12 +193,19 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::string> files;
+    NameIndex names;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file())
+            continue;
+        const std::string rel = e.path().lexically_relative(root).generic_string();
+        names[e.path().filename().generic_string()].push_back(rel);
         const auto ext = e.path().extension();
-        if (e.is_regular_file() && (ext == ".h" || ext == ".cpp"))
-            files.push_back(e.path().lexically_relative(root).generic_string());
+        if (ext == ".h" || ext == ".cpp")
+            files.push_back(rel);
     }
     std::sort(files.begin(), files.end());
+    for (auto& [name, paths] : names)
+        std::sort(paths.begin(), paths.end());
 
     const std::string shown = root.filename().generic_string() + "/";
     auto where = [&](const Include& inc) { return shown + inc.file + ":" + std::to_string(inc.line); };
@@ -161,14 +219,20 @@ int main(int argc, char** argv) {
 
     for (const auto& file : files) {
         const std::string from = moduleOf(file);
-        for (const auto& inc : scan(root, file)) {
-            auto flag = [&](const char* rule) { violations.push_back({where(inc), rule, quoted(inc)}); };
+        const int fromLayer = layerOf(file);
+        if (fromLayer < 0)
+            violations.push_back({shown + file + ":1", "folder in no layer", split(file).front()});
+        for (const auto& inc : scan(root, names, file)) {
+            const size_t before = violations.size();
+            auto flag = [&](const std::string& rule) {
+                violations.push_back({where(inc), rule, quoted(inc)});
+            };
 
             if (inc.angle) {
                 const bool quick = startsWith(inc.text, "QtQuick") || startsWith(inc.text, "QQuick") ||
                                    startsWith(inc.text, "QtQml") || startsWith(inc.text, "QQml");
                 if (quick && (from == "models" || from == "utils/esc_pos"))
-                    flag("models/esc_pos include Qt Quick, http or pages");
+                    flag("models/esc_pos include Qt Quick");
                 continue;
             }
 
@@ -177,32 +241,26 @@ int main(int argc, char** argv) {
                 t.find("/server/") != std::string::npos)
                 flag("src includes server");
 
-            // A same-folder include stays inside its module.
-            if (t.find('/') == std::string::npos || inc.target.empty())
+            if (inc.target.empty())
                 continue;
             const std::string to = moduleOf(inc.target);
-            const bool toPages = startsWith(inc.target, "pages/");
+            const int toLayer = layerOf(inc.target);
             const bool shared = allowed->count(inc.target) > 0;
 
+            if (fromLayer >= 0 && toLayer > fromLayer)
+                flag("include upwards (" + layers()[size_t(fromLayer)].name + " -> " +
+                     layers()[size_t(toLayer)].name + ")");
             if (isPage(from) && isPage(to) && from != to && !shared)
                 flag("page includes another page");
-            if ((from == "models" || from == "utils/esc_pos") && (startsWith(inc.target, "http/") || toPages))
-                flag("models/esc_pos include Qt Quick, http or pages");
-            if (from == "http" && (toPages || startsWith(inc.target, "flows/")))
-                flag("http includes pages or flows");
-            if (from == "flows" && toPages)
-                flag("flows include pages");
-            // Everything that resets at a session's end includes it: it includes none of them.
-            if (from == "session" &&
-                (startsWith(inc.target, "flows/") || startsWith(inc.target, "components/") || toPages))
-                flag("session includes flows, components or pages");
-            if (from == "core" && toPages)
-                flag("core includes a page");
+            // Bytes in, bytes out: the encoder is built with Qt Core alone.
+            if (from == "utils/esc_pos" && to != from && toLayer >= 0)
+                flag("esc_pos includes outside itself");
             if (from == "http" && inc.target == "core/base/Navigator.h")
                 flag("http includes the navigator");
 
+            // Only allowed includes make edges: a cycle through a flagged one is reported already.
             // Shared page headers are meant to be used both ways, so they make no cycle.
-            if (from != to && !shared)
+            if (violations.size() == before && from != to && !shared)
                 edges.emplace(std::make_pair(from, to), inc);
         }
     }

@@ -8,14 +8,21 @@ trap 'rm -rf "$work"' EXIT
 
 # name | exit code | the one line expected | files as path=include, ';'-separated (the include is line 2)
 cases=$(cat <<'TABLE'
-clean|0|depcheck: 5 files, no violations|pages/snake/SnakeLogic.cpp=#include "SnakeState.h";pages/snake/SnakeState.h=#include "core/base/Navigator.h";core/base/Navigator.h=#include "utils/Log.h";http/Api.cpp=#include "models/Order.h";models/Order.h=#include <QObject>
+clean|0|depcheck: 5 files, no violations|pages/snake/SnakeLogic.cpp=#include "SnakeState.h";pages/snake/SnakeState.h=#include "core/base/Navigator.h";core/base/Navigator.h=#include "core/support/Log.h";http/Api.cpp=#include "models/Order.h";models/Order.h=#include <QObject>
 page to page|1|src/pages/snake/SnakeLogic.cpp:2: page includes another page: #include "pages/order/OrderLogic.h"|pages/snake/SnakeLogic.cpp=#include "pages/order/OrderLogic.h";pages/order/OrderLogic.h=
-page to shared state|0|depcheck: 2 files, no violations|pages/snake/SnakeLogic.cpp=#include "pages/layout/LayoutState.h";pages/layout/LayoutState.h=
-session to flows|1|src/session/Session.cpp:2: session includes flows, components or pages: #include "flows/Cart.h"|session/Session.cpp=#include "flows/Cart.h";flows/Cart.h=
-flows to pages|1|src/flows/Checkout.cpp:2: flows include pages: #include "pages/order/OrderState.h"|flows/Checkout.cpp=#include "pages/order/OrderState.h";pages/order/OrderState.h=
+page to session state|0|depcheck: 2 files, no violations|pages/snake/SnakeLogic.cpp=#include "session/LayoutState.h";session/LayoutState.h=
+session to flows|1|src/session/Session.cpp:2: include upwards (session -> flows): #include "flows/Cart.h"|session/Session.cpp=#include "flows/Cart.h";flows/Cart.h=
+flows to pages|1|src/flows/Checkout.cpp:2: include upwards (flows -> pages): #include "pages/order/OrderState.h"|flows/Checkout.cpp=#include "pages/order/OrderState.h";pages/order/OrderState.h=
+core to utils|1|src/core/base/Navigator.h:2: include upwards (core -> utils): #include "utils/Log.h"|core/base/Navigator.h=#include "utils/Log.h"
+components to pages|1|src/components/kit/BrnDialog.cpp:2: include upwards (components -> pages): #include "pages/layout/LayoutLogic.h"|components/kit/BrnDialog.cpp=#include "pages/layout/LayoutLogic.h";pages/layout/LayoutLogic.h=
+bare name upwards|1|src/flows/Checkout.cpp:2: include upwards (flows -> pages): #include "OrderState.h"|flows/Checkout.cpp=#include "OrderState.h";pages/order/OrderState.h=
+bare name to another page|1|src/pages/snake/SnakeLogic.cpp:2: page includes another page: #include "LayoutLogic.h"|pages/snake/SnakeLogic.cpp=#include "LayoutLogic.h";pages/layout/LayoutLogic.h=
+bare name beside first|0|depcheck: 3 files, no violations|flows/Cart.cpp=#include "Cart.h";flows/Cart.h=;pages/order/Cart.h=
 http to navigator|1|src/http/HttpApi.cpp:2: http includes the navigator: #include "core/base/Navigator.h"|http/HttpApi.cpp=#include "core/base/Navigator.h";core/base/Navigator.h=
-core and utils cycle|1|src/core/base/Registry.cpp:2: folders include each other: #include "utils/Log.h" <-> src/utils/Log.cpp:2: #include "core/base/AppEnv.h"|core/base/Registry.cpp=#include "utils/Log.h";utils/Log.cpp=#include "core/base/AppEnv.h"
-models to Qt Quick|1|src/models/Product.h:2: models/esc_pos include Qt Quick, http or pages: #include <QQuickItem>|models/Product.h=#include <QQuickItem>
+cycle in a layer|1|src/core/base/Registry.cpp:2: folders include each other: #include "res/Themes.h" <-> src/res/Themes.cpp:2: #include "core/base/AppEnv.h"|core/base/Registry.cpp=#include "res/Themes.h";res/Themes.cpp=#include "core/base/AppEnv.h"
+models to Qt Quick|1|src/models/Product.h:2: models/esc_pos include Qt Quick: #include <QQuickItem>|models/Product.h=#include <QQuickItem>
+esc_pos outside itself|1|src/utils/esc_pos/Generator.cpp:2: esc_pos includes outside itself: #include "utils/SpUtil.h"|utils/esc_pos/Generator.cpp=#include "utils/SpUtil.h"
+folder in no layer|1|src/extra/Thing.h:1: folder in no layer: extra|extra/Thing.h=#include <QObject>
 src to server|1|src/utils/Api.cpp:2: src includes server: #include "server/Protocol.h"|utils/Api.cpp=#include "server/Protocol.h"
 TABLE
 )

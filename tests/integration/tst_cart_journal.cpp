@@ -7,11 +7,11 @@
 #include "flows/CartJournal.h"
 #include "flows/StartOfDayLoad.h"
 #include "http/PaymentApi.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 #include "router/Routers.h"
 #include "router/WelcomeBinding.h"
+#include "session/LayoutState.h"
 #include "utils/AppConfig.h"
 #include "utils/SpUtil.h"
 

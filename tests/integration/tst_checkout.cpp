@@ -8,8 +8,8 @@
 #include "pages/checkout/CheckoutController.h"
 #include "pages/checkout/ManualDiscount.h"
 #include "pages/dinein/DineinLogic.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/snake/SnakeLogic.h"
+#include "session/LayoutState.h"
 #include "utils/ToastUtil.h"
 
 #include <QCoroTask>

@@ -9,11 +9,11 @@
 #include "flows/Cart.h"
 #include "http/StoreApi.h"
 #include "pages/dinein/DineinLogic.h"
-#include "pages/dinein/DineinState.h"
 #include "pages/dinein_order/DineinOrderController.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
+#include "session/DineinState.h"
+#include "session/LayoutState.h"
 #include "utils/ToastUtil.h"
 
 #include <QCoroTask>

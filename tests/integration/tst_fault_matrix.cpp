@@ -9,7 +9,6 @@
 #include "pages/chart/ChartController.h"
 #include "pages/checkout/CheckoutController.h"
 #include "pages/dinein_order/DineinOrderController.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/login/LoginLogic.h"
 #include "pages/login/LoginState.h"
@@ -18,6 +17,7 @@
 #include "pages/setting/SettingLogic.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
+#include "session/LayoutState.h"
 #include "utils/AppConfig.h"
 #include "utils/SpUtil.h"
 

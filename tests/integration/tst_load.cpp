@@ -4,11 +4,11 @@
 #include "core/support/Clock.h"
 #include "http/HttpApi.h"
 #include "pages/layout/LayoutLogic.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/snake/SnakeState.h"
 #include "router/Routers.h"
 #include "router/WelcomeBinding.h"
+#include "session/LayoutState.h"
 #include "utils/SpUtil.h"
 
 #include <QCoroTask>

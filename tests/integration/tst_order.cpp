@@ -4,12 +4,12 @@
 #include "core/error/ErrorHelper.h"
 #include "flows/Cart.h"
 #include "flows/TableSwitch.h"
-#include "pages/dinein/DineinState.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 #include "router/Routers.h"
 #include "router/WelcomeBinding.h"
+#include "session/DineinState.h"
+#include "session/LayoutState.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
 
@@ -254,8 +254,7 @@ private Q_SLOTS:
         m_service->fault("/prod-api/order/" + number, fault, fault == "status" ? 500 : 200, body);
         const auto switchTo = [](TableStatus table) -> QCoro::Task<bool> {
             LayoutState& shared = Registry::instance().get<LayoutState>();
-            co_return co_await TableSwitch::changeTable(table, Registry::instance().get<Cart>(),
-                                                        shared.switchTarget());
+            co_return co_await TableSwitch::changeTable(table, Registry::instance().get<Cart>(), shared);
         };
         QVERIFY(!QCoro::waitFor(switchTo(a1)));
         QCOMPARE(layout().currentTable().tableInd, TableStatus::empty().tableInd);

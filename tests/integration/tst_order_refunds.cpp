@@ -3,10 +3,10 @@
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "pages/layout/LayoutLogic.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/order/OrderLogic.h"
 #include "pages/order/OrderState.h"
 #include "pages/order/RefundAmount.h"
+#include "session/LayoutState.h"
 #include "utils/TicketPrinter.h"
 
 #include <QClipboard>

@@ -9,9 +9,9 @@
 #include "core/support/Clock.h"
 #include "http/OrderApi.h"
 #include "pages/layout/LayoutLogic.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/order/OrderLogic.h"
 #include "pages/order/OrderState.h"
+#include "session/LayoutState.h"
 
 #include <QCoroTask>
 

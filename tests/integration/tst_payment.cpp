@@ -6,12 +6,12 @@
 #include "core/base/Registry.h"
 #include "flows/PaymentFlow.h"
 #include "http/PaymentApi.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/qrcode_scanner/QrcodeScannerLogic.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
 #include "router/Routers.h"
 #include "router/WelcomeBinding.h"
+#include "session/LayoutState.h"
 #include "utils/SpUtil.h"
 
 #include <QCoroTask>

@@ -2,14 +2,14 @@
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "pages/dinein/DineinLogic.h"
-#include "pages/dinein/DineinState.h"
 #include "pages/layout/LayoutLogic.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/login/LoginLogic.h"
 #include "pages/login/LoginState.h"
 #include "pages/order/OrderLogic.h"
 #include "pages/snake/SnakeLogic.h"
 #include "pages/snake/SnakeState.h"
+#include "session/DineinState.h"
+#include "session/LayoutState.h"
 
 #include <QCoroTask>
 

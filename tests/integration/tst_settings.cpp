@@ -6,11 +6,11 @@
 #include "core/base/RouteHistoryObserver.h"
 #include "http/HttpApi.h"
 #include "pages/layout/LayoutLogic.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/order/OrderLogic.h"
 #include "pages/setting/SettingLogic.h"
 #include "pages/setting/SettingState.h"
 #include "pages/switch_cashier_mode/SwitchCashierModeLogic.h"
+#include "session/LayoutState.h"
 #include "utils/AppConfig.h"
 #include "utils/ToastUtil.h"
 

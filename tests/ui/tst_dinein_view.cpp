@@ -4,11 +4,11 @@
 #include "flows/Cart.h"
 #include "flows/MemberLookup.h"
 #include "pages/dinein/DineinLogic.h"
-#include "pages/dinein/DineinState.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/login/LoginLogic.h"
 #include "pages/snake/SnakeLogic.h"
+#include "session/DineinState.h"
+#include "session/LayoutState.h"
 #include "utils/SpUtil.h"
 
 #include <QCoroTask>

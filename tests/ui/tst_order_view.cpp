@@ -2,11 +2,11 @@
 #include "ServiceFixture.h"
 #include "ViewFixture.h"
 #include "components/kit/BrnCalendar.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/login/LoginLogic.h"
 #include "pages/order/OrderLogic.h"
 #include "pages/order/OrderState.h"
+#include "session/LayoutState.h"
 #include "utils/SpUtil.h"
 
 // The order history through its real view, against the stand-in service.

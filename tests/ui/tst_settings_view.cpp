@@ -2,10 +2,10 @@
 #include "ServiceFixture.h"
 #include "ViewFixture.h"
 #include "components/ScreenUtil.h"
-#include "pages/layout/LayoutState.h"
 #include "pages/loading/LoadingLogic.h"
 #include "pages/login/LoginLogic.h"
 #include "pages/setting/SettingLogic.h"
+#include "session/LayoutState.h"
 #include "utils/SpUtil.h"
 
 #include <ZXing/ReadBarcode.h>

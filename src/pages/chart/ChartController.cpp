@@ -7,7 +7,7 @@
 #include "core/support/DateUtil.h"
 #include "core/support/Log.h"
 #include "http/ChartApi.h"
-#include "pages/layout/LayoutState.h"
+#include "session/LayoutState.h"
 #include "utils/ToastUtil.h"
 
 #include <QNetworkReply>

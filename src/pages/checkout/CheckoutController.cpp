@@ -2,7 +2,6 @@
 
 #include "CheckoutState.h"
 #include "ManualDiscount.h"
-#include "components/StatusTagColor.h"
 #include "components/kit/BrnDialog.h"
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
@@ -12,7 +11,8 @@
 #include "http/OrderApi.h"
 #include "http/PaymentApi.h"
 #include "models/OrderCodes.h"
-#include "pages/layout/LayoutState.h"
+#include "session/LayoutState.h"
+#include "utils/StatusTagColor.h"
 #include "utils/ToastUtil.h"
 
 #include <QPointer>

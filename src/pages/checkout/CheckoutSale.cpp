@@ -4,7 +4,7 @@
 #include "core/base/Registry.h"
 #include "core/support/Log.h"
 #include "models/OrderCodes.h"
-#include "pages/layout/LayoutState.h"
+#include "session/LayoutState.h"
 #include "session/Session.h"
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"

@@ -4,8 +4,8 @@
 #include "core/error/ErrorHelper.h"
 #include "flows/Cart.h"
 #include "flows/TableSwitch.h"
-#include "pages/dinein/DineinState.h"
-#include "pages/layout/LayoutState.h"
+#include "session/DineinState.h"
+#include "session/LayoutState.h"
 #include "utils/AppConfig.h"
 #include "utils/ToastUtil.h"
 
@@ -13,8 +13,7 @@ namespace {
 
 QCoro::Task<void> switchTable(TableStatus table) {
     LayoutState& layout = Registry::instance().get<LayoutState>();
-    co_await TableSwitch::changeTable(std::move(table), Registry::instance().get<Cart>(),
-                                      layout.switchTarget());
+    co_await TableSwitch::changeTable(std::move(table), Registry::instance().get<Cart>(), layout);
 }
 
 void switchTo(TableStatus table, const char* what) {

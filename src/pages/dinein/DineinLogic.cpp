@@ -15,8 +15,8 @@
 #include "http/StoreApi.h"
 #include "http/TableApi.h"
 #include "models/OrderCodes.h"
-#include "pages/dinein/DineinState.h"
-#include "pages/layout/LayoutState.h"
+#include "session/DineinState.h"
+#include "session/LayoutState.h"
 #include "session/Session.h"
 #include "utils/ToastUtil.h"
 
@@ -404,7 +404,7 @@ QCoro::Task<void> DineinLogic::showOrder(TableStatus table) {
 QCoro::Task<bool> DineinLogic::switchTable(TableStatus table) {
     QPointer<DineinLogic> self(this);
     // The switch says why it failed; superseded, it says nothing.
-    const bool switched = co_await TableSwitch::changeTable(table, cart(), layout().switchTarget());
+    const bool switched = co_await TableSwitch::changeTable(table, cart(), layout());
     co_return self&& switched&& switchedTo(table, table.merOrderNo && !table.merOrderNo->empty());
 }
 

@@ -1,6 +1,5 @@
 #include "DineinOrderController.h"
 
-#include "components/StatusTagColor.h"
 #include "components/kit/BrnDialog.h"
 #include "core/base/Navigator.h"
 #include "core/error/ErrorHelper.h"
@@ -10,7 +9,8 @@
 #include "http/OrderApi.h"
 #include "http/TableApi.h"
 #include "models/OrderCodes.h"
-#include "pages/layout/LayoutState.h"
+#include "session/LayoutState.h"
+#include "utils/StatusTagColor.h"
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
 

@@ -310,6 +310,5 @@ QCoro::Task<void> LayoutLogic::checkUpdate(QString version) {
 }
 
 QCoro::Task<void> LayoutLogic::changeTable(TableStatus table) {
-    co_await TableSwitch::changeTable(std::move(table), Registry::instance().get<Cart>(),
-                                      m_state.switchTarget());
+    co_await TableSwitch::changeTable(std::move(table), Registry::instance().get<Cart>(), m_state);
 }

@@ -2,10 +2,10 @@
 
 #include "components/shell/RegistrySingleton.h"
 
-#include "LayoutState.h"
 #include "core/base/Registry.h"
 #include "flows/SafePasswordPrompt.h"
 #include "flows/StartOfDayLoad.h"
+#include "session/LayoutState.h"
 
 #include <QCoroTask>
 #include <QVariantList>

@@ -10,7 +10,7 @@
 #include "core/support/ScopeGuard.h"
 #include "http/OrderApi.h"
 #include "models/OrderCodes.h"
-#include "pages/layout/LayoutState.h"
+#include "session/LayoutState.h"
 #include "session/Session.h"
 #include "utils/ToastUtil.h"
 

@@ -10,7 +10,7 @@
 #include "flows/SafePasswordPrompt.h"
 #include "http/RefundApi.h"
 #include "models/OrderCodes.h"
-#include "pages/layout/LayoutState.h"
+#include "session/LayoutState.h"
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
 

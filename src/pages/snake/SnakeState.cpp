@@ -1,6 +1,6 @@
 #include "SnakeState.h"
 
-#include "pages/layout/LayoutState.h"
+#include "session/LayoutState.h"
 #include "session/Session.h"
 
 SnakeState::SnakeState(QObject* parent) : CartState(parent), m_productList(RecordRoles::product()) {

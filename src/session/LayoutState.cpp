@@ -1,9 +1,9 @@
 #include "LayoutState.h"
 
-#include "components/StatusTagColor.h"
+#include "Session.h"
 #include "models/OrderCodes.h"
-#include "session/Session.h"
 #include "utils/AppConfig.h"
+#include "utils/StatusTagColor.h"
 
 namespace {
 

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "components/shell/RegistrySingleton.h"
-
 #include "core/base/ListModel.h"
 #include "core/base/Registry.h"
 #include "core/base/StateField.h"
-#include "flows/TableSwitch.h"
 #include "models/OrderInf.h"
 #include "models/OrderPaging.h"
 #include "models/PaymentTypeChannel.h"
@@ -20,6 +17,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <functional>
 
 using ProductList = RecordList<Product>;
 using CategoryList = RecordList<ProductCategory>;
@@ -38,6 +36,7 @@ public:
 
 // The shared store of working data: the user, the catalogue, the floor, recent orders, the store's
 // configuration, and the table and order being served. Lives for the whole run.
+// The views see it as the QML singleton LayoutState (pages/layout/LayoutStateQml.h).
 class LayoutState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
@@ -115,8 +114,6 @@ public:
     void editTable(int64_t tableInd, const std::function<void(TableStatus&)>& change);
     // The current table's record was changed in place.
     void touchCurrentTable() { Q_EMIT currentTableChanged(); }
-    // Where a table switch keeps the current table and its order.
-    TableSwitch::Target& switchTarget() { return m_switchTarget; }
     // The safe password; absent counts as empty.
     QString safePassword() const { return QString::fromStdString(m_userInfo.ext5.value_or("")); }
 
@@ -146,26 +143,6 @@ private:
     TableList m_displayTableList;
     OrderList m_orderList;
     PayChannelList m_payChannelList;
-    // The current table and order, as a table switch sets them.
-    class SwitchTarget final : public TableSwitch::Target {
-    public:
-        explicit SwitchTarget(LayoutState& state) : m_state(state) {}
-        TableStatus shownTable() const override { return m_state.currentTable(); }
-        void showTable(const TableStatus& table) override { m_state.setCurrentTable(table); }
-        void showOrder(OrderInf order) override { m_state.setCurrentOrder(std::move(order)); }
-        void tableChanged() override { m_state.touchCurrentTable(); }
-
-    private:
-        LayoutState& m_state;
-    };
-    SwitchTarget m_switchTarget{*this};
-};
-
-struct PageKindForeign {
-    Q_GADGET
-    QML_FOREIGN(PageKind)
-    QML_NAMED_ELEMENT(PageKind)
-    QML_UNCREATABLE("an enumeration")
 };
 
 // The roles the views read from each record kind.
@@ -177,5 +154,3 @@ std::vector<TableList::Role> table();
 std::vector<OrderList::Role> order();
 std::vector<PayChannelList::Role> payChannel();
 }  // namespace RecordRoles
-
-PLATTIX_QML_SINGLETON(LayoutState);

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "components/shell/RegistrySingleton.h"
-
+#include "Session.h"
 #include "core/base/Registry.h"
 #include "core/base/StateField.h"
 #include "models/TableArea.h"
-#include "session/Session.h"
 
 #include <QObject>
 #include <QString>
 
 // The table floor's selected area and status and the number of diners.
+// The views see it as the QML singleton DineinState (pages/dinein/DineinStateQml.h).
 class DineinState : public QObject {
     Q_OBJECT
     Q_PROPERTY(int personNum READ personNum NOTIFY personNumChanged)
@@ -35,5 +34,3 @@ Q_SIGNALS:
     void statusFilterChanged();
     void currentAreaChanged();
 };
-
-PLATTIX_QML_SINGLETON(DineinState);
