@@ -67,6 +67,26 @@ inline int wholeNumberHits(QByteArrayView text, const QSet<QByteArray>& numbers)
     return hits;
 }
 
+// How often the value stands in the text. A number counts only where it is not part of a longer one: no
+// digit or decimal point adjoins it (a numeric password inside an amount or a time is no hit).
+inline int occurrences(const QByteArray& text, const QByteArray& value, bool number) {
+    if (value.isEmpty()) {
+        return 0;
+    }
+    int hits = 0;
+    for (qsizetype at = text.indexOf(value); at >= 0; at = text.indexOf(value, at + 1)) {
+        if (number) {
+            const auto joins = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+            const qsizetype end = at + value.size();
+            if ((at > 0 && joins(text[at - 1])) || (end < text.size() && joins(text[end]))) {
+                continue;
+            }
+        }
+        ++hits;
+    }
+    return hits;
+}
+
 // The program's files in a test folder: its log, its settings, its saved cart; not the stand-in's
 // database or the screenshots.
 inline QStringList programFiles(const QString& folder) {

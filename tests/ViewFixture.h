@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QCoroTask>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
 namespace testing {
@@ -94,6 +95,35 @@ public:
 private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
+};
+
+// What every view test does with the window, once: the test's own members follow it, so they are made
+// after it and go before it.
+class ViewTest : public QObject {
+protected:
+    ViewFixture m_view;
+    QQuickWindow* m_window = nullptr;
+    Navigator& nav = Navigator::instance();
+
+    QQuickItem* item(const QString& name) const { return m_view.item(name); }
+    bool showing(const QString& name) const { return m_view.showing(name); }
+    bool enabled(const QString& name) const { return m_view.enabled(name); }
+    // A missing item fails the case where it was tapped, with its name.
+    void tap(const QString& name) const { QVERIFY2(m_view.tap(name), qPrintable(name)); }
+    // Digits on the numeric password's keypad.
+    void keys(const QString& digits) const {
+        for (const QChar digit : digits) {
+            tap("safeKey_" + QString(digit));
+        }
+    }
+    static QString toast() { return ViewFixture::toast(); }
+    void allInside(const QStringList& names) const { QCOMPARE(m_view.outside(names), QString()); }
+    static bool x11() { return QGuiApplication::platformName() == "xcb"; }
+    // Without the toast, which would hide what is shot; a real X window's pictures keep their own names.
+    QString shot(const QString& name) const {
+        nav.dismissToast(nav.toast().value("id").toInt());
+        return saveScreenshot(m_window, x11() ? name + "-x11" : name);
+    }
 };
 
 }  // namespace testing

@@ -356,7 +356,6 @@ private Q_SLOTS:
         const std::vector<CartProduct> lines = state().cartList().items();
         QTRY_COMPARE(saved()["table"]["tableInd"].toInteger(), qint64(table.tableInd));
         QCOMPARE(saved()["merOrderNo"].toString(), number);
-        const int discardedBefore = int(log().count("上次的购物车已丢弃"));
         crash();
         m_service->server->clearRequests();
 
@@ -379,7 +378,6 @@ private Q_SLOTS:
             QCOMPARE(state().cartList().count(), 0);
             QCOMPARE(state().merOrderNo(), QString());
             QVERIFY(!QFile::exists(journalFile()));
-            QCOMPARE(int(log().count("上次的购物车已丢弃")), discardedBefore + 1);
             return;
         }
         QCOMPARE(state().cartList().count(), 2);

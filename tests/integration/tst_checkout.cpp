@@ -1,4 +1,5 @@
 #include "CashierFixture.h"
+#include "Catalogue.h"
 #include "PrinterFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
@@ -23,15 +24,7 @@ QByteArray gbk(const char* text) {
 }
 
 // A dish at 50 (member price 45): two of them make an order of 100.
-Product dish() {
-    Product p;
-    p.ind = 801;
-    p.goodsName = "红烧肉";
-    p.category = "c1";
-    p.defaultSku = Sku{8010, "标准", 99, Num::ofInt(50), Num::ofInt(45), true};
-    p.skuList = std::vector<Sku>{*p.defaultSku};
-    return p;
-}
+const Product kPork = testing::dish(801, "红烧肉", 50, 45, {.category = "c1"});
 
 }  // namespace
 
@@ -67,8 +60,8 @@ class CheckoutTest : public QObject {
         cart.state().setMerOrderNo("");
         layout().setCurrentTable(TableStatus::empty());
         SnakeLogic& snake = Registry::instance().get<SnakeLogic>();
-        snake.addProduct(dish());
-        snake.addProduct(dish());
+        snake.addProduct(kPork);
+        snake.addProduct(kPork);
         run(snake.createOrUpdateMerOrder());
         nav.closeSnackBar();
         const ApiResult<OrderInf> found = QCoro::waitFor(OrderApi::get(cart.state().merOrderNo()));
@@ -125,8 +118,7 @@ private Q_SLOTS:
         m_cashier = std::make_unique<testing::CashierFixture>(m_dir, "PlattixCheckoutTest");
         m_service = &m_cashier->service();
         testing::CashierFixture::registerAll();
-        const QByteArray json = QByteArray::fromStdString(dish().toJson().dump());
-        QVERIFY(server().store().putProduct("S1002", QJsonDocument::fromJson(json).object()));
+        QVERIFY(server().store().putProduct("S1002", testing::catalogueJson(kPork)));
         m_cashier->signInAndLoad("table");
         // A table opened and ordered: two dishes of 50.
         DineinLogic& floor = Registry::instance().get<DineinLogic>();
@@ -138,8 +130,8 @@ private Q_SLOTS:
         }
         run(floor.openTable(a1, 0));
         SnakeLogic& snake = Registry::instance().get<SnakeLogic>();
-        snake.addProduct(dish());
-        snake.addProduct(dish());
+        snake.addProduct(kPork);
+        snake.addProduct(kPork);
         run(snake.createOrUpdateMerOrder());
         const QString number = Registry::instance().get<Cart>().state().merOrderNo();
         const ApiResult<OrderInf> found = QCoro::waitFor(OrderApi::get(number));

@@ -1,4 +1,5 @@
 #include "CashierFixture.h"
+#include "Catalogue.h"
 #include "PrinterFixture.h"
 #include "components/kit/BrnDialog.h"
 #include "core/base/NavigationHistoryObserver.h"
@@ -21,15 +22,7 @@
 
 namespace {
 
-Product dish(int64_t ind) {
-    Product p;
-    p.ind = ind;
-    p.goodsName = "宫保鸡丁";
-    p.category = "c1";
-    p.defaultSku = Sku{ind * 10, "标准", 99, Num::ofInt(12), Num::ofInt(10), true};
-    p.skuList = std::vector<Sku>{*p.defaultSku};
-    return p;
-}
+const Product kChicken = testing::dish(601, "宫保鸡丁", 12, 10, {.category = "c1"});
 
 QByteArray gbk(const char* text) {
     QStringEncoder encoder("GBK");
@@ -101,8 +94,7 @@ private Q_SLOTS:
         m_cashier = std::make_unique<testing::CashierFixture>(m_dir, "PlattixDineinTest");
         m_service = &m_cashier->service();
         testing::CashierFixture::registerAll();
-        const QByteArray json = QByteArray::fromStdString(dish(601).toJson().dump());
-        QVERIFY(server().store().putProduct("S1002", QJsonDocument::fromJson(json).object()));
+        QVERIFY(server().store().putProduct("S1002", testing::catalogueJson(kChicken)));
         m_cashier->signInAndLoad("table");
         if (m_cups.ready()) {
             m_printer = std::make_unique<testing::TestPrinter>(m_cups);
@@ -263,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(layout().currentOrder().merOrderNo.value_or(""), cartState().merOrderNo().toStdString());
 
         // The first dishes: placement 0, and the table is in use.
-        Registry::instance().get<SnakeLogic>().addProduct(dish(601));
+        Registry::instance().get<SnakeLogic>().addProduct(kChicken);
         run(Registry::instance().get<SnakeLogic>().createOrUpdateMerOrder());
         QCOMPARE(lastRequest(), QString("PUT /prod-api/order/v2"));
         QVERIFY(lastBody()["orderDetailList"][0]["ext1"] == Json(0));

@@ -1,4 +1,5 @@
 #include "CashierFixture.h"
+#include "Catalogue.h"
 #include "DemoData.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
@@ -48,17 +49,8 @@ constexpr int kReadDeadlineMs = 400;
 constexpr int kChangeDeadlineMs = 800;
 
 // Dishes of the store's catalogue: 30 and 2.
-Product dish(int64_t ind, const char* name, int64_t price) {
-    Product p;
-    p.ind = ind;
-    p.goodsName = name;
-    p.category = "c1";
-    p.defaultSku = Sku{ind * 10, "标准", 99, Num::ofInt(price), Num::ofInt(price), true};
-    p.skuList = std::vector<Sku>{*p.defaultSku};
-    return p;
-}
-const Product kPork = dish(901, "回锅肉", 30);
-const Product kRice = dish(902, "米饭", 2);
+const Product kPork = testing::dish(901, "回锅肉", 30, 30, {.category = "c1"});
+const Product kRice = testing::dish(902, "米饭", 2, 2, {.category = "c1"});
 
 // One cell's working data: what the step is about and what one success of it leaves.
 struct Cell {
@@ -310,8 +302,7 @@ private Q_SLOTS:
         m_service = &m_cashier->service();
         testing::CashierFixture::registerAll();
         for (const Product& product : {kPork, kRice}) {
-            const QByteArray json = QByteArray::fromStdString(product.toJson().dump());
-            QVERIFY(store().putProduct(kStore, QJsonDocument::fromJson(json).object()));
+            QVERIFY(store().putProduct(kStore, testing::catalogueJson(product)));
         }
         m_userId = store().verifyPassword("table", testing::kDemoPassword)->id;
         QVERIFY(m_silent.listen(QHostAddress::LocalHost, 0));

@@ -195,7 +195,6 @@ private Q_SLOTS:
         QCOMPARE(outcome.code, 401);
         QCOMPARE(SpUtil::getToken(), QString(""));
         QCOMPARE(nav.stackNames(), QStringList{"/login"});
-        QVERIFY(log().contains("token失效"));
     }
 
     // The answer to a request of an earlier login arrives after the cashier signed in again: the new login

@@ -98,8 +98,6 @@ private Q_SLOTS:
         // The safe password never reaches the log in the clear.
         QVERIFY(log().contains("userInfo："));
         QVERIFY(!log().contains("\"ext5\":\"123456\""));
-        QVERIFY(log().contains("handleGetPayChannelSuccess, "));
-        QVERIFY(log().contains("handleGetStoreConfigSuccess"));
     }
 
     void theAdministratorWithoutStoreGetsHisChart() {

@@ -1,4 +1,5 @@
 #include "CashierFixture.h"
+#include "Catalogue.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/error/ErrorHelper.h"
@@ -18,16 +19,11 @@
 
 namespace {
 
+// The dish these tests order: 12 (member 10) and a large one at 15 (member 13).
 Product dish(int64_t ind, std::optional<std::string> category) {
-    Product p;
-    p.ind = ind;
-    p.goodsName = "宫保鸡丁";
-    p.category = std::move(category);
-    p.categorys = {"c3", "c4"};
-    p.defaultSku = Sku{ind * 10, "标准", 99, Num::ofInt(12), Num::ofInt(10), true};
-    p.skuList =
-        std::vector<Sku>{*p.defaultSku, Sku{ind * 10 + 1, "大份", 99, Num::ofInt(15), Num::ofInt(13), false}};
-    return p;
+    return testing::dish(ind, "宫保鸡丁", 12, 10,
+                         {.category = std::move(category), .categorys = {"c3", "c4"}},
+                         {testing::variant(ind * 10 + 1, "大份", Num::ofInt(15), Num::ofInt(13))});
 }
 
 }  // namespace
@@ -70,8 +66,7 @@ private Q_SLOTS:
         ServiceStore& catalogue = m_service->server->store();
         for (const QString store : {"S1001", "S1002"}) {
             for (const int64_t ind : {501, 502, 503}) {
-                const QByteArray product = QByteArray::fromStdString(dish(ind, std::nullopt).toJson().dump());
-                QVERIFY(catalogue.putProduct(store, QJsonDocument::fromJson(product).object()));
+                QVERIFY(catalogue.putProduct(store, testing::catalogueJson(dish(ind, std::nullopt))));
             }
         }
     }

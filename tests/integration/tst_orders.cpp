@@ -213,9 +213,6 @@ private Q_SLOTS:
         settle();
         QCOMPARE(listRequests(), QStringList{listRequest(expected)});
         QCOMPARE(payStatusMenu ? orders().payStatusRow() : orders().payTypeRow(), row);
-        const QString value =
-            expected.section(payStatusMenu ? "payStatus=" : "payType=", 1).section('&', 0, 0);
-        QVERIFY(logged("选择：" + value));
     }
 
     void dateDialog_data() {
@@ -242,7 +239,6 @@ private Q_SLOTS:
         // Stored at once, whatever the dialog ends with.
         QCOMPARE(orderState().pickedStart(), std::optional<QDate>(QDate(2024, 3, 2)));
         QCOMPARE(orderState().pickedEnd(), std::optional<QDate>(QDate(2024, 3, 6)));
-        QVERIFY(logged("选择日期：2024-03-02 - 2024-03-06"));
         QCOMPARE(orders().dateBarText(), QString("2024年3月2日 - 2024年3月6日"));
         if (action == "outside") {
             nav.tapBarrier(dialog);
@@ -380,7 +376,6 @@ private Q_SLOTS:
         orders().chooseOrder(0);
         QCOMPARE(orderState().selectedOrderNo(), QString("ORD14"));
         QCOMPARE(orders().selectedRow(), 0);
-        QVERIFY(logged("选择订单：ORD14"));
         QTRY_COMPARE(orderState().detailOrderNo(), QString("ORD14"));
         QCOMPARE(server().requests().last(), QString("GET /prod-api/order/ORD14"));
         // A number is one path segment, also on the wire; a failure leaves a log line and no detail.

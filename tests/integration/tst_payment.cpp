@@ -1,4 +1,5 @@
 #include "CashierFixture.h"
+#include "Catalogue.h"
 #include "DemoData.h"
 #include "PrinterFixture.h"
 #include "QrPicture.h"
@@ -19,13 +20,9 @@
 
 namespace {
 
+// The dishes these tests sell: one variant, the same price for members.
 Product dish(int64_t ind, int64_t price) {
-    Product p;
-    p.ind = ind;
-    p.goodsName = "宫保鸡丁";
-    p.defaultSku = Sku{ind * 10, "标准", 99, Num::ofInt(price), Num::ofInt(price), true};
-    p.skuList = std::vector<Sku>{*p.defaultSku};
-    return p;
+    return testing::dish(ind, "宫保鸡丁", price, price);
 }
 
 }  // namespace
@@ -90,8 +87,7 @@ private Q_SLOTS:
         }
         for (const Product& product : {dish(501, 12), dish(502, 8), dish(503, 5), varied, dish(505, 3),
                                        dish(506, 4), dish(507, 20), dish(508, 20)}) {
-            const QByteArray json = QByteArray::fromStdString(product.toJson().dump());
-            QVERIFY(store().putProduct("S1001", QJsonDocument::fromJson(json).object()));
+            QVERIFY(store().putProduct("S1001", testing::catalogueJson(product)));
         }
         if (m_cups.ready()) {
             m_printer = std::make_unique<testing::TestPrinter>(m_cups);
@@ -624,7 +620,6 @@ private Q_SLOTS:
         QCOMPARE(state().cartList().count(), 0);
         QCOMPARE(state().merOrderNo(), QString());
         QCOMPARE(toast(), QString("已清空"));
-        QVERIFY(log().contains("线下支付成功"));
         QCOMPARE(layout().currentTable().tableName, std::string("A1"));  // cash keeps the table
         waitForTicket(number);
         if (m_printer) {

@@ -1,4 +1,5 @@
 #include "CashierFixture.h"
+#include "Catalogue.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "pages/dinein/DineinLogic.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-Product dish(int64_t ind) {
-    Product p;
-    p.ind = ind;
-    p.goodsName = "宫保鸡丁";
-    p.defaultSku = Sku{ind * 10, "标准", 99, Num::ofInt(12), Num::ofInt(12), true};
-    p.skuList = std::vector<Sku>{*p.defaultSku};
-    return p;
-}
+const Product kChicken = testing::dish(701, "宫保鸡丁", 12, 12);
 
 // How the table store's cashier goes; "none" reaches the login page without ending anything.
 enum class Leave { menu, lock, expired, none };
@@ -64,8 +58,7 @@ private Q_SLOTS:
     void initTestCase() {
         m_cashier = std::make_unique<testing::CashierFixture>(m_dir, "PlattixSessionTest");
         testing::CashierFixture::registerAll();
-        const QByteArray text = QByteArray::fromStdString(dish(701).toJson().dump());
-        const QJsonObject json = QJsonDocument::fromJson(text).object();
+        const QJsonObject json = testing::catalogueJson(kChicken);
         for (const char* store : {"S1001", "S1002"}) {
             QVERIFY(server().store().putProduct(store, json));
         }
@@ -92,7 +85,7 @@ private Q_SLOTS:
         const TableStatus table = *free;
         get<DineinState>().setPersonNum(3);
         run(get<DineinLogic>().openTable(table, 0));
-        get<SnakeLogic>().addProduct(dish(701));
+        get<SnakeLogic>().addProduct(kChicken);
         run(get<SnakeLogic>().createOrUpdateMerOrder());
         QCOMPARE(get<LayoutState>().currentTable().tableInd, table.tableInd);
         QVERIFY(!get<SnakeState>().merOrderNo().isEmpty());
@@ -143,7 +136,7 @@ private Q_SLOTS:
 
         // A cash sale at the counter: no table in the order, its own amount, paid at once.
         server().clearRequests();
-        get<SnakeLogic>().addProduct(dish(701));
+        get<SnakeLogic>().addProduct(kChicken);
         run(get<SnakeLogic>().paymentOutLine());
         const Json created = bodyOf("POST /prod-api/order/v2");
         QVERIFY(created["orderWindDesc"] == Json("-1"));  // the counter's "no table"

@@ -14,13 +14,10 @@
 #include <QCoroTask>
 
 // The table floor and a table's order view through their real views, against the stand-in service.
-class DineinViewTest : public QObject {
+class DineinViewTest : public testing::ViewTest {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
-    testing::ViewFixture m_view;
-    QQuickWindow* m_window = nullptr;
-    Navigator& nav = Navigator::instance();
 
     void signIn(const QString& user) {
         LoginLogic& login = Registry::instance().get<LoginLogic>();
@@ -33,17 +30,7 @@ class DineinViewTest : public QObject {
         QTRY_COMPARE(nav.overlayKinds(), QStringList{});
     }
 
-    QQuickItem* item(const QString& name) { return m_view.item(name); }
-    bool showing(const QString& name) { return m_view.showing(name); }
-    bool enabled(const QString& name) { return m_view.enabled(name); }
-    void tap(const QString& name) { QVERIFY2(m_view.tap(name), qPrintable(name)); }
-    QString toast() const { return testing::ViewFixture::toast(); }
     LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
-    QString shot(const QString& name) {
-        nav.dismissToast(nav.toast().value("id").toInt());  // the toast would hide what is shot
-        return testing::saveScreenshot(m_window,
-                                       QGuiApplication::platformName() == "xcb" ? name + "-x11" : name);
-    }
     // The tile of a table on the floor as shown now.
     QString tileOf(const std::string& tableName) {
         const auto& shown = layout().displayTableList().items();
@@ -59,7 +46,6 @@ class DineinViewTest : public QObject {
         QTRY_VERIFY(showing(tileOf(tableName)));
         tap(tileOf(tableName));
     }
-    void allInside(const QStringList& names) { QCOMPARE(m_view.outside(names), QString()); }
 
 private Q_SLOTS:
     void initTestCase() {

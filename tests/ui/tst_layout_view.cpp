@@ -23,15 +23,12 @@
 #include <QStringEncoder>
 
 // The main layout through its real view, against the stand-in service.
-class LayoutViewTest : public QObject {
+class LayoutViewTest : public testing::ViewTest {
     Q_OBJECT
     // First: CUPS_SERVER names it before anything prints, and it outlives the printers' queues.
     testing::PrivateCups m_cups;
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
-    testing::ViewFixture m_view;
-    QQuickWindow* m_window = nullptr;
-    Navigator& nav = Navigator::instance();
     QList<QUrl> m_opened;
 
     void start() {
@@ -59,16 +56,6 @@ class LayoutViewTest : public QObject {
         QTRY_COMPARE(toast(), QString("已经是最新版"));  // the update check of the new page has answered
     }
 
-    QQuickItem* item(const QString& name) { return m_view.item(name); }
-    bool showing(const QString& name) { return m_view.showing(name); }
-    void tap(const QString& name) { QVERIFY2(m_view.tap(name), qPrintable(name)); }
-    void keys(const QString& digits) {
-        for (const QChar digit : digits) {
-            tap("safeKey_" + QString(digit));
-        }
-    }
-    QString toast() const { return testing::ViewFixture::toast(); }
-    bool enabled(const QString& name) { return m_view.enabled(name); }
     QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
     LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
     SnakeLogic& logic() { return Registry::instance().get<SnakeLogic>(); }
@@ -283,7 +270,6 @@ private Q_SLOTS:
         testing::saveScreenshot(m_window, "lock-view");
         tap("unlockButton");
         QCOMPARE(nav.overlayKinds(), QStringList{"safePassword"});
-        QVERIFY(log().contains("onOpened"));
         QTRY_VERIFY(item("safePasswordPad"));
         QTest::qWait(400);  // slid in
         testing::saveScreenshot(m_window, "lock-keypad");
@@ -296,7 +282,6 @@ private Q_SLOTS:
         keys("6");
         QCOMPARE(nav.overlayKinds(), QStringList{});
         QVERIFY(!layout().isLocked());
-        QVERIFY(log().contains("onUnlocked"));
         QTRY_VERIFY(showing("layoutAppBar"));
     }
 

@@ -11,13 +11,10 @@
 #include <QQmlApplicationEngine>
 
 // The login page through its real view, against the stand-in service.
-class LoginViewTest : public QObject {
+class LoginViewTest : public testing::ViewTest {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
-    testing::ViewFixture m_view;
-    QQuickWindow* m_window = nullptr;
-    Navigator& nav = Navigator::instance();
 
     void start() {
         // The load every start runs ends on the login page again (no token).
@@ -32,8 +29,6 @@ class LoginViewTest : public QObject {
         m_window = nullptr;
     }
 
-    QQuickItem* item(const QString& name) { return m_view.item(name); }
-
     void type(const QString& name, const QString& text) {
         QQuickItem* input = item(name);
         QVERIFY(input);
@@ -44,10 +39,6 @@ class LoginViewTest : public QObject {
             QTest::keyClick(m_window, c.toLatin1());
         }
     }
-
-    void tap(const QString& name) { QVERIFY2(m_view.tap(name), qPrintable(name)); }
-
-    QString toast() const { return testing::ViewFixture::toast(); }
 
     // Every route the navigator shows from now on: a quick load passes "/loading" between two looks.
     QStringList& followRoutes() {

@@ -10,21 +10,11 @@
 #include "utils/SpUtil.h"
 
 // The order history through its real view, against the stand-in service.
-class OrderViewTest : public QObject {
+class OrderViewTest : public testing::ViewTest {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
-    testing::ViewFixture m_view;
-    QQuickWindow* m_window = nullptr;
-    Navigator& nav = Navigator::instance();
 
-    QQuickItem* item(const QString& name) { return m_view.item(name); }
-    bool showing(const QString& name) { return m_view.showing(name); }
-    void tap(const QString& name) { QVERIFY2(m_view.tap(name), qPrintable(name)); }
-    QString shot(const QString& name) {
-        nav.dismissToast(nav.toast().value("id").toInt());
-        return testing::saveScreenshot(m_window, name);
-    }
     // The visible item whose text is exactly this (the entries of an open menu have no names).
     static QQuickItem* withText(QQuickItem* root, const QString& text) {
         if (root->isVisible() && root->property("text").toString() == text && root->width() > 0) {
@@ -38,7 +28,6 @@ class OrderViewTest : public QObject {
         return nullptr;
     }
     static QDate fixtureDay() { return QDate::currentDate().addDays(-100); }
-    void allInside(const QStringList& names) { QCOMPARE(m_view.outside(names), QString()); }
 
     void signIn() {
         LoginLogic& login = Registry::instance().get<LoginLogic>();
@@ -149,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(m_view.accessibleName("orderDetailCopy").contains("订单号：V100"));
         QVERIFY(m_view.accessibleName("refundLine_0").contains("点击退款"));
         tap("orderDetailCopy");
-        QTRY_COMPARE(testing::ViewFixture::toast(), QString("订单号已复制"));
+        QTRY_COMPARE(toast(), QString("订单号已复制"));
         shot("order-detail-paid");
 
         tap("refundLine_0");
@@ -175,10 +164,10 @@ private Q_SLOTS:
 
         tap("orderRefundAll");
         typePassword();
-        QTRY_COMPARE(testing::ViewFixture::toast(), QString("退款成功"));
+        QTRY_COMPARE(toast(), QString("退款成功"));
         QCOMPARE(nav.overlayKinds(), QStringList{});
         tap("orderReprintKitchen");
-        QTRY_COMPARE(testing::ViewFixture::toast(), QString("补打成功"));
+        QTRY_COMPARE(toast(), QString("补打成功"));
     }
 
     // From the quick cashier to the history: a filter, the next page, two days, an order.
@@ -234,7 +223,7 @@ private Q_SLOTS:
         QTRY_COMPARE(item("orderRows")->property("count").toInt(), 5);
         QCOMPARE(item("orderPageNum")->property("text").toString(), QString("2"));
         tap("orderPagePlus");  // no third page: the stepper stays
-        QCOMPARE(testing::ViewFixture::toast(), QString("没有更多订单了~"));
+        QCOMPARE(toast(), QString("没有更多订单了~"));
         QCOMPARE(item("orderPageNum")->property("text").toString(), QString("2"));
 
         tap("orderRow_0");

@@ -13,25 +13,13 @@ namespace {}  // namespace
 
 // The print queue through the real views: a ticket neither printer took, the snack bar that leads to the
 // queue, sending it again, its receipt on screen, the printers in the settings and the template preview.
-class PrintQueueViewTest : public QObject {
+class PrintQueueViewTest : public testing::ViewTest {
     Q_OBJECT
     // First: CUPS_SERVER names it before anything prints, and it outlives the printers' queues.
     testing::PrivateCups m_cups;
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
     std::unique_ptr<testing::CounterPrinters> m_printers;
-    testing::ViewFixture m_view;
-    QQuickWindow* m_window = nullptr;
-    Navigator& nav = Navigator::instance();
-
-    QQuickItem* item(const QString& name) { return m_view.item(name); }
-    bool showing(const QString& name) { return m_view.showing(name); }
-    void tap(const QString& name) { QVERIFY2(m_view.tap(name), qPrintable(name)); }
-    bool x11() const { return QGuiApplication::platformName() == "xcb"; }
-    QString shot(const QString& name) {
-        nav.dismissToast(nav.toast().value("id").toInt());
-        return testing::saveScreenshot(m_window, x11() ? name + "-x11" : name);
-    }
 
 private Q_SLOTS:
     void initTestCase() {

@@ -12,22 +12,11 @@
 
 // A new store through the real views: the mode choice, then the settings page with its keypads, the
 // WeChat dialog, the page size and logging out.
-class SettingsViewTest : public QObject {
+class SettingsViewTest : public testing::ViewTest {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
-    testing::ViewFixture m_view;
-    QQuickWindow* m_window = nullptr;
-    Navigator& nav = Navigator::instance();
 
-    QQuickItem* item(const QString& name) { return m_view.item(name); }
-    bool showing(const QString& name) { return m_view.showing(name); }
-    void tap(const QString& name) { QVERIFY2(m_view.tap(name), qPrintable(name)); }
-    void keys(const QString& digits) {
-        for (const QChar digit : digits) {
-            tap("safeKey_" + QString(digit));
-        }
-    }
     // The keypad has slid in: its panel rests on the window's bottom edge, where taps find its keys.
     bool padInPlace() {
         return QTest::qWaitFor(
@@ -39,11 +28,6 @@ class SettingsViewTest : public QObject {
     }
     QString accessible(const QString& name) { return m_view.accessibleName(name); }
     LayoutState& layout() { return Registry::instance().get<LayoutState>(); }
-    bool x11() const { return QGuiApplication::platformName() == "xcb"; }
-    QString shot(const QString& name) {
-        nav.dismissToast(nav.toast().value("id").toInt());
-        return testing::saveScreenshot(m_window, x11() ? name + "-x11" : name);
-    }
     QString qrOnScreen() {
         const QImage picture = m_window->grabWindow().convertToFormat(QImage::Format_Grayscale8);
         const ZXing::ImageView view(picture.constBits(), picture.width(), picture.height(),

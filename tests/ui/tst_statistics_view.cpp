@@ -10,21 +10,11 @@
 #include "utils/SpUtil.h"
 
 // The statistics pages through their real views, against the stand-in service.
-class StatisticsViewTest : public QObject {
+class StatisticsViewTest : public testing::ViewTest {
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<testing::ServiceFixture> m_service;
-    testing::ViewFixture m_view;
-    QQuickWindow* m_window = nullptr;
-    Navigator& nav = Navigator::instance();
 
-    QQuickItem* item(const QString& name) { return m_view.item(name); }
-    bool showing(const QString& name) { return m_view.showing(name); }
-    void tap(const QString& name) { QVERIFY2(m_view.tap(name), qPrintable(name)); }
-    QString shot(const QString& name) {
-        nav.dismissToast(nav.toast().value("id").toInt());
-        return testing::saveScreenshot(m_window, name);
-    }
     void signIn(const QString& user) {
         LoginLogic& login = Registry::instance().get<LoginLogic>();
         login.setUserName(user);

@@ -1,3 +1,4 @@
+#include "Catalogue.h"
 #include "TestSupport.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
@@ -12,23 +13,12 @@
 
 namespace {
 
-Sku sku(int64_t ind, const char* name, Num sell, Num member, bool isDefault = false) {
-    return {ind, name, 99, sell, member, isDefault};
-}
+using testing::variant;
 
+// The cart's dish: its variants and choices are what each case is about.
 Product product(int64_t ind, std::vector<Sku> skus, std::vector<GoodsAttrInfo> attrs = {}) {
-    Product p;
-    p.ind = ind;
-    p.goodsName = "红烧牛肉面";
-    p.categorys = {"c1", "c2"};
-    if (!skus.empty()) {
-        p.defaultSku = skus.front();
-        p.skuList = skus;
-    }
-    if (!attrs.empty()) {
-        p.goodsAttrInfo = attrs;
-    }
-    return p;
+    return testing::dish(ind, "红烧牛肉面", std::move(skus),
+                         {.categorys = {"c1", "c2"}, .choices = std::move(attrs)});
 }
 
 GoodsAttrInfo cooking() {
@@ -64,7 +54,7 @@ private Q_SLOTS:
     void cleanupTestCase() { Registry::instance().clear(); }
 
     void aDirectAddIsANewLineEveryTime() {
-        const Product noodles = product(7, {sku(70, "标准", Num::ofInt(12), Num::ofInt(10))});
+        const Product noodles = product(7, {variant(70, "标准", Num::ofInt(12), Num::ofInt(10))});
         state().productList().assign({noodles});
         logic().tapProduct(0);
         logic().tapProduct(0);
@@ -85,8 +75,8 @@ private Q_SLOTS:
 
     void theDialogAddsItsVariantAndChoices() {
         const Product noodles = product(8,
-                                        {sku(80, "小份", Num::ofInt(12), Num::ofInt(10)),
-                                         sku(81, "大份", Num::ofReal(10.1), Num::ofInt(9))},
+                                        {variant(80, "小份", Num::ofInt(12), Num::ofInt(10)),
+                                         variant(81, "大份", Num::ofReal(10.1), Num::ofInt(9))},
                                         {cooking()});
         state().productList().assign({noodles});
         logic().tapProduct(0);
@@ -120,8 +110,9 @@ private Q_SLOTS:
     // Variant ids beyond 32 bits: the dialog keeps the chosen one exactly.
     void variantIdsAreSixtyFourBit() {
         const int64_t big = (int64_t(1) << 40) + 7;
-        state().productList().assign({product(big, {sku(big + 1, "小份", Num::ofInt(10), Num::ofInt(9), true),
-                                                    sku(big + 2, "大份", Num::ofInt(15), Num::ofInt(13))})});
+        state().productList().assign(
+            {product(big, {variant(big + 1, "小份", Num::ofInt(10), Num::ofInt(9), true),
+                           variant(big + 2, "大份", Num::ofInt(15), Num::ofInt(13))})});
         logic().tapProduct(0);
         QCOMPARE(state().selectedSkuInd(), big + 1);
         logic().selectSku(big + 2);
@@ -135,7 +126,7 @@ private Q_SLOTS:
 
     void aChipTappedTwiceIsNoLongerChosen() {
         state().productList().assign(
-            {product(9, {sku(90, "标准", Num::ofInt(5), Num::ofInt(5))}, {cooking()})});
+            {product(9, {variant(90, "标准", Num::ofInt(5), Num::ofInt(5))}, {cooking()})});
         logic().tapProduct(0);
         logic().toggleAttr(0, 0);
         logic().toggleAttr(0, 0);
@@ -143,7 +134,7 @@ private Q_SLOTS:
         logic().toggleAttr(0, 1);
         nav.back();  // dismissed without confirming
         state().productList().assign(
-            {product(10, {sku(100, "标准", Num::ofInt(6), Num::ofInt(6))}, {cooking()})});
+            {product(10, {variant(100, "标准", Num::ofInt(6), Num::ofInt(6))}, {cooking()})});
         logic().tapProduct(0);
         QVERIFY(state().selectedAttrs().empty());
         QCOMPARE(state().currentProduct().ind, int64_t(10));
@@ -151,7 +142,7 @@ private Q_SLOTS:
     }
 
     void quantitiesAndClearing() {
-        state().productList().assign({product(7, {sku(70, "标准", Num::ofInt(12), Num::ofInt(10))})});
+        state().productList().assign({product(7, {variant(70, "标准", Num::ofInt(12), Num::ofInt(10))})});
         logic().tapProduct(0);
         logic().tapProduct(0);
         logic().changeQuantity(1, 3);
@@ -173,7 +164,7 @@ private Q_SLOTS:
 
     void memberPricing() {
         state().setMemberPriceOn(true);
-        state().productList().assign({product(7, {sku(70, "标准", Num::ofInt(12), Num::ofInt(10))})});
+        state().productList().assign({product(7, {variant(70, "标准", Num::ofInt(12), Num::ofInt(10))})});
         logic().tapProduct(0);
         QCOMPARE(line(0).goodsAmt, std::string("10"));
         logic().changeQuantity(0, 2);
@@ -182,9 +173,9 @@ private Q_SLOTS:
 
     void productsWithoutVariants() {
         Product bare = product(11, {});
-        Product listOnly = product(12, {sku(120, "小份", Num::ofInt(3), Num::ofInt(3))});
+        Product listOnly = product(12, {variant(120, "小份", Num::ofInt(3), Num::ofInt(3))});
         listOnly.defaultSku.reset();
-        Product defaultOnly = product(13, {sku(130, "标准", Num::ofInt(4), Num::ofInt(4))}, {cooking()});
+        Product defaultOnly = product(13, {variant(130, "标准", Num::ofInt(4), Num::ofInt(4))}, {cooking()});
         defaultOnly.skuList.reset();
         state().productList().assign({bare, listOnly, defaultOnly});
         logic().tapProduct(0);
@@ -222,7 +213,7 @@ private Q_SLOTS:
         };
         std::vector<Product> products;
         for (int i = 0; i < 8; ++i) {
-            products.push_back(product(100 + i, {sku(1000 + i, "标准", price(), price())}));
+            products.push_back(product(100 + i, {variant(1000 + i, "标准", price(), price())}));
         }
         state().productList().assign(products);
         QSignalSpy resets(&state().cartList(), &QAbstractItemModel::modelReset);
