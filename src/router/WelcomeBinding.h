@@ -1,6 +1,7 @@
 #pragma once
 
-// The start-up binding: creates and registers every long-lived state and controller.
+// The start-up binding: composes the run-long services, then has the route table make the pages that live
+// for the whole run.
 class WelcomeBinding {
 public:
     static void dependencies();

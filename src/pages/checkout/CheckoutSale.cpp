@@ -3,6 +3,7 @@
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/support/Log.h"
+#include "flows/CartJournal.h"
 #include "models/OrderCodes.h"
 #include "session/LayoutState.h"
 #include "session/Session.h"
@@ -14,6 +15,10 @@
 
 CheckoutSale::CheckoutSale() : m_payment(PaymentFlow::Mode::checkout, m_member, *this) {
     connect(&Session::instance(), &Session::ended, this, &CheckoutSale::reset);
+    // Its payments are held on disk apart from the cart until each has its final answer.
+    if (CartJournal* journal = Registry::instance().find<CartJournal>()) {
+        journal->watchHeldPayments(m_payment);
+    }
 }
 
 LayoutState& CheckoutSale::layout() const {

@@ -90,6 +90,10 @@ void SnakeLogic::left(bool unsettled) {
 
 void SnakeLogic::onInit() {
     SnakeState& s = state();
+    // The sale on disk keeps every payment of the counter until it has its final answer.
+    if (CartJournal* journal = Registry::instance().find<CartJournal>()) {
+        journal->watchPayments(m_payment);
+    }
     // An order sent again after no answer belongs to the cart that is gone now.
     connect(&Session::instance(), &Session::ended, this, [this] {
         m_createId.settle(true, 0);
