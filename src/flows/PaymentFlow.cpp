@@ -208,6 +208,21 @@ QCoro::Task<PaymentFlow::Standing> PaymentFlow::resolve(QString number) {
     co_return Standing::notPaid;
 }
 
+QCoro::Task<std::optional<int>> PaymentFlow::beginSale() {
+    const QPointer<PaymentFlow> self(this);
+    const QString before = m_sale.merOrderNo();
+    // An earlier payment of this order may have gone through: asked first, and nothing paid again unless
+    // it did not.
+    if (unsettled(before)) {
+        const Standing standing = co_await resolve(before);
+        if (!self || standing != Standing::notPaid) {
+            co_return std::nullopt;
+        }
+    }
+    m_sale.startSale(unsettled(before));
+    co_return co_await m_sale.prepare();
+}
+
 QCoro::Task<void> PaymentFlow::payByCode() {
     const QPointer<PaymentFlow> self(this);
     const quint64 session = m_session;
@@ -218,16 +233,8 @@ QCoro::Task<void> PaymentFlow::payByCode() {
             self->closeLoading(creating);
         }
     });
-    const QString before = m_sale.merOrderNo();
-    if (unsettled(before)) {
-        const Standing standing = co_await resolve(before);
-        if (!self || standing != Standing::notPaid) {
-            co_return;
-        }
-    }
-    m_sale.startSale(unsettled(before));
     m_lookup.setInputText(QString());
-    const std::optional<int> placed = co_await m_sale.prepare();
+    const std::optional<int> placed = co_await beginSale();
     if (!self || !current(session) || !placed) {
         co_return;
     }
@@ -260,15 +267,7 @@ QCoro::Task<void> PaymentFlow::payByCash() {
     const ScopeGuard step(enterStep(Step::preparing));
     m_payingId = showLoading(QStringLiteral("支付中"), true);
     const ScopeGuard closePaying(closesPaying(self, m_payingId, session));
-    const QString before = m_sale.merOrderNo();
-    if (unsettled(before)) {
-        const Standing standing = co_await resolve(before);
-        if (!self || standing != Standing::notPaid) {
-            co_return;
-        }
-    }
-    m_sale.startSale(unsettled(before));
-    const std::optional<int> placed = co_await m_sale.prepare();
+    const std::optional<int> placed = co_await beginSale();
     if (!self || !current(session) || !placed) {
         co_return;
     }
@@ -387,15 +386,7 @@ QCoro::Task<void> PaymentFlow::payByBalance() {
         m_payingId = showLoading(QStringLiteral("支付中"), true);
     }
     const ScopeGuard closePaying(closesPaying(self, m_payingId, session));
-    const QString before = m_sale.merOrderNo();
-    if (unsettled(before)) {
-        const Standing standing = co_await resolve(before);
-        if (!self || standing != Standing::notPaid) {
-            co_return;
-        }
-    }
-    m_sale.startSale(unsettled(before));
-    const std::optional<int> placed = co_await m_sale.prepare();
+    const std::optional<int> placed = co_await beginSale();
     if (!self || !current(session) || !placed) {
         co_return;
     }

@@ -170,6 +170,9 @@ private:
     void closeLoading(int& id);
     static std::function<void()> closesPaying(const QPointer<PaymentFlow>& self, int id, quint64 session);
 
+    // A payment begins: an unsettled order is asked about, then the sale makes its order ready. Nothing (no
+    // value) when the sale cannot go on.
+    QCoro::Task<std::optional<int>> beginSale();
     // The way's own steps.
     QCoro::Task<void> payByCode();
     QCoro::Task<void> payByCash();
