@@ -1,16 +1,23 @@
 #pragma once
 
+#include <QObject>
 #include <QVariantMap>
 
 // The diners picker's one rule: tiles 1…tiles, and a stepper from lowest to highest. The counter's
 // choose-table popup counts from 0 (nobody yet); a table's guest number starts at 1.
 struct DinersRange {
+    Q_GADGET
+    Q_PROPERTY(int tiles MEMBER tiles)
+    Q_PROPERTY(int lowest MEMBER lowest)
+    Q_PROPERTY(int highest MEMBER highest)
+
+public:
     int tiles = 12;
     int lowest = 1;
     int highest = 99;
 
     bool accepts(int number) const { return number >= lowest && number <= highest; }
-    // What the views read: tiles, lowest, highest.
+    // An overlay's properties: tiles, lowest, highest.
     QVariantMap toMap() const {
         return {{QStringLiteral("tiles"), tiles},
                 {QStringLiteral("lowest"), lowest},

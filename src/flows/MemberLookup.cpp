@@ -144,7 +144,7 @@ bool MemberLookup::dialogOpen() const {
     return m_dialogId != 0 && Navigator::instance().isOpen(m_dialogId);
 }
 
-QVariantList MemberLookup::memberRows() const {
+QList<InfoRow> MemberLookup::memberRows() const {
     const MemberInfo& m = m_searchedMember;
     const std::pair<const char*, QString> rows[] = {
         {"会员号：", textOrDash(m.memberCd)},
@@ -159,20 +159,16 @@ QVariantList MemberLookup::memberRows() const {
         {"积分余额：", numberOrDash(m.integralBalance)},
         {"备注：", textOrDash(m.remarks)},
     };
-    QVariantList list;
+    QList<InfoRow> list;
     for (const auto& [label, value] : rows) {
-        list.append(
-            QVariantMap{{QStringLiteral("key"), QString::fromUtf8(label)}, {QStringLiteral("value"), value}});
+        list.append({QString::fromUtf8(label), value});
     }
     return list;
 }
 
-QVariantMap MemberLookup::memberStrip() const {
+MemberStrip MemberLookup::memberStrip() const {
     const MemberInfo& m = m_chosenMember;
-    return {{QStringLiteral("shown"), m.isMember()},
-            {QStringLiteral("name"), optionalText(m.memberName)},
-            {QStringLiteral("phone"), optionalText(m.phone)},
-            {QStringLiteral("balance"),
-             QStringLiteral("余额 ￥") + (m.moneyBalance ? QString::fromStdString(numberText(*m.moneyBalance))
-                                                         : QStringLiteral("null"))}};
+    return {m.isMember(), optionalText(m.memberName), optionalText(m.phone),
+            QStringLiteral("余额 ￥") + (m.moneyBalance ? QString::fromStdString(numberText(*m.moneyBalance))
+                                                        : QStringLiteral("null"))};
 }

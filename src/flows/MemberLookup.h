@@ -2,12 +2,39 @@
 
 #include "models/MemberInfo.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <functional>
+
+// One label and value pair of a member panel ("会员号：", "10000001").
+struct InfoRow {
+    Q_GADGET
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString value MEMBER value)
+
+public:
+    QString key;
+    QString value;
+    bool operator==(const InfoRow&) const = default;
+};
+
+// The chosen member as a strip: whether there is one, name, phone and "余额 ￥…".
+struct MemberStrip {
+    Q_GADGET
+    Q_PROPERTY(bool shown MEMBER shown)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString phone MEMBER phone)
+    Q_PROPERTY(QString balance MEMBER balance)
+
+public:
+    bool shown = false;
+    QString name;
+    QString phone;
+    QString balance;
+    bool operator==(const MemberStrip&) const = default;
+};
 
 // Finding a member: the shared text input with its keypad, the phone or member-code rule, the
 // searched and the chosen member, and the member dialog. Any page that takes members owns one.
@@ -15,10 +42,9 @@ class MemberLookup : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString inputText READ inputText NOTIFY inputTextChanged)
     // The dialog's panel: label and value pairs, "--" for what is empty.
-    Q_PROPERTY(QVariantList memberRows READ memberRows NOTIFY searchedMemberChanged)
+    Q_PROPERTY(QList<InfoRow> memberRows READ memberRows NOTIFY searchedMemberChanged)
     Q_PROPERTY(bool memberFound READ memberFound NOTIFY searchedMemberChanged)
-    // The chosen member as a strip: shown, name, phone, balance.
-    Q_PROPERTY(QVariantMap memberStrip READ memberStrip NOTIFY chosenMemberChanged)
+    Q_PROPERTY(MemberStrip memberStrip READ memberStrip NOTIFY chosenMemberChanged)
 
 public:
     // Forgets everything when the session ends.
@@ -30,9 +56,9 @@ public:
     const MemberInfo& chosenMember() const { return m_chosenMember; }
     void setSearchedMember(const MemberInfo& member);
     void setChosenMember(const MemberInfo& member);
-    QVariantList memberRows() const;
+    QList<InfoRow> memberRows() const;
     bool memberFound() const { return m_searchedMember.isMember(); }
-    QVariantMap memberStrip() const;
+    MemberStrip memberStrip() const;
 
     // The input and its keypad.
     void edited(const QString& text) { setInputText(text); }

@@ -290,10 +290,10 @@ private Q_SLOTS:
     }
 
     void choosingAMember() {
-        QVERIFY(!checkout().payWays()[2].toMap().value("enabled").toBool());
+        QVERIFY(!checkout().payWays()[2].enabled);
         checkout().changePayWay("balance");
         QCOMPARE(checkout().payWay(), QString("qrcode"));
-        QCOMPARE(checkout().payWays()[1].toMap().value("label").toString(), QString("微信"));
+        QCOMPARE(checkout().payWays()[1].label, QString("微信"));
         const int dialog = checkout().showInputMemberDialog();
         checkout().searchMemberInfo("13900000002");
         QTRY_VERIFY(checkout().member()->memberFound());
@@ -306,19 +306,19 @@ private Q_SLOTS:
         const Json body =
             Json::parse(server().requestBodies()[server().requests().indexOf(attach)].toStdString());
         QVERIFY(body == checkout().member()->chosenMember().toJson());
-        QCOMPARE(checkout().memberRows()[3].toMap().value("value").toString(), QString("李四"));
+        QCOMPARE(checkout().memberRows()[3].value, QString("李四"));
         checkout().clearMember();
         QCOMPARE(checkout().payWay(), QString("qrcode"));
         QVERIFY(checkout().memberRows().isEmpty());
     }
 
     void thePanelKeepsTheFormsRead() {
-        const QVariantMap panel = checkout().panel();
-        QCOMPARE(panel.value("sumAmt").toString(), QString("￥100"));
-        QCOMPARE(panel.value("manualAmt").toString(), QString("￥0"));  // no breakdown yet
-        QCOMPARE(panel.value("couponAmt").toString(), QString("￥0.0"));
-        QCOMPARE(panel.value("payTag").toString(), QString("待支付"));
-        QCOMPARE(panel.value("place").toString(), QString("餐桌/流水号：A1"));
+        const CheckoutPanel panel = checkout().panel();
+        QCOMPARE(panel.sumAmt, QString("￥100"));
+        QCOMPARE(panel.manualAmt, QString("￥0"));  // no breakdown yet
+        QCOMPARE(panel.couponAmt, QString("￥0.0"));
+        QCOMPARE(panel.payTag, QString("待支付"));
+        QCOMPARE(panel.place, QString("餐桌/流水号：A1"));
         QCOMPARE(checkout().payButtonText(), QString("扫码支付   ￥100"));
     }
 
@@ -458,9 +458,9 @@ private Q_SLOTS:
     void withoutPayChannelsTheCodeWayIsNamedPlainly() {
         const std::vector<PaymentTypeChannel> channels = layout().payChannelList().items();
         layout().payChannelList().assign({});
-        QCOMPARE(checkout().payWays()[1].toMap().value("label").toString(), QString("扫码支付"));
+        QCOMPARE(checkout().payWays()[1].label, QString("扫码支付"));
         layout().payChannelList().assign(channels);
-        QCOMPARE(checkout().payWays()[1].toMap().value("label").toString(), QString("微信"));
+        QCOMPARE(checkout().payWays()[1].label, QString("微信"));
     }
 
     // The wait cancelled, the customer confirms meanwhile: the order reads paid, is shown paid and printed.

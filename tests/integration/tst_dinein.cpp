@@ -205,10 +205,10 @@ private Q_SLOTS:
     }
 
     void gridAndTiles() {
-        QCOMPARE(DineinLogic::gridShape(799, false).value("columns").toInt(), 4);
-        QCOMPARE(DineinLogic::gridShape(800, false).value("columns").toInt(), 5);
-        QCOMPARE(DineinLogic::gridShape(980, false).value("ratio").toDouble(), 1.0);
-        QCOMPARE(DineinLogic::gridShape(1200, true).value("columns").toInt(), 3);
+        QCOMPARE(DineinLogic::gridShape(799, false).columns, 4);
+        QCOMPARE(DineinLogic::gridShape(800, false).columns, 5);
+        QCOMPARE(DineinLogic::gridShape(980, false).ratio, 1.0);
+        QCOMPARE(DineinLogic::gridShape(1200, true).columns, 3);
         RecordList<TableStatus> tiles(DineinLogic::tileRoles());
         TableStatus guests = table("A1");
         guests.userNum = 4;
@@ -401,15 +401,13 @@ private Q_SLOTS:
         for (const int p : placements) {
             lines.push_back(placed(p < 0 ? Json() : Json(p)));
         }
-        const QVariantList built = DineinOrderController::buildOrderListGrouping(lines);
+        const QList<OrderLineRow> built = DineinOrderController::buildOrderListGrouping(lines);
         QStringList shown;
-        for (const QVariant& row : built) {
-            const QVariantMap map = row.toMap();
-            if (map.value("heading").toBool()) {
-                shown.append("#" + map.value("text").toString());
+        for (const OrderLineRow& row : built) {
+            if (row.heading) {
+                shown.append("#" + row.text);
             } else {
-                const auto p =
-                    DineinOrderController::placementOf(lines[size_t(map.value("line").toInt())].ext1);
+                const auto p = DineinOrderController::placementOf(lines[size_t(row.line)].ext1);
                 shown.append(QString::number(p.value_or(-1)));
             }
         }
@@ -447,7 +445,7 @@ private Q_SLOTS:
     void aPaidOrderRefusesChanges() {
         DineinOrderController& view = openOrderView("B2");
         QVERIFY(view.paid());
-        QCOMPARE(view.panel().value("payTag").toString(), QString("已线下收款"));
+        QCOMPARE(view.panel().payTag, QString("已线下收款"));
         view.addGoods();
         QCOMPARE(toast(), QString("该订单已支付"));
         view.checkout();
@@ -458,13 +456,13 @@ private Q_SLOTS:
         OrderInf scanned = layout().currentOrder();
         scanned.payType = "TX4558";
         layout().setCurrentOrder(scanned);
-        QCOMPARE(view.panel().value("payTag").toString(), QString("支付成功"));
+        QCOMPARE(view.panel().payTag, QString("支付成功"));
     }
 
     void returningADish() {
         DineinOrderController& view = openOrderView("A2");
-        QCOMPARE(view.panel().value("guests").toString(), QString("4"));
-        QCOMPARE(view.rows().first().toMap().value("text").toString(), QString("首次落单"));
+        QCOMPARE(view.panel().guests, QString("4"));
+        QCOMPARE(view.rows().first().text, QString("首次落单"));
         const auto& lines = *layout().currentOrder().orderDetailList;
         const auto twice =
             std::find_if(lines.begin(), lines.end(), [](const OrderDetail& l) { return l.goodsSum == 2; });

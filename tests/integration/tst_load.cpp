@@ -207,8 +207,8 @@ private Q_SLOTS:
         logic.judgeMenu();
         QCOMPARE(layout().pageList(), pages);
         QStringList shown;
-        for (const QVariant& item : logic.menuItems()) {
-            shown.append(item.toMap().value("label").toString());
+        for (const MenuEntry& item : logic.menuItems()) {
+            shown.append(item.label);
         }
         QCOMPARE(shown, labels);
     }

@@ -676,12 +676,12 @@ private Q_SLOTS:
         QCOMPARE(sent("GET /prod-api/member/basic?phone=13900000001"), 1);
         QCOMPARE(toast(), QString("搜索成功"));
         QCOMPARE(nav.toast().value("style").toString(), QString("success"));
-        const QVariantList rows = logic().memberRows();
+        const QList<InfoRow> rows = logic().memberRows();
         QCOMPARE(rows.size(), 11);
-        QCOMPARE(rows[0].toMap().value("key").toString(), QString("会员号："));
-        QCOMPARE(rows[0].toMap().value("value").toString(), QString("10000001"));
-        QCOMPARE(rows[4].toMap().value("value").toString(), QString("--"));  // no e-mail
-        QCOMPARE(rows[8].toMap().value("value").toString(), QString("500"));
+        QCOMPARE(rows[0].key, QString("会员号："));
+        QCOMPARE(rows[0].value, QString("10000001"));
+        QCOMPARE(rows[4].value, QString("--"));  // no e-mail
+        QCOMPARE(rows[8].value, QString("500"));
         QVERIFY(!log().contains("lp-10000001"));
         QVERIFY(!log().contains("pp-10000001"));
         QVERIFY(!log().contains("pk-10000001"));
@@ -726,13 +726,13 @@ private Q_SLOTS:
         QTRY_VERIFY(logic().memberFound());
         m_service->server->clearRequests();
         logic().payWithMember();
-        QCOMPARE(logic().memberStrip().value("shown").toBool(), true);  // attached either way
+        QCOMPARE(logic().memberStrip().shown, true);  // attached either way
         if (!accepted) {
             QCOMPARE(toast(), QString("余额不足"));
             QCOMPARE(nav.overlayKinds(), QStringList{"memberDialog"});
             QTest::qWait(300);
             QVERIFY(m_service->server->requests().isEmpty());
-            QCOMPARE(logic().memberStrip().value("name").toString(), QString::fromUtf8(demo->name));
+            QCOMPARE(logic().memberStrip().name, QString::fromUtf8(demo->name));
             QCOMPARE(storedOrder(number).value("payStatus").toString(), QString("0003"));
             return;
         }
@@ -750,7 +750,7 @@ private Q_SLOTS:
         QTRY_COMPARE(nav.snackBar().value("message").toString(), QString("余额支付"));
         QCOMPARE(nav.snackBar().value("title").toString(), QString("支付成功"));
         QCOMPARE(state().cartList().count(), 0);
-        QVERIFY(!logic().memberStrip().value("shown").toBool());  // detached after paying
+        QVERIFY(!logic().memberStrip().shown);  // detached after paying
         QVERIFY(!log().contains("lp-" + member));
         waitForTicket(number);
         const auto stored = store().member("M1001", member, false);

@@ -419,12 +419,12 @@ private Q_SLOTS:
     void printTimings() {
         SettingState& state = Registry::instance().get<SettingState>();
         QCOMPARE(state.printTimings().size(), 2);
-        const QVariantList kitchen = state.printTimings()[1].toMap().value("items").toList();
+        const QList<PrintTimingTick> kitchen = state.printTimings()[1].items;
         QCOMPARE(kitchen.size(), 4);
-        QVERIFY(kitchen[2].toMap().value("checked").toBool());
-        QVERIFY(!kitchen[3].toMap().value("checked").toBool());
+        QVERIFY(kitchen[2].checked);
+        QVERIFY(!kitchen[3].checked);
         state.setPrintTiming(1, 3, true);
-        QVERIFY(state.printTimings()[1].toMap().value("items").toList()[3].toMap().value("checked").toBool());
+        QVERIFY(state.printTimings()[1].items[3].checked);
         state.setPrintTiming(7, 0, true);  // no such row: nothing
         state.setPrintTiming(1, 3, false);
     }
@@ -466,7 +466,7 @@ private Q_SLOTS:
             QCOMPARE(nav.routeNames(), QStringList{"/SwitchMode"});
         } else {
             QTRY_COMPARE(nav.currentRoute(), QString("/layout"));
-            QCOMPARE(layoutLogic().menuItems().first().toMap().value("label").toString(), firstItem);
+            QCOMPARE(layoutLogic().menuItems().first().label, firstItem);
             QCOMPARE(logCount("loading view onDestroy"), destroyed + 1);
         }
         QCOMPARE(requestsTo(kModePath), QStringList{"PUT " + kModePath});

@@ -446,8 +446,7 @@ private Q_SLOTS:
         Registry::instance().get<SnakeLogic>().changeShownQuantity(1, 3);  // the older line
         QCOMPARE(snake.cartList().items().front().detail.goodsSum, 3.0);
         QTRY_VERIFY(item("cartLine_0"));
-        QCOMPARE(item("cartLine_0")->property("modelData").toMap().value("name").toString(),
-                 QString("红烧牛肉面"));
+        QCOMPARE(item("cartLine_0")->property("modelData").value<CartRow>().name, QString("红烧牛肉面"));
         QVERIFY(testing::findText(item("totalsLine"), "2 件商品"));
         testing::saveScreenshot(m_window, "snake-cart");
         std::optional<testing::TestPrinter> printer;

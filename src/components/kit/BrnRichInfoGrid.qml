@@ -1,7 +1,7 @@
 import QtQuick
 import Plattix
 
-// Two columns of key/value pairs; an empty value shows "--".
+// Two columns of key/value pairs (infoRow); an empty value shows "--".
 Grid {
     id: grid
     property var pairs: []
@@ -13,7 +13,7 @@ Grid {
     Repeater {
         model: grid.pairs
         delegate: Row {
-            required property var modelData
+            required property infoRow modelData
             width: (grid.width - grid.columnSpacing) / 2
             height: 20
 
@@ -29,7 +29,7 @@ Grid {
 
             Text {
                 width: parent.width - key.width
-                text: KitStyle.gridValue(modelData.value || "")
+                text: KitStyle.gridValue(modelData.value)
                 color: Shell.theme.kitText
                 font.pixelSize: 14
                 elide: Text.ElideRight

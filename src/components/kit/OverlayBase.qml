@@ -6,6 +6,8 @@ import Plattix
 Item {
     id: base
     property int entryId: 0
+    // What the opener set, in the navigator's one map for every kind: a field it left out (the input
+    // dialog's message, a plain dialog's input hint) is undefined, so the overlay views keep fallbacks.
     property var props: ({})
     property color barrierColor: Shell.theme.overlayScrim
     // Whether the dimmed area takes taps (an overlay drawn by the view under it lets them through).

@@ -3,6 +3,7 @@ import Plattix
 
 Item {
     id: root
+    // An empty map while no snack bar is queued: its fields are undefined then, hence the fallbacks.
     readonly property var bar: Shell.navigator.snackBar
 
     Rectangle {

@@ -4,6 +4,7 @@ import Plattix
 // The one toast on screen; it never takes a tap.
 Item {
     id: root
+    // An empty map while no toast is up: its text is undefined then, hence the fallback.
     readonly property var toast: Shell.navigator.toast
     enabled: false
     visible: toast.text !== undefined

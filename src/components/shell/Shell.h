@@ -58,8 +58,8 @@ public:
 
     // The view that draws an overlay kind.
     Q_INVOKABLE QUrl overlayView(const QString& kind) const;
-    // The registered object of that class while it is registered (a page's controller that lives only
-    // while its page is open, so it cannot be a QML singleton); null otherwise.
+    // The registered object of that class while it is registered; null otherwise. (The views reach the
+    // page controllers that live only while their page is open through the controllers' links.)
     Q_INVOKABLE QObject* registered(const QString& className) const;
     // An asset shipped beside the program ("lottie/loading.json").
     Q_INVOKABLE QUrl asset(const QString& relativePath) const;

@@ -34,6 +34,7 @@ void Registry::drop(std::type_index type) {
             // Deleting later: the object may be the one whose callback led here.
             it->object.release()->deleteLater();
             m_entries.erase(it);
+            Q_EMIT m_notifier.changed();
             return;
         }
     }
@@ -63,7 +64,11 @@ void Registry::afterNextFrame(std::function<void()> task) {
 
 void Registry::clear() {
     // Newest first, so that later objects may still reach earlier ones while they go.
+    const bool had = !m_entries.empty();
     while (!m_entries.empty()) {
         m_entries.pop_back();
+    }
+    if (had) {
+        Q_EMIT m_notifier.changed();
     }
 }

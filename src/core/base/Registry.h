@@ -17,6 +17,17 @@ public:
     virtual void onReady() {}
 };
 
+// Says that an object came into the registry or left it: the views' links to page controllers, which
+// the registry holds only while their page is open, follow it.
+class RegistryNotifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void changed();
+};
+
 // One process-wide registry of long-lived objects by type. The first registration of a type wins.
 class Registry {
 public:
@@ -32,6 +43,8 @@ public:
         if constexpr (std::is_base_of_v<Controller, T>) {
             started(raw);
         }
+        // After onInit, so a view that follows finds the object ready.
+        Q_EMIT m_notifier.changed();
         return raw;
     }
 
@@ -79,6 +92,8 @@ public:
     // Tests start from an empty registry.
     void clear();
 
+    RegistryNotifier& notifier() { return m_notifier; }
+
 private:
     struct Entry {
         std::type_index type;
@@ -88,6 +103,8 @@ private:
     void drop(std::type_index type);
     void started(Controller* controller);
 
+    // Declared first, so it outlives the entries.
+    RegistryNotifier m_notifier;
     std::vector<Entry> m_entries;
     std::function<void(std::function<void()>)> m_afterNextFrame;
 };

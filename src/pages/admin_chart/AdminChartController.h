@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "components/kit/BrnBrokenLineModel.h"
 #include "core/base/ListModel.h"
 #include "core/base/Registry.h"
@@ -10,6 +12,8 @@
 // The administrator's page: the last seven days' totals by product line, and the line chart.
 class AdminChartController : public Controller {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("registered while its page is shown")
     // The page's title: how many days arrived.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // One series: a single point 15, its text and tip "15", green fill 30 % → 1 %.
@@ -34,3 +38,6 @@ private:
     RecordList<ChartsByProd> m_list;
     BrnBrokenLineModel m_chart;
 };
+
+// The administrator's controller for the view; a fresh one each time a layout builds the page.
+PLATTIX_QML_LINK(AdminChartLink, AdminChartController);

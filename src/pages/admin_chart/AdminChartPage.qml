@@ -10,7 +10,7 @@ Rectangle {
     objectName: "adminChartPage"
     property int routeId: 0
     property var argument
-    readonly property var logic: Shell.registered("AdminChartController")
+    readonly property AdminChartController logic: AdminChartLink.controller
     color: Shell.theme.background
 
     ColumnLayout {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "ChartState.h"
 #include "core/base/Registry.h"
 
@@ -12,6 +14,8 @@
 // the advice the service streams. Lives while the page does; late answers find it gone and do nothing.
 class ChartController : public Controller {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("registered while its page is shown")
     Q_PROPERTY(ListModel* hotGoods READ hotGoodsModel CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY dateChanged)
     // The figures are the service's for today, whatever day the title names.
@@ -97,3 +101,6 @@ private:
     QPointer<QNetworkReply> m_stream;
     bool m_asking = false;
 };
+
+// The statistics controller for the view; a fresh one each time a layout or "/chart" builds the page.
+PLATTIX_QML_LINK(ChartLink, ChartController);

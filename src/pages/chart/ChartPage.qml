@@ -10,7 +10,7 @@ Rectangle {
     property int routeId: 0
     property var argument
     // Lives while this page does.
-    readonly property var logic: Shell.registered("ChartController")
+    readonly property ChartController logic: ChartLink.controller
     readonly property int textSize: Shell.screen.textBody
     color: Shell.theme.background
 

@@ -35,10 +35,6 @@ QString numberOrDash(const std::optional<Num>& value) {
     return value ? QString::fromStdString(numberText(*value)) : QStringLiteral("--");
 }
 
-QVariantMap pair(const QString& key, const QString& value) {
-    return {{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
-}
-
 // A discount that failed, and what the service keeps not read: the order as it was before it, while it is
 // still the one shown (also after the checkout was left).
 void putBack(const std::optional<OrderInf>& before, const std::optional<std::string>& number) {
@@ -87,31 +83,28 @@ QString CheckoutController::payWay() const {
 
 // ---- what the page shows ----
 
-QVariantMap CheckoutController::panel() const {
+CheckoutPanel CheckoutController::panel() const {
     const OrderInf& o = order();
     const StatusTag tag = OrderCodes::buildPayStatusWidget(o.payStatus.value_or(""), o.payType.value_or(""));
     const QString place = o.tableName ? optionalText(o.tableName) : optionalText(o.ext3);
-    return {
-        {QStringLiteral("orderNo"), QStringLiteral("订单号：") + optionalText(o.merOrderNo)},
-        {QStringLiteral("serial"), QStringLiteral("订单流水：") + optionalText(o.ext3)},
-        {QStringLiteral("created"),
-         QStringLiteral("创建时间：") + QString::fromStdString(OrderCodes::formatt(o.createdTime))},
-        {QStringLiteral("place"), QStringLiteral("餐桌/流水号：") + place},
-        {QStringLiteral("sumAmt"), amount(o.orderSumAmt)},
-        {QStringLiteral("discountAmt"), amount(o.discountAmt)},
-        {QStringLiteral("manualAmt"), amount(OrderCodes::manualAmtNum(o.discountInfo))},
-        {QStringLiteral("memberPriceAmt"),
-         amount(OrderCodes::parseDiscountInfoNum(o.discountInfo, "memberPrice"))},
-        {QStringLiteral("couponAmt"), amount(OrderCodes::parseDiscountInfoNum(o.discountInfo, "couponAmt"))},
-        {QStringLiteral("campaignAmt"),
-         amount(OrderCodes::parseDiscountInfoNum(o.discountInfo, "campaignAmt"))},
-        {QStringLiteral("orderAmt"), amount(o.orderAmt)},
-        {QStringLiteral("payTag"), QString::fromStdString(tag.text + tag.secondText)},
-        {QStringLiteral("payColor"), statusTagColor(tag.role)},
-    };
+    CheckoutPanel panel;
+    panel.orderNo = QStringLiteral("订单号：") + optionalText(o.merOrderNo);
+    panel.serial = QStringLiteral("订单流水：") + optionalText(o.ext3);
+    panel.created = QStringLiteral("创建时间：") + QString::fromStdString(OrderCodes::formatt(o.createdTime));
+    panel.place = QStringLiteral("餐桌/流水号：") + place;
+    panel.sumAmt = amount(o.orderSumAmt);
+    panel.discountAmt = amount(o.discountAmt);
+    panel.manualAmt = amount(OrderCodes::manualAmtNum(o.discountInfo));
+    panel.memberPriceAmt = amount(OrderCodes::parseDiscountInfoNum(o.discountInfo, "memberPrice"));
+    panel.couponAmt = amount(OrderCodes::parseDiscountInfoNum(o.discountInfo, "couponAmt"));
+    panel.campaignAmt = amount(OrderCodes::parseDiscountInfoNum(o.discountInfo, "campaignAmt"));
+    panel.orderAmt = amount(o.orderAmt);
+    panel.payTag = QString::fromStdString(tag.text + tag.secondText);
+    panel.payColor = statusTagColor(tag.role);
+    return panel;
 }
 
-QVariantList CheckoutController::payWays() const {
+QList<PayWayButton> CheckoutController::payWays() const {
     const auto& channels = layout().payChannelList().items();
     const PaymentTypeChannel* first = channels.empty() ? nullptr : &channels.front();
     const QString channelLabel = first && first->channelNameShort && !first->channelNameShort->empty()
@@ -122,12 +115,7 @@ QVariantList CheckoutController::payWays() const {
     const bool withMember = sale().member().chosenMember().isMember();
     const auto way = [this](const QString& label, const QString& icon, const QString& iconUrl,
                             const QString& code, bool enabled) {
-        return QVariantMap{{QStringLiteral("label"), label},
-                           {QStringLiteral("icon"), icon},
-                           {QStringLiteral("iconUrl"), iconUrl},
-                           {QStringLiteral("way"), code},
-                           {QStringLiteral("chosen"), state().payWay() == code},
-                           {QStringLiteral("enabled"), enabled}};
+        return PayWayButton{label, icon, iconUrl, code, state().payWay() == code, enabled};
     };
     return {way(QStringLiteral("现金支付"), QStringLiteral("payments"), QString(), kCash, true),
             way(channelLabel, QStringLiteral("qr_code_2"), channelIcon, kCode, true),
@@ -147,17 +135,17 @@ QString CheckoutController::payButtonText() const {
     return label + QStringLiteral("   ￥") + shown;
 }
 
-QVariantList CheckoutController::memberRows() const {
+QList<InfoRow> CheckoutController::memberRows() const {
     const MemberInfo& m = sale().member().chosenMember();
     if (!m.isMember()) {
         return {};
     }
-    return {pair(QStringLiteral("会员号："), optionalText(m.memberCd)),
-            pair(QStringLiteral("手机号："), optionalText(m.phone)),
-            pair(QStringLiteral("会员等级："), optionalText(m.memberLevelName)),
-            pair(QStringLiteral("姓名："), optionalText(m.memberName)),
-            pair(QStringLiteral("储值余额（元）："), numberOrDash(m.moneyBalance)),
-            pair(QStringLiteral("积分余额："), numberOrDash(m.integralBalance))};
+    return {{QStringLiteral("会员号："), optionalText(m.memberCd)},
+            {QStringLiteral("手机号："), optionalText(m.phone)},
+            {QStringLiteral("会员等级："), optionalText(m.memberLevelName)},
+            {QStringLiteral("姓名："), optionalText(m.memberName)},
+            {QStringLiteral("储值余额（元）："), numberOrDash(m.moneyBalance)},
+            {QStringLiteral("积分余额："), numberOrDash(m.integralBalance)}};
 }
 
 // ---- pay way and member ----

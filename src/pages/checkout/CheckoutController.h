@@ -1,17 +1,76 @@
 #pragma once
 
+#include "components/shell/RegistrySingleton.h"
+
 #include "CheckoutSale.h"
 #include "core/base/Registry.h"
 #include "models/OrderInf.h"
 
 #include <QCoroTask>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QList>
 
 #include <functional>
 
 class CheckoutState;
 class LayoutState;
+
+// The order panel's texts: the header lines, the totals with their breakdown, and the pay tag with its
+// colour ("" for the plain text colour).
+struct CheckoutPanel {
+    Q_GADGET
+    QML_VALUE_TYPE(checkoutPanel)
+    Q_PROPERTY(QString orderNo MEMBER orderNo)
+    Q_PROPERTY(QString serial MEMBER serial)
+    Q_PROPERTY(QString created MEMBER created)
+    Q_PROPERTY(QString place MEMBER place)
+    Q_PROPERTY(QString sumAmt MEMBER sumAmt)
+    Q_PROPERTY(QString discountAmt MEMBER discountAmt)
+    Q_PROPERTY(QString manualAmt MEMBER manualAmt)
+    Q_PROPERTY(QString memberPriceAmt MEMBER memberPriceAmt)
+    Q_PROPERTY(QString couponAmt MEMBER couponAmt)
+    Q_PROPERTY(QString campaignAmt MEMBER campaignAmt)
+    Q_PROPERTY(QString orderAmt MEMBER orderAmt)
+    Q_PROPERTY(QString payTag MEMBER payTag)
+    Q_PROPERTY(QString payColor MEMBER payColor)
+
+public:
+    QString orderNo;
+    QString serial;
+    QString created;
+    QString place;
+    QString sumAmt;
+    QString discountAmt;
+    QString manualAmt;
+    QString memberPriceAmt;
+    QString couponAmt;
+    QString campaignAmt;
+    QString orderAmt;
+    QString payTag;
+    QString payColor;
+    bool operator==(const CheckoutPanel&) const = default;
+};
+
+// A pay-way button: its label, its icon (or the channel's picture), the way it chooses, whether it is
+// the chosen one and whether it can be.
+struct PayWayButton {
+    Q_GADGET
+    QML_VALUE_TYPE(payWayButton)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString iconUrl MEMBER iconUrl)
+    Q_PROPERTY(QString way MEMBER way)
+    Q_PROPERTY(bool chosen MEMBER chosen)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+
+public:
+    QString label;
+    QString icon;
+    QString iconUrl;
+    QString way;
+    bool chosen = false;
+    bool enabled = false;
+    bool operator==(const PayWayButton&) const = default;
+};
 
 // Settling a table's order: manual discounts written to the service one at a time, the member, the pay
 // way and the payment. Registered while "/checkout" is open, so each visit starts fresh; it works on the
@@ -19,16 +78,17 @@ class LayoutState;
 // the page.
 class CheckoutController : public Controller {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("registered while its page is open")
     // The order panel's texts (header, totals, breakdown, pay tag) and the pay button.
-    Q_PROPERTY(QVariantMap panel READ panel NOTIFY orderChanged)
+    Q_PROPERTY(CheckoutPanel panel READ panel NOTIFY orderChanged)
     Q_PROPERTY(bool paid READ paid NOTIFY orderChanged)
     Q_PROPERTY(QString payWay READ payWay NOTIFY payWayChanged)
-    // The pay-way buttons: label, icon, way, chosen, enabled.
-    Q_PROPERTY(QVariantList payWays READ payWays NOTIFY payWaysChanged)
+    Q_PROPERTY(QList<PayWayButton> payWays READ payWays NOTIFY payWaysChanged)
     Q_PROPERTY(QString payButtonText READ payButtonText NOTIFY payWaysChanged)
     Q_PROPERTY(MemberLookup* member READ member CONSTANT)
-    // The chosen member's panel: label and value pairs; empty without a member.
-    Q_PROPERTY(QVariantList memberRows READ memberRows NOTIFY payWaysChanged)
+    // The chosen member's panel; empty without a member.
+    Q_PROPERTY(QList<InfoRow> memberRows READ memberRows NOTIFY payWaysChanged)
     // A discount is on its way to the service.
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
     // The scan popup's payment.
@@ -39,13 +99,13 @@ class CheckoutController : public Controller {
 public:
     void onInit() override;
 
-    QVariantMap panel() const;
+    CheckoutPanel panel() const;
     bool paid() const;
     QString payWay() const;
-    QVariantList payWays() const;
+    QList<PayWayButton> payWays() const;
     QString payButtonText() const;
     MemberLookup* member() { return &sale().member(); }
-    QVariantList memberRows() const;
+    QList<InfoRow> memberRows() const;
     bool sending() const { return m_sending; }
     PaymentFlow* pay() { return &sale().payment(); }
     bool paying() const { return sale().payment().busy(); }
@@ -97,3 +157,6 @@ private:
     // The order as it was before the latest discount.
     std::optional<OrderInf> m_beforeDiscount;
 };
+
+// The checkout's controller for the view, while "/checkout" is open.
+PLATTIX_QML_LINK(CheckoutLink, CheckoutController);

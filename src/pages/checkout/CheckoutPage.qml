@@ -11,8 +11,10 @@ Rectangle {
     property int routeId: 0
     property var argument
     // Lives while this page is open.
-    readonly property var logic: Shell.registered("CheckoutController")
-    readonly property var panel: logic ? logic.panel : ({})
+    readonly property CheckoutController logic: CheckoutLink.controller
+    // Empty texts, for the moments without a controller.
+    property checkoutPanel noPanel
+    readonly property checkoutPanel panel: logic ? logic.panel : noPanel
     readonly property int textSize: Shell.screen.textBody
     color: Shell.theme.pageBackdrop
 
@@ -107,11 +109,11 @@ Rectangle {
                             Repeater {
                                 model: [page.panel.orderNo, page.panel.created, page.panel.serial, page.panel.place]
                                 Text {
-                                    required property var modelData
+                                    required property string modelData
                                     required property int index
                                     objectName: "checkoutHeader_" + index
                                     Layout.fillWidth: true
-                                    text: modelData || ""
+                                    text: modelData
                                     color: Shell.theme.textOnDark
                                     font.pixelSize: page.textSize - 1
                                     elide: Text.ElideRight
@@ -126,12 +128,12 @@ Rectangle {
                         spacing: 8
                         Row2 {
                             label: "订单总额"
-                            value: page.panel.sumAmt || ""
+                            value: page.panel.sumAmt
                             valueName: "checkoutSumAmt"
                         }
                         Row2 {
                             label: "优惠金额"
-                            value: page.panel.discountAmt || ""
+                            value: page.panel.discountAmt
                             valueName: "checkoutDiscountAmt"
                             bold: true
                         }
@@ -146,26 +148,26 @@ Rectangle {
                                 anchors.margins: 8
                                 Row2 {
                                     label: "商家优惠"
-                                    value: page.panel.manualAmt || ""
+                                    value: page.panel.manualAmt
                                     valueName: "checkoutManualAmt"
                                 }
                                 Row2 {
                                     label: "会员价优惠"
-                                    value: page.panel.memberPriceAmt || ""
+                                    value: page.panel.memberPriceAmt
                                 }
                                 Row2 {
                                     label: "优惠券优惠"
-                                    value: page.panel.couponAmt || ""
+                                    value: page.panel.couponAmt
                                 }
                                 Row2 {
                                     label: "优惠活动优惠"
-                                    value: page.panel.campaignAmt || ""
+                                    value: page.panel.campaignAmt
                                 }
                             }
                         }
                         Row2 {
                             label: "实付金额"
-                            value: page.panel.orderAmt || ""
+                            value: page.panel.orderAmt
                             valueName: "checkoutOrderAmt"
                             bold: true
                         }
@@ -177,7 +179,7 @@ Rectangle {
                             }
                             Text {
                                 objectName: "checkoutPayTag"
-                                text: page.panel.payTag || ""
+                                text: page.panel.payTag
                                 font.pixelSize: page.textSize
                                 color: page.panel.payColor ? page.panel.payColor : Shell.theme.text
                                 Accessible.role: Accessible.StaticText
@@ -185,7 +187,7 @@ Rectangle {
                             }
                         }
                         Text {
-                            text: page.panel.payTag || ""
+                            text: page.panel.payTag
                             font.pixelSize: page.textSize * 2
                             font.bold: true
                             color: page.panel.payColor ? page.panel.payColor : Shell.theme.text
@@ -249,7 +251,7 @@ Rectangle {
                         Repeater {
                             model: page.logic ? page.logic.memberRows : []
                             Text {
-                                required property var modelData
+                                required property infoRow modelData
                                 Layout.fillWidth: true
                                 text: modelData.key + modelData.value
                                 color: Shell.theme.textOnDark
@@ -308,7 +310,7 @@ Rectangle {
                     Repeater {
                         model: page.logic ? page.logic.payWays : []
                         Button {
-                            required property var modelData
+                            required property payWayButton modelData
                             required property int index
                             objectName: "payWay_" + modelData.way
                             Layout.fillWidth: true

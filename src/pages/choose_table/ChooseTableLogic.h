@@ -13,7 +13,7 @@ class ChooseTableLogic : public Controller {
     Q_OBJECT
     Q_PROPERTY(QString emptyPicture READ emptyPicture CONSTANT)
     // The diners picker's tiles and stepper bounds.
-    Q_PROPERTY(QVariantMap diners READ diners CONSTANT)
+    Q_PROPERTY(DinersRange diners READ diners CONSTANT)
 
 public:
     using Controller::Controller;
@@ -25,7 +25,7 @@ public:
     Q_INVOKABLE void chooseNoTable();
     Q_INVOKABLE void choosePersonNum(int number);
     QString emptyPicture() const;
-    QVariantMap diners() const { return DinersRange::chooseTable().toMap(); }
+    DinersRange diners() const { return DinersRange::chooseTable(); }
 
 private:
     int m_dialogId = 0;

@@ -443,12 +443,11 @@ QString DineinLogic::calDiffTime(std::optional<int64_t> orderCreateTime, const Q
     return QString::number(minutes) + QStringLiteral("分钟");
 }
 
-QVariantMap DineinLogic::gridShape(double windowWidth, bool smallScreen) {
+GridShape DineinLogic::gridShape(double windowWidth, bool smallScreen) {
     if (smallScreen) {
-        return {{QStringLiteral("columns"), 3}, {QStringLiteral("ratio"), 0.8}};
+        return {3, 0.8};
     }
-    return {{QStringLiteral("columns"), windowWidth >= 800 ? 5 : 4},
-            {QStringLiteral("ratio"), windowWidth / 980.0}};
+    return {windowWidth >= 800 ? 5 : 4, windowWidth / 980.0};
 }
 
 std::vector<RecordList<TableStatus>::Role> DineinLogic::tileRoles() {

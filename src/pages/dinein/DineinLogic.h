@@ -13,11 +13,23 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
 
 class Cart;
+
+// The floor's grid for a window: columns and the tiles' width-to-height ratio.
+struct GridShape {
+    Q_GADGET
+    QML_VALUE_TYPE(gridShape)
+    Q_PROPERTY(int columns MEMBER columns)
+    Q_PROPERTY(double ratio MEMBER ratio)
+
+public:
+    int columns = 0;
+    double ratio = 1;
+    bool operator==(const GridShape&) const = default;
+};
 
 class DineinState;
 class LayoutState;
@@ -83,8 +95,8 @@ public:
     // The time since the order was made: "59分钟", "1小时", "-5分钟" ahead; "" without a 14-digit time.
     static QString calDiffTime(std::optional<int64_t> orderCreateTime);
     static QString calDiffTime(std::optional<int64_t> orderCreateTime, const QDateTime& now);
-    // The grid for a window width: columns and the tiles' width-to-height ratio.
-    Q_INVOKABLE static QVariantMap gridShape(double windowWidth, bool smallScreen);
+    // The grid for a window width.
+    Q_INVOKABLE static GridShape gridShape(double windowWidth, bool smallScreen);
     // The roles a tile reads.
     static std::vector<RecordList<TableStatus>::Role> tileRoles();
 

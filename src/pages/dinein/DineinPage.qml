@@ -11,7 +11,7 @@ Rectangle {
     property int routeId: 0
     property var argument
     readonly property bool small: Shell.screen.smallScreen
-    readonly property var shape: DineinLogic.gridShape(Window.width, small)
+    readonly property gridShape shape: DineinLogic.gridShape(Window.width, small)
     color: Shell.theme.background
 
     RowLayout {

@@ -87,31 +87,32 @@ int DineinOrderController::nextBatchNo(const std::optional<std::vector<OrderDeta
     return int(std::min<int64_t>(next, std::numeric_limits<int>::max()));
 }
 
-QVariantList DineinOrderController::buildOrderListGrouping(std::vector<OrderDetail>& lines) {
+QList<OrderLineRow> DineinOrderController::buildOrderListGrouping(std::vector<OrderDetail>& lines) {
     const auto key = [](const OrderDetail& line) {
         return placementOf(line.ext1).value_or(std::numeric_limits<int64_t>::max());
     };
     std::stable_sort(lines.begin(), lines.end(),
                      [&key](const OrderDetail& a, const OrderDetail& b) { return key(a) < key(b); });
-    QVariantList rows;
+    QList<OrderLineRow> rows;
     QString shownHeading;
     for (size_t i = 0; i < lines.size(); ++i) {
         const OrderDetail& line = lines[i];
         const QString title = heading(placementOf(line.ext1));
         if (i == 0 || title != shownHeading) {
-            rows.append(QVariantMap{{QStringLiteral("heading"), true}, {QStringLiteral("text"), title}});
+            OrderLineRow row;
+            row.heading = true;
+            row.text = title;
+            rows.append(row);
             shownHeading = title;
         }
-        rows.append(QVariantMap{
-            {QStringLiteral("heading"), false},
-            {QStringLiteral("line"), int(i)},
-            {QStringLiteral("name"), QString::fromStdString(line.goodsName)},
-            {QStringLiteral("variant"), variantText(line)},
-            {QStringLiteral("price"), QStringLiteral("￥") + QString::fromStdString(line.goodsAmt)},
-            {QStringLiteral("quantity"), QString::fromStdString(numberText(line.goodsSum))},
-            {QStringLiteral("subtotal"),
-             QStringLiteral("￥") + QString::fromStdString(numberText(line.goodsSumAmt))},
-        });
+        OrderLineRow row;
+        row.line = int(i);
+        row.name = QString::fromStdString(line.goodsName);
+        row.variant = variantText(line);
+        row.price = QStringLiteral("￥") + QString::fromStdString(line.goodsAmt);
+        row.quantity = QString::fromStdString(numberText(line.goodsSum));
+        row.subtotal = QStringLiteral("￥") + QString::fromStdString(numberText(line.goodsSumAmt));
+        rows.append(row);
     }
     return rows;
 }
@@ -185,24 +186,24 @@ bool DineinOrderController::paid() const {
     return OrderCodes::isPaid(order().payStatus);
 }
 
-QVariantMap DineinOrderController::panel() const {
+DineinOrderPanel DineinOrderController::panel() const {
     const OrderInf& shown = order();
     const StatusTag tag =
         OrderCodes::buildPayStatusWidget(shown.payStatus.value_or(""), shown.payType.value_or(""));
     const std::optional<std::string> created =
         m_table.orderCreateTime ? std::optional<std::string>(std::to_string(*m_table.orderCreateTime))
                                 : std::nullopt;
-    return {
-        {QStringLiteral("orderNo"), optionalText(m_table.merOrderNo)},
-        {QStringLiteral("orderTime"), QString::fromStdString(OrderCodes::formatt(created))},
-        {QStringLiteral("payTag"), QString::fromStdString(tag.text + tag.secondText)},
-        {QStringLiteral("payColor"), statusTagColor(tag.role)},
-        {QStringLiteral("tableName"), tableName()},
-        {QStringLiteral("guests"), m_table.userNum ? QString::number(*m_table.userNum) : QString()},
-        {QStringLiteral("sumAmt"), amount(shown.orderSumAmt)},
-        {QStringLiteral("discountAmt"), amount(shown.discountAmt)},
-        {QStringLiteral("orderAmt"), amount(shown.orderAmt)},
-    };
+    DineinOrderPanel panel;
+    panel.orderNo = optionalText(m_table.merOrderNo);
+    panel.orderTime = QString::fromStdString(OrderCodes::formatt(created));
+    panel.payTag = QString::fromStdString(tag.text + tag.secondText);
+    panel.payColor = statusTagColor(tag.role);
+    panel.tableName = tableName();
+    panel.guests = m_table.userNum ? QString::number(*m_table.userNum) : QString();
+    panel.sumAmt = amount(shown.orderSumAmt);
+    panel.discountAmt = amount(shown.discountAmt);
+    panel.orderAmt = amount(shown.orderAmt);
+    return panel;
 }
 
 // ---- operations ----

@@ -10,7 +10,7 @@ Rectangle {
     property int routeId: 0
     property var argument
     // Lives while this page is open.
-    readonly property var logic: Shell.registered("DineinOrderController")
+    readonly property DineinOrderController logic: DineinOrderLink.controller
     readonly property int textSize: Shell.screen.textBody
     color: Shell.theme.background
 
@@ -174,7 +174,7 @@ Rectangle {
                         delegate: Item {
                             id: row
                             required property int index
-                            required property var modelData
+                            required property orderLineRow modelData
                             width: ListView.view.width
                             height: modelData.heading ? 34 : 52
 
@@ -191,7 +191,7 @@ Rectangle {
                                 Text {
                                     objectName: "orderHeading_" + row.index
                                     Layout.fillWidth: true
-                                    text: row.modelData.heading ? row.modelData.text : ""
+                                    text: row.modelData.text
                                     font.pixelSize: page.textSize
                                     color: Shell.theme.secondaryText
                                 }
@@ -206,7 +206,7 @@ Rectangle {
                                     Text {
                                         objectName: "orderLineName_" + row.index
                                         width: parent.width
-                                        text: row.modelData.name ?? ""
+                                        text: row.modelData.name
                                         font.pixelSize: page.textSize
                                         color: Shell.theme.text
                                         elide: Text.ElideRight
@@ -214,21 +214,21 @@ Rectangle {
                                     Text {
                                         objectName: "orderLineVariant_" + row.index
                                         width: parent.width
-                                        text: row.modelData.variant ?? ""
+                                        text: row.modelData.variant
                                         font.pixelSize: page.textSize - 2
                                         color: Shell.theme.secondaryText
                                         elide: Text.ElideRight
                                     }
                                 }
                                 Cell {
-                                    text: row.modelData.price ?? ""
+                                    text: row.modelData.price
                                 }
                                 Cell {
                                     objectName: "orderLineQuantity_" + row.index
-                                    text: row.modelData.quantity ?? ""
+                                    text: row.modelData.quantity
                                 }
                                 Cell {
-                                    text: row.modelData.subtotal ?? ""
+                                    text: row.modelData.subtotal
                                 }
                                 Item {
                                     Layout.fillWidth: true

@@ -36,9 +36,8 @@ bool isWebAddress(const QUrl& url) {
            (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
-QVariantMap menuItem(const QString& label, const QString& icon, int index) {
-    return {
-        {QStringLiteral("label"), label}, {QStringLiteral("icon"), icon}, {QStringLiteral("index"), index}};
+MenuEntry menuItem(const QString& label, const QString& icon, int index) {
+    return {label, icon, index};
 }
 
 }  // namespace
@@ -147,7 +146,7 @@ void LayoutLogic::judgeMenu() {
                       PageKind::orderList, PageKind::dashboard, PageKind::settings});
 }
 
-QVariantList LayoutLogic::menuItems() const {
+QList<MenuEntry> LayoutLogic::menuItems() const {
     if (m_state.userInfo().userName == "admin") {
         return {menuItem(QStringLiteral("统计"), QStringLiteral("insights"), 2)};
     }

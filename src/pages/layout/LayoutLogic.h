@@ -8,11 +8,26 @@
 #include "session/LayoutState.h"
 
 #include <QCoroTask>
-#include <QVariantList>
+#include <QList>
 
 #include <QPointer>
 
 #include <functional>
+
+// A menu entry: its label, its icon and the page index it jumps to.
+struct MenuEntry {
+    Q_GADGET
+    QML_VALUE_TYPE(menuEntry)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(int index MEMBER index)
+
+public:
+    QString label;
+    QString icon;
+    int index = 0;
+    bool operator==(const MenuEntry&) const = default;
+};
 
 // The start-of-day load writes into the shared state through this.
 class LayoutStoreSink : public StartOfDayLoad::Sink {
@@ -42,7 +57,7 @@ private:
 // full-screen toggle, refresh and exit, the update check and the switch to another table.
 class LayoutLogic : public Controller {
     Q_OBJECT
-    Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY menuItemsChanged)
+    Q_PROPERTY(QList<MenuEntry> menuItems READ menuItems NOTIFY menuItemsChanged)
     Q_PROPERTY(int shownPage READ shownPage NOTIFY shownPageChanged)
     // The page kinds built so far in this layout, one bit each: a page is built the first time it is
     // shown and kept afterwards.
@@ -59,8 +74,8 @@ public:
 
     // The pages behind the menu, from the user and the store's cashier mode.
     void judgeMenu();
-    // One item per page: label, icon and the page index it jumps to.
-    QVariantList menuItems() const;
+    // One item per page.
+    QList<MenuEntry> menuItems() const;
     // The page the page view shows: the remembered page, within the pages there are.
     int shownPage() const;
     int builtKinds() const { return m_builtKinds; }

@@ -4,7 +4,7 @@ import Plattix
 // One menu entry: icon over label; the selected one at full strength.
 Item {
     id: entry
-    property var item: ({})
+    property menuEntry item
     property bool lightBar: false
     readonly property bool selected: item.index === LayoutState.menuIndex
     readonly property color tint: lightBar ? Shell.theme.menuTintOnLight : Shell.theme.menuTint

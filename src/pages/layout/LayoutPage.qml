@@ -43,7 +43,7 @@ Rectangle {
                 Repeater {
                     model: page.small ? [] : LayoutLogic.menuItems
                     delegate: LayoutMenuItem {
-                        required property var modelData
+                        required property menuEntry modelData
                         width: 64 * Shell.screen.r
                         height: parent.height / Math.max(1, LayoutLogic.menuItems.length)
                         item: modelData
@@ -90,7 +90,7 @@ Rectangle {
                 Repeater {
                     model: page.small ? LayoutLogic.menuItems : []
                     delegate: LayoutMenuItem {
-                        required property var modelData
+                        required property menuEntry modelData
                         width: parent.width / Math.max(1, LayoutLogic.menuItems.length)
                         height: parent.height
                         item: modelData

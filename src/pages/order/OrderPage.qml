@@ -167,15 +167,17 @@ Rectangle {
                         delegate: Rectangle {
                             id: row
                             required property int index
+                            // An order may come without a number, or without both table and serial:
+                            // these two roles are then undefined.
                             required property var merOrderNo
                             required property string kindText
                             required property var tableText
-                            required property var createdText
-                            required property var paidText
-                            required property var tagText
-                            required property var tagSecond
+                            required property string createdText
+                            required property string paidText
+                            required property string tagText
+                            required property string tagSecond
                             required property var tagColor
-                            required property var payTypeText
+                            required property string payTypeText
                             required property var amountText
                             readonly property bool selected: index === OrderLogic.selectedRow
                             objectName: "orderRow_" + index
@@ -183,7 +185,7 @@ Rectangle {
                             height: Shell.screen.listRowHeight
                             color: selected ? Shell.theme.primarySoft : (index % 2 ? Shell.theme.background : Shell.theme.card)
                             Accessible.role: Accessible.Row
-                            Accessible.name: [merOrderNo || "", kindText, tableText || "", createdText || "", paidText || "", (tagText || "") + (tagSecond || ""), payTypeText || "", amountText].join(" ")
+                            Accessible.name: [merOrderNo || "", kindText, tableText || "", createdText, paidText, tagText + tagSecond, payTypeText, amountText].join(" ")
                             Accessible.onPressAction: OrderLogic.chooseOrder(index)
 
                             RowLayout {
@@ -192,8 +194,8 @@ Rectangle {
                                 Cell { column: 0; text: row.merOrderNo || "" }
                                 Cell { column: 1; text: row.kindText }
                                 Cell { column: 2; text: row.tableText || "" }
-                                Cell { column: 3; text: row.createdText || "" }
-                                Cell { column: 4; text: row.paidText || "" }
+                                Cell { column: 3; text: row.createdText }
+                                Cell { column: 4; text: row.paidText }
                                 Item {
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: page.columnWeights[5]
@@ -210,13 +212,13 @@ Rectangle {
                                             Text {
                                                 id: tagLabel
                                                 anchors.centerIn: parent
-                                                text: row.tagText || ""
+                                                text: row.tagText
                                                 font.pixelSize: page.textSize - 1
                                                 color: row.tagColor ? Shell.theme.textOnPrimary : Shell.theme.text
                                             }
                                         }
                                         Rectangle {
-                                            visible: (row.tagSecond || "") !== ""
+                                            visible: row.tagSecond !== ""
                                             width: secondLabel.implicitWidth + 8
                                             height: secondLabel.implicitHeight + 2
                                             radius: 3
@@ -225,14 +227,14 @@ Rectangle {
                                             Text {
                                                 id: secondLabel
                                                 anchors.centerIn: parent
-                                                text: row.tagSecond || ""
+                                                text: row.tagSecond
                                                 font.pixelSize: page.textSize - 1
                                                 color: row.tagColor || Shell.theme.text
                                             }
                                         }
                                     }
                                 }
-                                Cell { column: 6; text: row.payTypeText || "" }
+                                Cell { column: 6; text: row.payTypeText }
                                 Cell { column: 7; text: row.amountText }
                             }
 

@@ -274,16 +274,13 @@ void SettingLogic::refreshPrinterDevices() {
     // Asking the spooler may take a while (a scheduler that does not answer is given up after a time-out).
     QThreadPool::globalInstance()->start([self, asking] {
         const QList<SystemPrinter> printers = PrintQueue::rawPrinter()->printers();
-        QVariantList devices;
+        QList<PrinterDevice> devices;
         for (const SystemPrinter& printer : printers) {
             const QString state = printer.state == QLatin1String("stopped") ? QStringLiteral("已停止")
                                   : !printer.ready ? QStringLiteral("不接收任务")
                                   : printer.state == QLatin1String("processing") ? QStringLiteral("打印中")
                                                                                  : QStringLiteral("空闲");
-            devices.append(QVariantMap{{QStringLiteral("name"), printer.name},
-                                       {QStringLiteral("ready"), printer.ready},
-                                       {QStringLiteral("stateText"), state},
-                                       {QStringLiteral("reasons"), printer.reasons}});
+            devices.append({printer.name, printer.ready, state, printer.reasons});
         }
         QMetaObject::invokeMethod(qApp, [self, asking, devices] {
             if (!self || asking != self->m_printerAsking) {

@@ -229,7 +229,7 @@ Rectangle {
                         Repeater {
                             model: SettingState.printerDevices
                             delegate: SettingCell {
-                                required property var modelData
+                                required property printerDevice modelData
                                 required property int index
                                 objectName: "printer_" + index
                                 label: modelData.name
@@ -313,7 +313,7 @@ Rectangle {
                             model: SettingState.printTimings
                             delegate: Flow {
                                 id: timingRow
-                                required property var modelData
+                                required property printTimingRow modelData
                                 required property int index
                                 Layout.fillWidth: true
                                 spacing: 8
@@ -330,7 +330,7 @@ Rectangle {
                                 Repeater {
                                     model: timingRow.modelData.items
                                     delegate: CheckBox {
-                                        required property var modelData
+                                        required property printTimingTick modelData
                                         required property int index
                                         objectName: "timing_" + timingRow.index + "_" + index
                                         text: modelData.text

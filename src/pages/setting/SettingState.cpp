@@ -2,22 +2,19 @@
 
 #include "session/Session.h"
 
-#include <QVariantMap>
-
 namespace {
 
-QVariantMap timingRow(const QString& label, const QList<bool>& ticks) {
+PrintTimingRow timingRow(const QString& label, const QList<bool>& ticks) {
     static const QStringList moments{QStringLiteral("下单"), QStringLiteral("加菜"), QStringLiteral("退菜"),
                                      QStringLiteral("退款")};
-    QVariantList items;
+    PrintTimingRow row{label, {}};
     for (qsizetype i = 0; i < moments.size(); ++i) {
-        items.append(
-            QVariantMap{{QStringLiteral("text"), moments[i]}, {QStringLiteral("checked"), ticks[i]}});
+        row.items.append({moments[i], ticks[i]});
     }
-    return {{QStringLiteral("label"), label}, {QStringLiteral("items"), items}};
+    return row;
 }
 
-QVariantList defaultTimings() {
+QList<PrintTimingRow> defaultTimings() {
     return {timingRow(QStringLiteral("前台打印机"), {true, true, true, true}),
             timingRow(QStringLiteral("后厨打印机"), {true, true, true, false})};
 }
@@ -36,18 +33,13 @@ void SettingState::setPrintTiming(int row, int column, bool checked) {
     if (row < 0 || row >= m_printTimings.size()) {
         return;
     }
-    QVariantMap rowMap = m_printTimings[row].toMap();
-    QVariantList items = rowMap.value(QStringLiteral("items")).toList();
+    QList<PrintTimingTick>& items = m_printTimings[row].items;
     if (column < 0 || column >= items.size()) {
         return;
     }
-    QVariantMap item = items[column].toMap();
-    if (item.value(QStringLiteral("checked")).toBool() == checked) {
+    if (items[column].checked == checked) {
         return;
     }
-    item[QStringLiteral("checked")] = checked;
-    items[column] = item;
-    rowMap[QStringLiteral("items")] = items;
-    m_printTimings[row] = rowMap;
+    items[column].checked = checked;
     Q_EMIT printTimingsChanged();
 }

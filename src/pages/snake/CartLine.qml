@@ -6,7 +6,7 @@ import Plattix
 // One cart line: placed tag and name, variant and choices, price, and the stepper of an open line.
 Rectangle {
     id: line
-    required property var modelData
+    required property cartRow modelData
     required property int index
     objectName: "cartLine_" + index
     height: content.implicitHeight + 6.5 * Shell.screen.r

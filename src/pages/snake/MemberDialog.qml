@@ -8,7 +8,7 @@ import Plattix
 OverlayBase {
     id: root
     // The member lookup this dialog belongs to.
-    readonly property QtObject lookup: props.lookup ?? null
+    readonly property MemberLookup lookup: props.lookup ?? null
 
     DialogFrame {
         cardName: "memberDialog"

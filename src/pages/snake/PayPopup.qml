@@ -9,7 +9,7 @@ import Plattix
 OverlayBase {
     id: root
     // The payment flow this popup belongs to (the counter's or the checkout's).
-    readonly property QtObject payment: props.payment ?? null
+    readonly property PaymentFlow payment: props.payment ?? null
     readonly property bool paid: payment ? payment.paySucceeded : false
     // "支付中" / "等待用户支付": shown here in place of the input, with its "取消" when it has one.
     readonly property string status: payment ? payment.statusText : ""

@@ -18,7 +18,8 @@ ColumnLayout {
         clip: true
         model: SnakeLogic.categoryTabs
         delegate: Rectangle {
-            required property var modelData
+            id: tab
+            required property categoryTab modelData
             readonly property bool selected: modelData.id === SnakeState.currentCategoryId
             objectName: "tab_" + modelData.name
             height: 19.5 * Shell.screen.r
@@ -33,14 +34,14 @@ ColumnLayout {
             Text {
                 id: tabText
                 anchors.centerIn: parent
-                text: parent.modelData.name
+                text: tab.modelData.name
                 font.pixelSize: 8 * Shell.screen.r
-                color: parent.selected ? Shell.theme.textOnPrimary : Shell.theme.text
+                color: tab.selected ? Shell.theme.textOnPrimary : Shell.theme.text
             }
 
             MouseArea {
                 anchors.fill: parent
-                onClicked: SnakeLogic.changeCategory(parent.modelData.id)
+                onClicked: SnakeLogic.changeCategory(tab.modelData.id)
             }
         }
     }

@@ -6,7 +6,7 @@ import Plattix
 // The product dialog: variants, cooking choices and the two prices; "加入购物车" adds the line.
 OverlayBase {
     id: root
-    readonly property var product: SnakeLogic.dialogProduct
+    readonly property dialogProduct product: SnakeLogic.dialogProduct
 
     DialogFrame {
         cardName: "productDialog"
@@ -43,7 +43,7 @@ OverlayBase {
                     model: root.product.variants
                     delegate: Rectangle {
                         id: variant
-                        required property var modelData
+                        required property dialogVariant modelData
                         readonly property color ink: modelData.selected ? Shell.theme.textOnPrimary
                                                                         : Shell.theme.text
                         objectName: "variant_" + modelData.name
@@ -59,17 +59,17 @@ OverlayBase {
                             anchors.centerIn: parent
 
                             Text {
-                                text: parent.parent.modelData.name
+                                text: variant.modelData.name
                                 font.bold: true
                                 color: variant.ink
                             }
                             Text {
-                                text: "零售价：" + parent.parent.modelData.sellPrice
+                                text: "零售价：" + variant.modelData.sellPrice
                                 font.pixelSize: 6.5 * Shell.screen.r
                                 color: variant.ink
                             }
                             Text {
-                                text: "会员价：" + parent.parent.modelData.memberPrice
+                                text: "会员价：" + variant.modelData.memberPrice
                                 font.pixelSize: 6.5 * Shell.screen.r
                                 color: variant.ink
                             }
@@ -77,7 +77,7 @@ OverlayBase {
 
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: SnakeLogic.selectSku(parent.modelData.ind)
+                            onClicked: SnakeLogic.selectSku(variant.modelData.ind)
                         }
                     }
                 }
@@ -105,7 +105,7 @@ OverlayBase {
                         model: root.product.groups
                         delegate: Column {
                             id: group
-                            required property var modelData
+                            required property dialogAttrGroup modelData
                             required property int index
                             width: groups.width
                             spacing: 2 * Shell.screen.r
@@ -124,7 +124,7 @@ OverlayBase {
                                     model: group.modelData.chips
                                     delegate: Rectangle {
                                         id: chip
-                                        required property var modelData
+                                        required property dialogChip modelData
                                         required property int index
                                         objectName: "chip_" + modelData.label
                                         width: modelData.width

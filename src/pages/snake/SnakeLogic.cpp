@@ -413,15 +413,12 @@ void SnakeLogic::initPayStatus() {
     cart().removeAll();
 }
 
-QVariantList SnakeLogic::categoryTabs() const {
-    QVariantList tabs{QVariantMap{{QStringLiteral("id"), QStringLiteral("all")},
-                                  {QStringLiteral("name"), QStringLiteral("全部")}},
-                      QVariantMap{{QStringLiteral("id"), QStringLiteral("recommend")},
-                                  {QStringLiteral("name"), QStringLiteral("推荐")}}};
+QList<CategoryTab> SnakeLogic::categoryTabs() const {
+    QList<CategoryTab> tabs{{QStringLiteral("all"), QStringLiteral("全部")},
+                            {QStringLiteral("recommend"), QStringLiteral("推荐")}};
     if (LayoutState* shared = Registry::instance().find<LayoutState>()) {
         for (const ProductCategory& category : shared->categoryList().items()) {
-            tabs.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(category.id)},
-                                    {QStringLiteral("name"), QString::fromStdString(category.name)}});
+            tabs.append({QString::fromStdString(category.id), QString::fromStdString(category.name)});
         }
     }
     return tabs;
@@ -448,10 +445,10 @@ void SnakeLogic::changeCategory(const QString& id) {
     s.productList().share(std::make_shared<std::vector<Product>>(std::move(shown)));
 }
 
-QVariantList SnakeLogic::cartRows() const {
+QList<CartRow> SnakeLogic::cartRows() const {
     const SnakeState& s = state();
     const auto& lines = s.cartList().items();
-    QVariantList rows;
+    QList<CartRow> rows;
     rows.reserve(qsizetype(lines.size()));
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         const OrderDetail& line = it->detail;
@@ -459,17 +456,16 @@ QVariantList SnakeLogic::cartRows() const {
         for (const GoodsAttr& attr : line.goodsAttrs.value_or(std::vector<GoodsAttr>{})) {
             attrs += QString::fromStdString(attr.valueName) + QLatin1Char(' ');
         }
-        rows.append(
-            QVariantMap{{QStringLiteral("placed"), !line.merOrderNo.empty()},
-                        {QStringLiteral("name"), QString::fromStdString(it->product.goodsName.value_or(""))},
-                        {QStringLiteral("sku"),
-                         line.goodsSuk ? QString::fromStdString(line.goodsSuk->skuName) : QString()},
-                        {QStringLiteral("attrs"), attrs},
-                        {QStringLiteral("price"),
-                         QString::fromStdString(s.memberPriceOn() ? line.goodsTruePrice.value_or("")
-                                                                  : line.goodsOrgPrice)},
-                        {QStringLiteral("orgPrice"), QString::fromStdString(line.goodsOrgPrice)},
-                        {QStringLiteral("quantity"), int(line.goodsSum)}});
+        CartRow row;
+        row.placed = !line.merOrderNo.empty();
+        row.name = QString::fromStdString(it->product.goodsName.value_or(""));
+        row.sku = line.goodsSuk ? QString::fromStdString(line.goodsSuk->skuName) : QString();
+        row.attrs = attrs;
+        row.price =
+            QString::fromStdString(s.memberPriceOn() ? line.goodsTruePrice.value_or("") : line.goodsOrgPrice);
+        row.orgPrice = QString::fromStdString(line.goodsOrgPrice);
+        row.quantity = int(line.goodsSum);
+        rows.append(row);
     }
     return rows;
 }
@@ -495,48 +491,39 @@ void SnakeLogic::changeShownQuantity(int shownRow, int quantity) {
     changeQuantity(count - 1 - shownRow, quantity);
 }
 
-QVariantMap SnakeLogic::dialogProduct() const {
+DialogProduct SnakeLogic::dialogProduct() const {
     const SnakeState& s = state();
     const Product& product = s.currentProduct();
     const auto money = [](const Num& value) {
         return QStringLiteral("￥") + QString::fromStdString(numberText(value));
     };
-    QVariantList variants;
+    DialogProduct shown;
+    shown.name = QString::fromStdString(product.goodsName.value_or(""));
     for (const Sku& sku : Cart::dialogSkus(product)) {
-        variants.append(QVariantMap{{QStringLiteral("ind"), QVariant::fromValue(sku.ind)},
-                                    {QStringLiteral("name"), QString::fromStdString(sku.skuName)},
-                                    {QStringLiteral("sellPrice"), money(sku.sellPrice)},
-                                    {QStringLiteral("memberPrice"), money(sku.memberPrice)},
-                                    {QStringLiteral("selected"), sku.ind == s.selectedSkuInd()}});
+        shown.variants.append({sku.ind, QString::fromStdString(sku.skuName), money(sku.sellPrice),
+                               money(sku.memberPrice), sku.ind == s.selectedSkuInd()});
     }
-    QVariantList groups;
+    shown.hasVariants = product.skuList.has_value() || product.defaultSku.has_value();
     for (const GoodsAttrInfo& group : product.goodsAttrInfo.value_or(std::vector<GoodsAttrInfo>{})) {
-        QVariantList chips;
+        DialogAttrGroup shownGroup{QString::fromStdString(group.groupName), {}};
         for (const GoodsAttr& value : group.valueList) {
             const QString name = QString::fromStdString(value.valueName);
             const qsizetype length = name.size();
             const int width = length < 7 ? 76 : length <= 8 ? 100 : length <= 12 ? 110 : 130;
             const bool chosen = std::any_of(s.selectedAttrs().begin(), s.selectedAttrs().end(),
                                             [&](const GoodsAttr& attr) { return attr.id == value.id; });
-            chips.append(QVariantMap{
-                {QStringLiteral("label"),
-                 value.valuePrice.toDouble() != 0
+            shownGroup.chips.append(
+                {value.valuePrice.toDouble() != 0
                      ? name + QStringLiteral(" ￥") + QString::fromStdString(numberText(value.valuePrice))
-                     : name},
-                {QStringLiteral("width"), width},
-                {QStringLiteral("selected"), chosen}});
+                     : name,
+                 width, chosen});
         }
-        groups.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(group.groupName)},
-                                  {QStringLiteral("chips"), chips}});
+        shown.groups.append(shownGroup);
     }
-    return {{QStringLiteral("name"), QString::fromStdString(product.goodsName.value_or(""))},
-            {QStringLiteral("variants"), variants},
-            {QStringLiteral("hasVariants"), product.skuList.has_value() || product.defaultSku.has_value()},
-            {QStringLiteral("groups"), groups},
-            {QStringLiteral("price"),
-             QStringLiteral("￥") + QString::fromStdString(numberText(s.currentProductPrice()))},
-            {QStringLiteral("memberPrice"),
-             QStringLiteral("￥") + QString::fromStdString(numberText(s.currentProductMemberPrice()))}};
+    shown.price = QStringLiteral("￥") + QString::fromStdString(numberText(s.currentProductPrice()));
+    shown.memberPrice =
+        QStringLiteral("￥") + QString::fromStdString(numberText(s.currentProductMemberPrice()));
+    return shown;
 }
 
 void SnakeLogic::copyOrderNumber() {

@@ -11,7 +11,113 @@
 #include "models/OrderInf.h"
 
 #include <QCoroTask>
-#include <QVariantList>
+#include <QList>
+
+// A category tab: "all", "recommend" or a category's id, and its name.
+struct CategoryTab {
+    Q_GADGET
+    QML_VALUE_TYPE(categoryTab)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+
+public:
+    QString id;
+    QString name;
+    bool operator==(const CategoryTab&) const = default;
+};
+
+// A cart line as the panel shows it: placed already, name, variant, chosen values, the price charged and
+// the original price (number texts), and the quantity.
+struct CartRow {
+    Q_GADGET
+    QML_VALUE_TYPE(cartRow)
+    Q_PROPERTY(bool placed MEMBER placed)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString sku MEMBER sku)
+    Q_PROPERTY(QString attrs MEMBER attrs)
+    Q_PROPERTY(QString price MEMBER price)
+    Q_PROPERTY(QString orgPrice MEMBER orgPrice)
+    Q_PROPERTY(int quantity MEMBER quantity)
+
+public:
+    bool placed = false;
+    QString name;
+    QString sku;
+    QString attrs;
+    QString price;
+    QString orgPrice;
+    int quantity = 0;
+    bool operator==(const CartRow&) const = default;
+};
+
+// A variant of the product dialog: its index, name, the two prices ("￥12") and whether it is chosen.
+struct DialogVariant {
+    Q_GADGET
+    QML_VALUE_TYPE(dialogVariant)
+    Q_PROPERTY(qint64 ind MEMBER ind)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString sellPrice MEMBER sellPrice)
+    Q_PROPERTY(QString memberPrice MEMBER memberPrice)
+    Q_PROPERTY(bool selected MEMBER selected)
+
+public:
+    qint64 ind = 0;
+    QString name;
+    QString sellPrice;
+    QString memberPrice;
+    bool selected = false;
+    bool operator==(const DialogVariant&) const = default;
+};
+
+// A cooking choice of the product dialog: its label (with its surcharge), the chip's width and whether it
+// is chosen.
+struct DialogChip {
+    Q_GADGET
+    QML_VALUE_TYPE(dialogChip)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(int width MEMBER width)
+    Q_PROPERTY(bool selected MEMBER selected)
+
+public:
+    QString label;
+    int width = 0;
+    bool selected = false;
+    bool operator==(const DialogChip&) const = default;
+};
+
+// A group of cooking choices: its name and its chips.
+struct DialogAttrGroup {
+    Q_GADGET
+    QML_VALUE_TYPE(dialogAttrGroup)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QList<DialogChip> chips MEMBER chips)
+
+public:
+    QString name;
+    QList<DialogChip> chips;
+    bool operator==(const DialogAttrGroup&) const = default;
+};
+
+// The product dialog's product: name, variants, cooking choices and the two prices of the current choice.
+struct DialogProduct {
+    Q_GADGET
+    QML_VALUE_TYPE(dialogProduct)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QList<DialogVariant> variants MEMBER variants)
+    Q_PROPERTY(bool hasVariants MEMBER hasVariants)
+    Q_PROPERTY(QList<DialogAttrGroup> groups MEMBER groups)
+    Q_PROPERTY(QString price MEMBER price)
+    Q_PROPERTY(QString memberPrice MEMBER memberPrice)
+
+public:
+    QString name;
+    QList<DialogVariant> variants;
+    bool hasVariants = false;
+    QList<DialogAttrGroup> groups;
+    QString price;
+    QString memberPrice;
+    bool operator==(const DialogProduct&) const = default;
+};
 
 // The quick cashier page: the catalogue's tabs and tiles, the cart panel, order placement and the
 // counter's payments. The cart, the payment and the member lookup are shared flows; this logic says
@@ -19,12 +125,12 @@
 class SnakeLogic : public Controller, public PaymentFlow::Sale {
     Q_OBJECT
     // What the screen shows beyond the state's own fields.
-    Q_PROPERTY(QVariantList categoryTabs READ categoryTabs NOTIFY categoryTabsChanged)
-    Q_PROPERTY(QVariantList cartRows READ cartRows NOTIFY cartChanged)
+    Q_PROPERTY(QList<CategoryTab> categoryTabs READ categoryTabs NOTIFY categoryTabsChanged)
+    Q_PROPERTY(QList<CartRow> cartRows READ cartRows NOTIFY cartChanged)
     Q_PROPERTY(bool cartEmpty READ cartEmpty NOTIFY cartChanged)
     Q_PROPERTY(bool hasPlacedLine READ hasPlacedLine NOTIFY cartChanged)
     Q_PROPERTY(QString sectionLabel READ sectionLabel NOTIFY cartChanged)
-    Q_PROPERTY(QVariantMap dialogProduct READ dialogProduct NOTIFY dialogChanged)
+    Q_PROPERTY(DialogProduct dialogProduct READ dialogProduct NOTIFY dialogChanged)
     // The totals line: number texts (12.0, not 12).
     Q_PROPERTY(QString totalPriceText READ totalPriceText NOTIFY totalsChanged)
     Q_PROPERTY(QString totalDiscountText READ totalDiscountText NOTIFY totalsChanged)
@@ -32,8 +138,8 @@ class SnakeLogic : public Controller, public PaymentFlow::Sale {
     // The counter's member lookup and payment, for the views that talk to them.
     Q_PROPERTY(MemberLookup* member READ member CONSTANT)
     Q_PROPERTY(PaymentFlow* pay READ pay CONSTANT)
-    // The cart panel's member strip: shown, name, phone, balance.
-    Q_PROPERTY(QVariantMap memberStrip READ memberStrip NOTIFY chosenMemberChanged)
+    // The cart panel's member strip.
+    Q_PROPERTY(MemberStrip memberStrip READ memberStrip NOTIFY chosenMemberChanged)
 
 public:
     SnakeLogic();
@@ -44,11 +150,11 @@ public:
     Cart& cart() const;
 
     // Category tabs: "全部", "推荐", then the store's categories.
-    QVariantList categoryTabs() const;
+    QList<CategoryTab> categoryTabs() const;
     // Selects a tab: the products shown are the catalogue's that pass its filter.
     Q_INVOKABLE void changeCategory(const QString& id);
     // The cart newest first, as the panel shows it.
-    QVariantList cartRows() const;
+    QList<CartRow> cartRows() const;
     bool cartEmpty() const;
     bool hasPlacedLine() const;
     QString sectionLabel() const;
@@ -56,7 +162,7 @@ public:
     QString totalDiscountText() const { return QString::fromStdString(numberText(state().totalDiscount())); }
     QString payablePriceText() const { return QString::fromStdString(numberText(state().payablePrice())); }
     // The product dialog's product: variants and attribute chips with their state.
-    QVariantMap dialogProduct() const;
+    DialogProduct dialogProduct() const;
     // A line's stepper, by its row as shown (newest first).
     Q_INVOKABLE void changeShownQuantity(int shownRow, int quantity);
     Q_INVOKABLE void toggleDialogAttr(int groupIndex, int valueIndex) { toggleAttr(groupIndex, valueIndex); }
@@ -145,9 +251,9 @@ public:
     void setChosenMember(const MemberInfo& member) { m_member.setChosenMember(member); }
     const QString& inputText() const { return m_member.inputText(); }
     void setInputText(const QString& text) { m_member.setInputText(text); }
-    QVariantList memberRows() const { return m_member.memberRows(); }
+    QList<InfoRow> memberRows() const { return m_member.memberRows(); }
     bool memberFound() const { return m_member.memberFound(); }
-    QVariantMap memberStrip() const { return m_member.memberStrip(); }
+    MemberStrip memberStrip() const { return m_member.memberStrip(); }
 
 Q_SIGNALS:
     void categoryTabsChanged();
