@@ -14,6 +14,7 @@
 #include "models/RecordWriter.h"
 #include "res/Themes.h"
 #include "session/Session.h"
+#include "utils/LocalStore.h"
 #include "utils/TicketPrinter.h"
 #include "utils/ToastUtil.h"
 
@@ -191,16 +192,7 @@ CartJournal::~CartJournal() {
 }
 
 QString CartJournal::defaultFolder() {
-    const QString fromEnv = qEnvironmentVariable("PLATTIX_DATA_DIR");
-    if (!fromEnv.isEmpty()) {
-        return fromEnv;
-    }
-    // A program pointed at a settings file of its own keeps its sale beside it, apart from the others'.
-    if (PreferenceStore* store = Registry::instance().find<PreferenceStore>();
-        store && store->settings().format() == QSettings::IniFormat) {
-        return QFileInfo(store->settings().fileName()).absolutePath();
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return LocalStore::defaultFolder();
 }
 
 QString CartJournal::defaultFile() {

@@ -63,6 +63,8 @@ Q_SIGNALS:
     void noStore();
     // The store configuration arrived: the load is complete.
     void loaded(bool hasCashierMode);
+    // The service could not be reached and the load came from the snapshot taken then.
+    void loadedOffline(const QDateTime& takenAt);
 
 private:
     // The profile as the sink takes it; the user's store, or nothing when the load must stop.
@@ -80,6 +82,20 @@ private:
     }
     // Why a step brought nothing (a time-out has had its toast already).
     static void tell(int code, const QString& message);
+
+    // What a complete load brought, kept as the login's snapshot for a start without the service.
+    struct Parts {
+        Json profile;
+        std::vector<PaymentTypeChannel> channels;
+        std::vector<Product> goods;
+        std::vector<ProductCategory> categories;
+        std::vector<TableArea> areas;
+        std::vector<TableStatus> tables;
+        std::optional<StoreConfig> config;
+    };
+    void keepSnapshot(QString token, QString storeCd, Parts parts);
+    // The service could not be reached: the login's snapshot, when there is one, fills the sink.
+    QCoro::Task<bool> startFromSnapshot(QString token, Sink* sink);
 
     Sink* m_sink = nullptr;
     int m_loadsStarted = 0;

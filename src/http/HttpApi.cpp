@@ -1,5 +1,6 @@
 #include "HttpApi.h"
 
+#include "Connectivity.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
 #include "core/support/Masked.h"
@@ -126,6 +127,10 @@ NetError transportFailure(QNetworkReply* reply, HttpApi::FailureKind kind, const
     // Qt names the address in some of its messages.
     const QString underlying = why.isEmpty() ? HttpApi::maskedPath(reply->errorString()) : why;
     const NetError error = HttpApi::handleException(kind, underlying);
+    // A request the program itself cancelled says nothing about the service.
+    if (kind != HttpApi::FailureKind::cancel) {
+        Connectivity::instance().unreachable(QString::fromLatin1(kindName(kind)));
+    }
     if (fail) {
         fail(error.code, error.message);
     }
@@ -280,7 +285,7 @@ NetError HttpApi::handleException(FailureKind kind, const QString& underlying) {
         case FailureKind::badResponse:
             return {10005, underlying};
         case FailureKind::cancel:
-            return {10004, QStringLiteral("Error Occurred")};
+            return {kCancelCode, QStringLiteral("Error Occurred")};
         case FailureKind::other:
             break;
     }
@@ -337,7 +342,7 @@ QByteArray HttpApi::newRequestId() {
 
 bool HttpApi::unanswered(int code) {
     // The numbers handleException gives, and an answer without a code of its own.
-    return code < 0 || code == 9999 || code == kTimeoutCode || code == 10004 || code == 10005;
+    return code < 0 || code == 9999 || code == kTimeoutCode || code == kCancelCode || code == 10005;
 }
 
 QByteArray RetryId::idFor(const QString& path, const Json& body) {
@@ -416,6 +421,10 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
         parsed = parse(*body, std::move(pieces).joined());
     }
     if (!parsed) {
+        // A gateway's page in place of the service's answer: the service is not there.
+        if (status == 502 || status == 503 || status == 504) {
+            Connectivity::instance().unreachable(QStringLiteral("HTTP %1").arg(status));
+        }
         throw RecordError(
             QStringLiteral("%1: the answer is not a JSON object").arg(maskedPath(path)).toStdString());
     }
@@ -423,6 +432,7 @@ QCoro::Task<Body> HttpApi::request(Method method, QString path, std::optional<Js
         Log::d(maskedPath(path) + QStringLiteral(" result -> ") + maskedBody(path, body->root));
     }
 
+    Connectivity::instance().answered();
     std::optional<int64_t> code;
     std::optional<QString> message;
     std::optional<JsonElement> data;
@@ -534,6 +544,7 @@ QCoro::Task<QNetworkReply*> HttpApi::requestStream(Method method, QString path, 
         reply->deleteLater();
         co_return static_cast<QNetworkReply*>(nullptr);
     }
+    Connectivity::instance().answered();
     // A JSON envelope or another status is the service saying no, not a stream: the envelope's rules apply.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();

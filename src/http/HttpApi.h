@@ -104,6 +104,8 @@ public:
 
     // A time-out: the cashier has already been told "请检查网络".
     static constexpr int kTimeoutCode = 10003;
+    // The program cancelled the request itself.
+    static constexpr int kCancelCode = 10004;
 
     enum class FailureKind { connectTimeout, receiveTimeout, sendTimeout, badResponse, cancel, other };
 

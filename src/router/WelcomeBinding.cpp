@@ -14,9 +14,12 @@
 #include "session/DineinState.h"
 #include "session/LayoutState.h"
 #include "session/Session.h"
+#include "utils/LocalStore.h"
 #include "utils/PrintQueue.h"
 #include "utils/SpUtil.h"
 #include "utils/ToastUtil.h"
+
+#include <QDir>
 
 void WelcomeBinding::connectRequests() {
     // The request layer knows neither the navigator nor the toasts: an expired login and the network
@@ -72,6 +75,7 @@ void WelcomeBinding::dependencies() {
     // The run-long services: the day's load, the session's store, the cart (its state is the quick
     // cashier's) and the sale kept on disk. The pages come after, from the route table.
     Registry& registry = Registry::instance();
+    registry.create<LocalStore>(QDir(LocalStore::defaultFolder()).filePath(LocalStore::kFileName));
     registry.create<StartOfDayLoad>();
     LayoutState* layoutState = registry.create<LayoutState>();
     SnakeState* snakeState = registry.create<SnakeState>();

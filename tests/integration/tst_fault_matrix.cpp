@@ -20,6 +20,7 @@
 #include "pages/snake/SnakeState.h"
 #include "session/LayoutState.h"
 #include "utils/AppConfig.h"
+#include "utils/LocalStore.h"
 #include "utils/SpUtil.h"
 
 #include <QCoroTask>
@@ -521,6 +522,9 @@ std::vector<Flow> FaultMatrixTest::makeFlows() {
     Flow loading;
     loading.name = "start-of-day load";
     loading.prepare = [this](Cell& cell) {
+        // Without a kept load: what a fault does to a start with the snapshot is tst_load's.
+        QCoro::waitFor(
+            Registry::instance().get<LocalStore>().dropSnapshot(LocalStore::ownerOf(SpUtil::getToken())));
         nav.replaceAll("/loading");
         layout().setUserInfo(UserInfo::empty());
         m_loaded = 0;

@@ -1,7 +1,11 @@
 #include "CashierFixture.h"
+#include "ViewFixture.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
 #include "core/support/Clock.h"
+#include "core/support/ScopeGuard.h"
+#include "flows/StartOfDayLoad.h"
+#include "http/Connectivity.h"
 #include "http/HttpApi.h"
 #include "pages/layout/LayoutLogic.h"
 #include "pages/loading/LoadingLogic.h"
@@ -9,9 +13,11 @@
 #include "router/Routers.h"
 #include "router/WelcomeBinding.h"
 #include "session/LayoutState.h"
+#include "utils/LocalStore.h"
 #include "utils/SpUtil.h"
 
 #include <QCoroTask>
+#include <QTcpServer>
 
 // The start-of-day load against the stand-in service: what is asked, in which order, and what lands where.
 class LoadTest : public QObject {
@@ -140,6 +146,55 @@ private Q_SLOTS:
         QVERIFY(sent().contains("/prod-api/store/config"));
         QCOMPARE(layout().pageList().first(), QVariant(int(PageKind::tableFloor)));
         QCOMPARE(nav.stackNames(), QStringList{"/layout"});
+    }
+
+    // A complete load is kept for its login. With the service out, the next start of that login comes
+    // from it (without the numeric password, which is never kept); another login's start does not.
+    void withTheServiceOutTheLoginStartsFromItsSnapshot() {
+        signIn("table");
+        QCOMPARE(load(), QString());
+        const int goods = layout().goodsList().count();
+        const int tables = layout().tableList().count();
+        const QString store = layout().storeCd();
+        QVERIFY(goods > 0 && tables > 0);
+        QTRY_VERIFY(log().contains("snapshot of the load kept"));
+        QVERIFY(
+            !testing::readAll(m_dir.filePath(LocalStore::kFileName)).contains(SpUtil::getToken().toUtf8()));
+
+        const QString token = SpUtil::getToken();
+        const QString base = AppConfig::restBaseUrl();
+        const ScopeGuard restore([&] {
+            AppConfig::setRestBaseUrl(base);
+            Connectivity::instance().reset();
+        });
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(closed.serverPort()));
+        closed.close();
+        const auto restart = [&](const QString& as) {
+            init();  // the states of a new run
+            SpUtil::setToken(as);
+        };
+
+        restart(token);
+        QSignalSpy offline(&Registry::instance().get<StartOfDayLoad>(), &StartOfDayLoad::loadedOffline);
+        QCOMPARE(load(), QString());
+        QCOMPARE(offline.count(), 1);
+        QCOMPARE(layout().userName(), QString("table"));
+        QCOMPARE(layout().storeCd(), store);
+        QCOMPARE(layout().goodsList().count(), goods);
+        QCOMPARE(layout().tableList().count(), tables);
+        QCOMPARE(layout().safePassword(), QString());
+        QCOMPARE(nav.stackNames(), QStringList{"/layout"});
+        QVERIFY(testing::ViewFixture::toast().startsWith("无法连接服务，使用 "));
+        QVERIFY(!Connectivity::instance().online());
+
+        restart("a-token-of-another-login");
+        QSignalSpy none(&Registry::instance().get<StartOfDayLoad>(), &StartOfDayLoad::loadedOffline);
+        QCOMPARE(load(), QString());
+        QCOMPARE(none.count(), 0);
+        QCOMPARE(layout().storeCd(), QString());
+        QCOMPARE(layout().goodsList().count(), 0);
     }
 
     void aRecordThatDoesNotReadStopsTheLoad() {

@@ -4,6 +4,9 @@
 #include "ViewFixture.h"
 #include "components/kit/BrnDialog.h"
 #include "components/shell/Shell.h"
+#include "core/support/ScopeGuard.h"
+#include "http/Connectivity.h"
+#include "http/HttpApi.h"
 #include "pages/dinein/DineinLogic.h"
 #include "pages/layout/LayoutLogic.h"
 #include "pages/loading/LoadingLogic.h"
@@ -21,6 +24,7 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QStringEncoder>
+#include <QTcpServer>
 
 // The main layout through its real view, against the stand-in service.
 class LayoutViewTest : public testing::ViewTest {
@@ -86,6 +90,35 @@ private Q_SLOTS:
         QCOMPARE(layout().menuIndex(), 1);
         QTRY_VERIFY(showing("orderPage"));
         QVERIFY(!showing("snakePage"));
+    }
+
+    // The app bar says when the service cannot be reached, in words a screen reader gets too, and the
+    // mark goes once the service answers again.
+    void theAppBarSaysWhenTheServiceIsOut() {
+        signIn("snake");
+        Connectivity& net = Connectivity::instance();
+        net.setProbeIntervals(60000, 60000);
+        const QString base = AppConfig::restBaseUrl();
+        const ScopeGuard restore([&] {
+            AppConfig::setRestBaseUrl(base);
+            net.setProbeIntervals(0, 0);
+            net.reset();
+        });
+        QVERIFY(!showing("offlineMark"));
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(closed.serverPort()));
+        closed.close();
+        QCoro::waitFor(HttpApi::call(Method::get, "/user/profile"));
+        QTRY_VERIFY(showing("offlineMark"));
+        QCOMPARE(m_view.accessibleName("offlineMark"), QString("离线模式"));
+        QCOMPARE(m_view.outsideWhenSettled({"offlineMark", "nightSwitch", "lockButton", "refreshButton"}),
+                 QString());
+        shot("layout-offline");
+
+        AppConfig::setRestBaseUrl(base);
+        QCoro::waitFor(HttpApi::call(Method::get, "/user/profile"));
+        QTRY_VERIFY(!showing("offlineMark"));
     }
 
     // A menu page is built the first time it is shown, then kept: its controller's first load starts

@@ -67,6 +67,27 @@ Rectangle {
             Layout.fillWidth: true
         }
 
+        // The service cannot be reached: what needs it waits, the rest goes on.
+        Rectangle {
+            objectName: "offlineMark"
+            visible: !Connectivity.online
+            Layout.preferredWidth: offlineText.implicitWidth + 16 * Shell.screen.r
+            Layout.preferredHeight: offlineText.implicitHeight + 8 * Shell.screen.r
+            radius: height / 2
+            color: Shell.theme.alert
+            Accessible.role: Accessible.StaticText
+            Accessible.name: offlineText.text
+
+            Text {
+                id: offlineText
+                anchors.centerIn: parent
+                text: "离线模式"
+                font.pixelSize: Shell.screen.textBody
+                font.bold: true
+                color: Shell.theme.textOnPrimary
+            }
+        }
+
         Switch {
             objectName: "nightSwitch"
             checked: Shell.theme.dark

@@ -1,0 +1,296 @@
+#include "LocalStore.h"
+
+#include "core/base/Registry.h"
+#include "core/support/Log.h"
+#include "core/support/PreferenceStore.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUuid>
+#include <QtConcurrent>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> connections{0};
+
+// The stores alive on the main thread: their connections close before the application object goes,
+// as Qt SQL's own bookkeeping does not outlive it.
+// Never destroyed: a store held by a static registry goes after every other static.
+QList<LocalStore*>& liveStores() {
+    static auto* const stores = new QList<LocalStore*>();
+    return *stores;
+}
+
+void closeLiveStores() {
+    for (LocalStore* store : liveStores()) {
+        store->closeConnection();
+    }
+}
+
+}  // namespace
+
+// Lives on the worker thread: the connection is made, used and closed there only.
+struct LocalStore::Worker {
+    QString path;
+    QString connection = QStringLiteral("plattix-local-%1").arg(++connections);
+    bool opened = false;
+    std::atomic<bool> made{false};  // the connection was added
+    mutable QMutex guard;
+    QString setAside;  // under guard
+
+    void close() {
+        if (made) {
+            made = false;
+            {
+                QSqlDatabase db = QSqlDatabase::database(connection, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+        }
+        opened = false;
+    }
+
+    static bool exec(QSqlQuery& query, const QString& text) {
+        if (!query.exec(text)) {
+            Log::d(QStringLiteral("local store: ") + text + QStringLiteral(" failed: ") +
+                   query.lastError().text());
+            return false;
+        }
+        return true;
+    }
+
+    static QVariant single(QSqlDatabase& db, const QString& text, bool* ok) {
+        QSqlQuery query(db);
+        *ok = query.exec(text) && query.next();
+        return *ok ? query.value(0) : QVariant();
+    }
+
+    // Why the file cannot be used as it is, "" when it can (a new, empty file can).
+    static QString fault(QSqlDatabase& db) {
+        bool ok = false;
+        const int id = single(db, QStringLiteral("PRAGMA application_id"), &ok).toInt();
+        if (!ok) {
+            return QStringLiteral("not a database: ") + db.lastError().text();
+        }
+        const int tables = single(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &ok).toInt();
+        if (!ok) {
+            return QStringLiteral("unreadable");
+        }
+        if (id == 0 && tables == 0) {
+            return QString();
+        }
+        if (id != kApplicationId) {
+            return QStringLiteral("another program's database");
+        }
+        const QString check = single(db, QStringLiteral("PRAGMA quick_check"), &ok).toString();
+        if (!ok || check != QLatin1String("ok")) {
+            return QStringLiteral("damaged: ") + check;
+        }
+        return QString();
+    }
+
+    void putAside(const QString& why) {
+        close();
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        QString target = path + QStringLiteral(".set-aside-") + stamp;
+        for (int n = 2; QFile::exists(target); ++n) {
+            target = path + QStringLiteral(".set-aside-%1-%2").arg(stamp).arg(n);
+        }
+        QFile::rename(path, target);
+        // The log of a damaged file belongs to it; a fresh file must not replay it.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            if (QFile::exists(path + QLatin1String(suffix))) {
+                QFile::rename(path + QLatin1String(suffix), target + QLatin1String(suffix));
+            }
+        }
+        Log::d(QStringLiteral("local store set aside (") + why + QStringLiteral("): ") + target);
+        const QMutexLocker lock(&guard);
+        setAside = target;
+    }
+
+    bool openOnce() {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        made = true;
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            Log::d(QStringLiteral("local store: cannot open ") + path + QStringLiteral(": ") +
+                   db.lastError().text());
+            return false;
+        }
+        return true;
+    }
+
+    // The connection, opened on first use: a file this program cannot use goes aside once.
+    std::optional<QSqlDatabase> db() {
+        if (opened) {
+            return QSqlDatabase::database(connection, false);
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!openOnce()) {
+                if (attempt == 0 && QFile::exists(path)) {
+                    putAside(QStringLiteral("cannot open"));
+                    continue;
+                }
+                close();
+                return std::nullopt;
+            }
+            QString why;
+            {
+                // No handle may outlive this block: setting the file aside removes the connection.
+                QSqlDatabase db = QSqlDatabase::database(connection, false);
+                why = fault(db);
+                if (why.isEmpty() && prepare(db)) {
+                    opened = true;
+                    return db;
+                }
+            }
+            if (attempt == 0) {
+                putAside(why.isEmpty() ? QStringLiteral("cannot be prepared") : why);
+            }
+        }
+        close();
+        return std::nullopt;
+    }
+
+    static bool prepare(QSqlDatabase& db) {
+        QSqlQuery query(db);
+        // What must survive a power cut is synced on every commit.
+        return exec(query, QStringLiteral("PRAGMA journal_mode=WAL")) &&
+               exec(query, QStringLiteral("PRAGMA synchronous=FULL")) &&
+               exec(query, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId)) &&
+               exec(query, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) &&
+               exec(query,
+                    QStringLiteral("CREATE TABLE IF NOT EXISTS snapshot (owner BLOB PRIMARY KEY, "
+                                   "store_cd TEXT NOT NULL, taken_at TEXT NOT NULL, body BLOB NOT NULL)"));
+    }
+};
+
+LocalStore::LocalStore(QString path) : m_path(std::move(path)), m_worker(std::make_unique<Worker>()) {
+    m_worker->path = m_path;
+    // One thread, kept for the store's life: the connection belongs to it.
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(-1);
+    static const bool hooked = [] {
+        qAddPostRoutine(closeLiveStores);
+        return true;
+    }();
+    Q_UNUSED(hooked);
+    liveStores().append(this);
+}
+
+LocalStore::~LocalStore() {
+    liveStores().removeOne(this);
+    closeConnection();
+}
+
+void LocalStore::closeConnection() {
+    Worker* worker = m_worker.get();
+    // Nothing open, no thread started: this also runs while the process exits.
+    if (!worker->made) {
+        return;
+    }
+    m_pool.start([worker] { worker->close(); });
+    m_pool.waitForDone();
+}
+
+QString LocalStore::defaultFolder() {
+    const QString fromEnv = qEnvironmentVariable("PLATTIX_DATA_DIR");
+    if (!fromEnv.isEmpty()) {
+        return fromEnv;
+    }
+    // A program pointed at a settings file of its own keeps its files beside it, apart from the others'.
+    if (PreferenceStore* store = Registry::instance().find<PreferenceStore>();
+        store && store->settings().format() == QSettings::IniFormat) {
+        return QFileInfo(store->settings().fileName()).absolutePath();
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QByteArray LocalStore::ownerOf(const QString& token) {
+    return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+
+QString LocalStore::setAside() const {
+    const QMutexLocker lock(&m_worker->guard);
+    return m_worker->setAside;
+}
+
+template <class T>
+QCoro::Task<T> LocalStore::onWorker(std::function<T(Worker&)> work) {
+    Worker* worker = m_worker.get();
+    QFuture<T> done = QtConcurrent::run(&m_pool, [worker, work = std::move(work)] { return work(*worker); });
+    co_return co_await done;
+}
+
+QCoro::Task<bool> LocalStore::saveSnapshot(QByteArray owner, QString storeCd,
+                                           std::function<QByteArray()> makeBody) {
+    // Named and moved in: GCC 12 mishandles temporaries in an awaited call's arguments.
+    std::function<bool(Worker&)> work = [owner = std::move(owner), storeCd = std::move(storeCd),
+                                         makeBody = std::move(makeBody)](Worker& worker) {
+        std::optional<QSqlDatabase> db = worker.db();
+        if (!db) {
+            return false;
+        }
+        const QByteArray body = makeBody();
+        QSqlQuery query(*db);
+        query.prepare(
+            QStringLiteral("INSERT OR REPLACE INTO snapshot (owner, store_cd, taken_at, body) "
+                           "VALUES (?, ?, ?, ?)"));
+        query.addBindValue(owner);
+        query.addBindValue(storeCd);
+        query.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+        query.addBindValue(body);
+        if (!query.exec()) {
+            Log::d(QStringLiteral("local store: the snapshot was not stored: ") + query.lastError().text());
+            return false;
+        }
+        return true;
+    };
+    co_return co_await onWorker<bool>(std::move(work));
+}
+
+QCoro::Task<std::optional<LocalStore::Snapshot>> LocalStore::snapshot(QByteArray owner) {
+    std::function<std::optional<Snapshot>(Worker&)> work =
+        [owner = std::move(owner)](Worker& worker) -> std::optional<Snapshot> {
+        std::optional<QSqlDatabase> db = worker.db();
+        if (!db) {
+            return std::nullopt;
+        }
+        QSqlQuery query(*db);
+        query.prepare(QStringLiteral("SELECT store_cd, taken_at, body FROM snapshot WHERE owner = ?"));
+        query.addBindValue(owner);
+        if (!query.exec() || !query.next()) {
+            return std::nullopt;
+        }
+        return Snapshot{owner, query.value(0).toString(),
+                        QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs),
+                        query.value(2).toByteArray()};
+    };
+    co_return co_await onWorker<std::optional<Snapshot>>(std::move(work));
+}
+
+QCoro::Task<bool> LocalStore::dropSnapshot(QByteArray owner) {
+    std::function<bool(Worker&)> work = [owner = std::move(owner)](Worker& worker) {
+        std::optional<QSqlDatabase> db = worker.db();
+        if (!db) {
+            return false;
+        }
+        QSqlQuery query(*db);
+        query.prepare(QStringLiteral("DELETE FROM snapshot WHERE owner = ?"));
+        query.addBindValue(owner);
+        return query.exec();
+    };
+    co_return co_await onWorker<bool>(std::move(work));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The program's own database in its data folder: what must outlive a run and the service's absence,
+// such as the last complete start-of-day load. One worker thread owns the connection, so no read or
+// write runs on the UI thread; a write's task ends once the data is on disk (write-ahead log, full
+// sync). A file that is not this program's database, or is damaged, is set aside with a log line and a
+// new one begins: nothing is deleted.
+class LocalStore : public QObject {
+public:
+    static inline const QString kFileName = QStringLiteral("plattix.db");
+    // "PLTX" in the file's header: a database of another program is never written into.
+    static constexpr int kApplicationId = 0x504c5458;
+    static constexpr int kSchemaVersion = 1;
+
+    // The last complete start-of-day load of one login.
+    struct Snapshot {
+        QByteArray owner;  // whose it is: a fingerprint of the login, never the token itself
+        QString storeCd;
+        QDateTime takenAt;
+        QByteArray body;  // JSON
+    };
+
+    explicit LocalStore(QString path);
+    ~LocalStore();
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
+
+    // Where the program keeps its files: PLATTIX_DATA_DIR, else beside a settings file of its own, else
+    // the platform's application data folder.
+    static QString defaultFolder();
+    // A login's fingerprint (SHA-256 of the token), by which its snapshot is found.
+    static QByteArray ownerOf(const QString& token);
+
+    const QString& path() const { return m_path; }
+    // Closes the file; the next call opens it again.
+    void closeConnection();
+    // The file that was set aside when this one began, "" when none was.
+    QString setAside() const;
+
+    // Replaces the login's snapshot with the body that makeBody gives; makeBody runs on the worker
+    // thread too, as a big menu's snapshot takes a while to write out. False when it was not stored.
+    QCoro::Task<bool> saveSnapshot(QByteArray owner, QString storeCd, std::function<QByteArray()> makeBody);
+    // The login's snapshot, if there is one.
+    QCoro::Task<std::optional<Snapshot>> snapshot(QByteArray owner);
+    // Forgets the login's snapshot.
+    QCoro::Task<bool> dropSnapshot(QByteArray owner);
+
+private:
+    struct Worker;
+    template <class T>
+    QCoro::Task<T> onWorker(std::function<T(Worker&)> work);
+
+    QString m_path;
+    QThreadPool m_pool;
+    std::unique_ptr<Worker> m_worker;
+};
