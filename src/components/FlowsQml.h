@@ -2,7 +2,10 @@
 
 #include "flows/DinersRange.h"
 #include "flows/MemberLookup.h"
+#include "flows/Outbox.h"
 #include "flows/PaymentFlow.h"
+
+#include "components/shell/RegistrySingleton.h"
 
 #include <QtQml/qqml.h>
 
@@ -39,3 +42,6 @@ struct DinersRangeForeign {
     QML_FOREIGN(DinersRange)
     QML_VALUE_TYPE(dinersRange)
 };
+
+// What waits for the service, for the app bar's "待同步 N".
+PLATTIX_QML_SINGLETON(Outbox);

@@ -1,10 +1,14 @@
 #include "PaymentFlow.h"
 
+#include "Outbox.h"
+
 #include "core/base/Navigator.h"
+#include "core/base/Registry.h"
 #include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
 #include "core/support/Masked.h"
 #include "core/support/ScopeGuard.h"
+#include "http/Connectivity.h"
 #include "http/PaymentApi.h"
 #include "models/OrderCodes.h"
 #include "res/Themes.h"
@@ -176,6 +180,16 @@ QCoro::Task<void> PaymentFlow::pay(Way way) {
     if (!m_sale.canSell()) {
         co_return;
     }
+    // An order the service already has is paid there whatever the link looked like a moment ago: its
+    // earlier payment may have gone through, and only the service can say.
+    if (m_mode == Mode::counter && !Connectivity::instance().online() && m_sale.merOrderNo().isEmpty()) {
+        if (way == Way::cash) {
+            co_await payOffline();
+        } else {
+            ToastUtil::showToast(kNeedsService);
+        }
+        co_return;
+    }
     switch (way) {
         case Way::code:
             co_await payByCode();
@@ -187,6 +201,28 @@ QCoro::Task<void> PaymentFlow::pay(Way way) {
             co_await payByBalance();
             break;
     }
+}
+
+QCoro::Task<void> PaymentFlow::payOffline() {
+    const QPointer<PaymentFlow> self(this);
+    Outbox* outbox = Registry::instance().find<Outbox>();
+    std::optional<Sale::Offline> sale = m_sale.offlineSale();
+    if (!outbox || !sale) {
+        co_return;
+    }
+    const ScopeGuard step(enterStep(Step::storing));
+    const quint64 session = m_session;
+    OrderInf order = sale->order;
+    const std::optional<LocalStore::OutboxEntry> kept = co_await outbox->takeCashSale(std::move(order));
+    if (!self || !current(session)) {
+        co_return;
+    }
+    if (!kept) {
+        ToastUtil::showFailToast(QStringLiteral("离线单未能保存，未收款"));
+        co_return;
+    }
+    // On disk before its ticket prints.
+    m_sale.soldOffline(kept->localNo, kept->soldAt, sale->ticket);
 }
 
 QCoro::Task<PaymentFlow::Standing> PaymentFlow::resolve(QString number) {

@@ -88,6 +88,19 @@ public:
         virtual void left(bool unsettled) { Q_UNUSED(unsettled); }
         // A payment request that got no answer at all (the checkout leaves its page).
         virtual void requestFailed(Way way) { Q_UNUSED(way); }
+        // The sale as it goes into the outbox while the service is out: the order to create and its
+        // ticket; nothing when there is nothing to sell.
+        struct Offline {
+            OrderInf order;
+            OrderInf ticket;
+        };
+        virtual std::optional<Offline> offlineSale() { return std::nullopt; }
+        // An offline sale is on disk under its local number: its ticket, and the sale is over.
+        virtual void soldOffline(const QString& localNo, const QDateTime& soldAt, const OrderInf& ticket) {
+            Q_UNUSED(localNo);
+            Q_UNUSED(soldAt);
+            Q_UNUSED(ticket);
+        }
         // The sale knows of a payment of this order the flow did not send (an earlier run's): it is asked
         // about before the order is paid again.
         virtual bool mayBePaid(const QString& merOrderNo) const {
@@ -118,7 +131,12 @@ public:
     // The sale's order number changed: a status loop of another order ends.
     void orderNumberChanged();
 
-    // The pay buttons: a code (the order is made, then the popup), cash, the member's balance.
+    // What the cashier hears when a payment needs the service and it is out.
+    static inline const QString kNeedsService = QStringLiteral("离线模式：扫码和余额收款需要连接服务");
+
+    // The pay buttons: a code (the order is made, then the popup), cash, the member's balance. While
+    // the service is out the counter takes a new sale's cash into the outbox, and only cash; an order the
+    // service already has is always paid there.
     QCoro::Task<void> pay(Way way);
     void startPay(Way way);
 
@@ -154,7 +172,7 @@ Q_SIGNALS:
     void moneySettled(const QString& merOrderNo);
 
 private:
-    enum class Step { idle, preparing, sending, checking, choosing, attaching };
+    enum class Step { idle, preparing, sending, checking, choosing, attaching, storing };
     enum class Standing { paid, notPaid, unknown };
 
     // Sets the step; the returned action ends it (a ScopeGuard runs it however the step ends).
@@ -176,6 +194,7 @@ private:
     // The way's own steps.
     QCoro::Task<void> payByCode();
     QCoro::Task<void> payByCash();
+    QCoro::Task<void> payOffline();
     QCoro::Task<void> payByBalance();
     int showCashDialog();
     QCoro::Task<void> sendCash(QString number, int dialogId);

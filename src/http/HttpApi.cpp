@@ -127,8 +127,11 @@ NetError transportFailure(QNetworkReply* reply, HttpApi::FailureKind kind, const
     // Qt names the address in some of its messages.
     const QString underlying = why.isEmpty() ? HttpApi::maskedPath(reply->errorString()) : why;
     const NetError error = HttpApi::handleException(kind, underlying);
-    // A request the program itself cancelled says nothing about the service.
-    if (kind != HttpApi::FailureKind::cancel) {
+    // A request the program itself cancelled says nothing about the service; an answer that broke off
+    // after its status line still came from it.
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        Connectivity::instance().answered();
+    } else if (kind != HttpApi::FailureKind::cancel) {
         Connectivity::instance().unreachable(QString::fromLatin1(kindName(kind)));
     }
     if (fail) {

@@ -41,8 +41,13 @@ QString OrderApi::recentQuery(int pageSize, const QDateTime& now) {
 }
 
 QCoro::Task<ApiResult<CreatedOrder>> OrderApi::create(OrderInf order, QByteArray requestId) {
+    Json body = order.toJson();
+    co_return co_await createFrom(std::move(body), std::move(requestId));
+}
+
+QCoro::Task<ApiResult<CreatedOrder>> OrderApi::createFrom(Json order, QByteArray requestId) {
     QString path = kOrderPath;
-    std::optional<Json> body = order.toJson();
+    std::optional<Json> body = std::move(order);
     const ApiReply reply =
         co_await HttpApi::call(Method::post, std::move(path), std::move(body), std::move(requestId));
     ApiResult<CreatedOrder> result{reply.ok, reply.code, reply.message, std::nullopt, 0};

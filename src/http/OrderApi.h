@@ -34,6 +34,8 @@ public:
 
     // POST "/order/v2": the cart as a new order, once per request id.
     static QCoro::Task<ApiResult<CreatedOrder>> create(OrderInf order, QByteArray requestId);
+    // The same from the order's body as it was written down (a sale kept while the service was out).
+    static QCoro::Task<ApiResult<CreatedOrder>> createFrom(Json order, QByteArray requestId);
     // PUT "/order/v2": the lines of an existing order.
     static QCoro::Task<ApiResult<Done>> update(OrderInf order);
     // POST "/order/addGoods": a further batch of dishes for a table's order, once per request id.

@@ -5,9 +5,11 @@
 #include "components/kit/BrnPrompts.h"
 #include "core/base/Navigator.h"
 #include "core/base/Registry.h"
+#include "core/error/ErrorHelper.h"
 #include "core/support/Log.h"
 #include "flows/Cart.h"
 #include "flows/CartJournal.h"
+#include "flows/Outbox.h"
 #include "flows/StartOfDayLoad.h"
 #include "http/HttpApi.h"
 #include "pages/snake/SnakeState.h"
@@ -76,7 +78,16 @@ void WelcomeBinding::dependencies() {
     // cashier's) and the sale kept on disk. The pages come after, from the route table.
     Registry& registry = Registry::instance();
     registry.create<LocalStore>(QDir(LocalStore::defaultFolder()).filePath(LocalStore::kFileName));
-    registry.create<StartOfDayLoad>();
+    StartOfDayLoad* load = registry.create<StartOfDayLoad>();
+    const bool outboxNew = registry.find<Outbox>() == nullptr;
+    Outbox* outbox = registry.create<Outbox>();
+    if (outboxNew) {
+        // A login's load counts what waits for it and sends it while the service answers.
+        QObject::connect(load, &StartOfDayLoad::loaded, outbox, [outbox] {
+            ErrorHelper::spawn(outbox->recount(), "outbox count");
+            ErrorHelper::spawn(outbox->sync(), "outbox sync");
+        });
+    }
     LayoutState* layoutState = registry.create<LayoutState>();
     SnakeState* snakeState = registry.create<SnakeState>();
     registry.create<Cart>(*snakeState);

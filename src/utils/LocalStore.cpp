@@ -173,7 +173,13 @@ struct LocalStore::Worker {
                exec(query, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) &&
                exec(query,
                     QStringLiteral("CREATE TABLE IF NOT EXISTS snapshot (owner BLOB PRIMARY KEY, "
-                                   "store_cd TEXT NOT NULL, taken_at TEXT NOT NULL, body BLOB NOT NULL)"));
+                                   "store_cd TEXT NOT NULL, taken_at TEXT NOT NULL, body BLOB NOT NULL)")) &&
+               exec(query,
+                    QStringLiteral("CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                   "store_cd TEXT NOT NULL, user_name TEXT NOT NULL, kind TEXT NOT NULL, "
+                                   "local_no TEXT NOT NULL, sold_at TEXT NOT NULL, create_id TEXT NOT NULL, "
+                                   "pay_id TEXT NOT NULL, body BLOB NOT NULL, state TEXT NOT NULL, "
+                                   "service_no TEXT NOT NULL DEFAULT '', reason TEXT NOT NULL DEFAULT '')"));
     }
 };
 
@@ -291,6 +297,109 @@ QCoro::Task<bool> LocalStore::dropSnapshot(QByteArray owner) {
         query.prepare(QStringLiteral("DELETE FROM snapshot WHERE owner = ?"));
         query.addBindValue(owner);
         return query.exec();
+    };
+    co_return co_await onWorker<bool>(std::move(work));
+}
+
+QCoro::Task<std::optional<LocalStore::OutboxEntry>> LocalStore::addToOutbox(OutboxEntry entry) {
+    std::function<std::optional<OutboxEntry>(Worker&)> work =
+        [entry = std::move(entry)](Worker& worker) mutable -> std::optional<OutboxEntry> {
+        std::optional<QSqlDatabase> db = worker.db();
+        if (!db || !db->transaction()) {
+            return std::nullopt;
+        }
+        QSqlQuery query(*db);
+        query.prepare(
+            QStringLiteral("INSERT INTO outbox (store_cd, user_name, kind, local_no, sold_at, create_id, "
+                           "pay_id, body, state) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?)"));
+        for (const QVariant& value :
+             {QVariant(entry.storeCd), QVariant(entry.userName), QVariant(entry.kind),
+              QVariant(entry.soldAt.toString(Qt::ISODateWithMs)),
+              QVariant(QString::fromLatin1(entry.createId)), QVariant(QString::fromLatin1(entry.payId)),
+              QVariant(entry.body), QVariant(entry.state)}) {
+            query.addBindValue(value);
+        }
+        if (!query.exec()) {
+            Log::d(QStringLiteral("local store: the sale was not written: ") + query.lastError().text());
+            db->rollback();
+            return std::nullopt;
+        }
+        entry.id = query.lastInsertId().toLongLong();
+        entry.localNo = QStringLiteral("L%1").arg(entry.id, 6, 10, QLatin1Char('0'));
+        QSqlQuery number(*db);
+        number.prepare(QStringLiteral("UPDATE outbox SET local_no = ? WHERE id = ?"));
+        number.addBindValue(entry.localNo);
+        number.addBindValue(entry.id);
+        if (!number.exec() || !db->commit()) {
+            db->rollback();
+            return std::nullopt;
+        }
+        return entry;
+    };
+    co_return co_await onWorker<std::optional<OutboxEntry>>(std::move(work));
+}
+
+QCoro::Task<std::vector<LocalStore::OutboxEntry>> LocalStore::outbox(QString storeCd, QString userName,
+                                                                     bool open) {
+    std::function<std::vector<OutboxEntry>(Worker&)> work = [storeCd = std::move(storeCd),
+                                                             userName = std::move(userName),
+                                                             open](Worker& worker) {
+        std::vector<OutboxEntry> entries;
+        std::optional<QSqlDatabase> db = worker.db();
+        if (!db) {
+            return entries;
+        }
+        QSqlQuery query(*db);
+        query.prepare(
+            QStringLiteral("SELECT id, kind, local_no, sold_at, create_id, pay_id, body, state, service_no, "
+                           "reason FROM outbox WHERE store_cd = ? AND user_name = ?") +
+            (open ? QStringLiteral(" AND state != 'synced'") : QString()) + QStringLiteral(" ORDER BY id"));
+        query.addBindValue(storeCd);
+        query.addBindValue(userName);
+        if (!query.exec()) {
+            return entries;
+        }
+        while (query.next()) {
+            OutboxEntry entry;
+            entry.id = query.value(0).toLongLong();
+            entry.storeCd = storeCd;
+            entry.userName = userName;
+            entry.kind = query.value(1).toString();
+            entry.localNo = query.value(2).toString();
+            entry.soldAt = QDateTime::fromString(query.value(3).toString(), Qt::ISODateWithMs);
+            entry.createId = query.value(4).toString().toLatin1();
+            entry.payId = query.value(5).toString().toLatin1();
+            entry.body = query.value(6).toByteArray();
+            entry.state = query.value(7).toString();
+            entry.serviceNo = query.value(8).toString();
+            entry.reason = query.value(9).toString();
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    };
+    co_return co_await onWorker<std::vector<OutboxEntry>>(std::move(work));
+}
+
+QCoro::Task<bool> LocalStore::updateOutbox(qint64 id, QString state, QString serviceNo, QString reason) {
+    std::function<bool(Worker&)> work = [id, state = std::move(state), serviceNo = std::move(serviceNo),
+                                         reason = std::move(reason)](Worker& worker) {
+        std::optional<QSqlDatabase> db = worker.db();
+        if (!db) {
+            return false;
+        }
+        QSqlQuery query(*db);
+        query.prepare(QStringLiteral("UPDATE outbox SET state = ?, service_no = ?, reason = ? WHERE id = ?"));
+        // An empty text, never NULL: the columns hold texts.
+        query.addBindValue(state);
+        query.addBindValue(serviceNo.isNull() ? QStringLiteral("") : serviceNo);
+        query.addBindValue(reason.isNull() ? QStringLiteral("") : reason);
+        query.addBindValue(id);
+        if (!query.exec() || query.numRowsAffected() != 1) {
+            Log::d(QStringLiteral("local store: entry %1 was not updated: ").arg(id) +
+                   query.lastError().text());
+            return false;
+        }
+        return true;
     };
     co_return co_await onWorker<bool>(std::move(work));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The program's own database in its data folder: what must outlive a run and the service's absence,
 // such as the last complete start-of-day load. One worker thread owns the connection, so no read or
@@ -29,6 +30,23 @@ public:
         QString storeCd;
         QDateTime takenAt;
         QByteArray body;  // JSON
+    };
+
+    // Work done without the service, waiting to reach it: one entry per sale, in the order of sale.
+    struct OutboxEntry {
+        qint64 id = 0;
+        QString storeCd;
+        QString userName;
+        QString kind;     // "cashSale"
+        QString localNo;  // the sale's own number until the service gives one ("L000012")
+        QDateTime soldAt;
+        // The requests' ids, fixed when the entry is written: sent again, a request is not done twice.
+        QByteArray createId;
+        QByteArray payId;
+        QByteArray body;                            // the order as it is created (JSON)
+        QString state = QStringLiteral("pending");  // "pending", "synced", "stopped"
+        QString serviceNo;                          // the service's order number, once it made the order
+        QString reason;                             // why a stopped entry stopped
     };
 
     explicit LocalStore(QString path);
@@ -55,6 +73,13 @@ public:
     QCoro::Task<std::optional<Snapshot>> snapshot(QByteArray owner);
     // Forgets the login's snapshot.
     QCoro::Task<bool> dropSnapshot(QByteArray owner);
+
+    // Writes a new entry and gives it back with its id and local number; nothing when it is not on disk.
+    QCoro::Task<std::optional<OutboxEntry>> addToOutbox(OutboxEntry entry);
+    // A store's and user's entries in the order they were written; open: those not synced yet.
+    QCoro::Task<std::vector<OutboxEntry>> outbox(QString storeCd, QString userName, bool open);
+    // What the service made of an entry.
+    QCoro::Task<bool> updateOutbox(qint64 id, QString state, QString serviceNo, QString reason);
 
 private:
     struct Worker;

@@ -176,10 +176,20 @@ void TicketPrinter::setCapabilitiesFile(const QString& file) {
     capabilities = file;
 }
 
-QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& nickname) {
+QByteArray TicketPrinter::generateTicket(const OrderInf& order, const QString& nickname,
+                                         const std::optional<OfflineMark>& offline) {
     TicketWriter w(8192);
     auto& [out, g, a, b, c, d] = w.parts();
     g.appendText(out, u"结算单", kTitle, true);
+    if (offline) {
+        g.appendText(out, u"离线单", kTitle, true);
+        a.clear() << u"本地单号：" << std::string_view(offline->localNo.toStdString());
+        g.appendText(out, a.view(), {}, true);
+        a.clear() << u"下单时间："
+                  << std::string_view(
+                         offline->soldAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString());
+        g.appendText(out, a.view(), {}, true);
+    }
     g.appendHr(out);
     g.appendText(out, nickname, kNickname, true);
     g.appendHr(out);
@@ -303,6 +313,18 @@ QFuture<void> TicketPrinter::printOrder(const OrderInf& order, const QString& ni
         ErrorHelper::guard("printOrder", [&] { ticket = generateTicket(order, nickname); });
         return ticket;
     });
+}
+
+QFuture<void> TicketPrinter::printOfflineOrder(const OrderInf& order, const QString& nickname,
+                                               const QString& localNo, const QDateTime& soldAt) {
+    return PrintQueue::instance().print(
+        PrintQueue::Kind::settlement, localNo, [order, nickname, localNo, soldAt] {
+            QByteArray ticket;
+            ErrorHelper::guard("printOfflineOrder", [&] {
+                ticket = generateTicket(order, nickname, OfflineMark{localNo, soldAt});
+            });
+            return ticket;
+        });
 }
 
 QFuture<void> TicketPrinter::printMinusGoods(const OrderInf& order, const OrderDetail& line,

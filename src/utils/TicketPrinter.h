@@ -5,6 +5,7 @@
 #include "models/OrderInf.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFuture>
 #include <QString>
 
@@ -16,8 +17,14 @@ public:
     static inline const QString kFirstPrinter = PrintQueue::kFirstPrinter;
     static inline const QString kFallbackPrinter = PrintQueue::kFallbackPrinter;
 
-    // The settlement ticket ("结算单") of an order.
-    static QByteArray generateTicket(const OrderInf& order, const QString& nickname);
+    // A sale made while the service was out: its local number and time, printed under the title.
+    struct OfflineMark {
+        QString localNo;
+        QDateTime soldAt;
+    };
+    // The settlement ticket ("结算单") of an order; an offline sale's says "离线单" with its number and time.
+    static QByteArray generateTicket(const OrderInf& order, const QString& nickname,
+                                     const std::optional<OfflineMark>& offline = std::nullopt);
     // The dish-return ticket ("退菜单") of one line taken off an order.
     static QByteArray generateRefundTicket(const OrderInf& order, const OrderDetail& line,
                                            const QString& nickname);
@@ -26,6 +33,8 @@ public:
     // is not told the outcome (the future is for tests). The kind names the job in the queue.
     static QFuture<void> printOrder(const OrderInf& order, const QString& nickname,
                                     PrintQueue::Kind kind = PrintQueue::Kind::settlement);
+    static QFuture<void> printOfflineOrder(const OrderInf& order, const QString& nickname,
+                                           const QString& localNo, const QDateTime& soldAt);
     static QFuture<void> printMinusGoods(const OrderInf& order, const OrderDetail& line,
                                          const QString& nickname);
 

@@ -64,7 +64,8 @@ private Q_SLOTS:
             << "body" << 500 << R"({"code":500,"message":"x"})" << true;
         QTest::newRow("nothing listening") << "closed" << 0 << "" << false;
         QTest::newRow("the connection dropped") << "drop" << 0 << "" << false;
-        QTest::newRow("the body broken off") << "midbody" << 200 << "" << false;
+        // The status line came: the service is there, whatever cut the body.
+        QTest::newRow("the body broken off") << "midbody" << 200 << "" << true;
         QTest::newRow("a gateway's page") << "status" << 503 << "<html>Service Unavailable</html>" << false;
     }
     void whatCountsAsUnreachable() {

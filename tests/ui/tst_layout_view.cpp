@@ -112,13 +112,27 @@ private Q_SLOTS:
         QCoro::waitFor(HttpApi::call(Method::get, "/user/profile"));
         QTRY_VERIFY(showing("offlineMark"));
         QCOMPARE(m_view.accessibleName("offlineMark"), QString("离线模式"));
-        QCOMPARE(m_view.outsideWhenSettled({"offlineMark", "nightSwitch", "lockButton", "refreshButton"}),
+        // Cash goes into the outbox; code and balance say that they need the service.
+        logic().addProduct(layout().goodsList().items().front());
+        QTRY_COMPARE(item("payScan")->property("text").toString(), QString("扫码需联网"));
+        QCOMPARE(item("payBalance")->property("text").toString(), QString("余额需联网"));
+        QVERIFY(!enabled("payScan") && !enabled("payBalance") && enabled("payCash"));
+        tap("payCash");
+        QTRY_VERIFY(showing("syncMark"));
+        QCOMPARE(m_view.accessibleName("syncMark"), QString("待同步 1"));
+        QTRY_VERIFY(!nav.snackBar().isEmpty());  // no printer here: "小票未打印" covers the bar
+        nav.closeSnackBar();
+        QCOMPARE(m_view.outsideWhenSettled(
+                     {"offlineMark", "syncMark", "nightSwitch", "lockButton", "refreshButton"}),
                  QString());
         shot("layout-offline");
 
+        // Back online, the sale goes and both marks with it.
         AppConfig::setRestBaseUrl(base);
         QCoro::waitFor(HttpApi::call(Method::get, "/user/profile"));
         QTRY_VERIFY(!showing("offlineMark"));
+        QTRY_VERIFY_WITH_TIMEOUT(!showing("syncMark"), 10000);
+        QCOMPARE(item("payScan")->property("text").toString(), QString("扫码收款"));
     }
 
     // A menu page is built the first time it is shown, then kept: its controller's first load starts

@@ -88,6 +88,27 @@ Rectangle {
             }
         }
 
+        // Sales made without the service that have not reached it yet.
+        Rectangle {
+            objectName: "syncMark"
+            visible: Outbox.pending > 0
+            Layout.preferredWidth: syncText.implicitWidth + 16 * Shell.screen.r
+            Layout.preferredHeight: syncText.implicitHeight + 8 * Shell.screen.r
+            radius: height / 2
+            color: Shell.theme.notice
+            Accessible.role: Accessible.StaticText
+            Accessible.name: syncText.text
+
+            Text {
+                id: syncText
+                anchors.centerIn: parent
+                text: "待同步 " + Outbox.pending
+                font.pixelSize: Shell.screen.textBody
+                font.bold: true
+                color: Shell.theme.textOnPrimary
+            }
+        }
+
         Switch {
             objectName: "nightSwitch"
             checked: Shell.theme.dark

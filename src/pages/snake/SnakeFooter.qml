@@ -47,8 +47,9 @@ Rectangle {
         Button {
             objectName: "payBalance"
             visible: !footer.tableMode
-            text: "余额支付"
-            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.pay.busy
+            // Without the service a member's balance cannot be taken: the button says so.
+            text: Connectivity.online ? "余额支付" : "余额需联网"
+            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.pay.busy && Connectivity.online
             onClicked: SnakeLogic.payByBalance()
         }
 
@@ -63,9 +64,9 @@ Rectangle {
         Button {
             objectName: "payScan"
             visible: !footer.tableMode
-            text: "扫码收款"
+            text: Connectivity.online ? "扫码收款" : "扫码需联网"
             highlighted: enabled
-            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.pay.busy
+            enabled: !SnakeLogic.cartEmpty && !SnakeLogic.pay.busy && Connectivity.online
             onClicked: SnakeLogic.payByScan()
         }
     }

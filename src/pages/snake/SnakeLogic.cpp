@@ -79,6 +79,22 @@ void SnakeLogic::paid(const PaymentFlow::Paid& paid) {
     }
 }
 
+std::optional<PaymentFlow::Sale::Offline> SnakeLogic::offlineSale() {
+    if (cartEmpty()) {
+        return std::nullopt;
+    }
+    const TableStatus table = layout().currentTable();
+    return Offline{cart().orderBody(table, false), cart().ticketOrder(table)};
+}
+
+void SnakeLogic::soldOffline(const QString& localNo, const QDateTime& soldAt, const OrderInf& ticket) {
+    TicketPrinter::printOfflineOrder(ticket, layout().nickName(), localNo, soldAt);
+    cart().removeAll();
+    state().setMerOrderNo(QString());
+    // After the cart's own word on clearing.
+    ToastUtil::showToast(QStringLiteral("离线单 %1 已收款，联网后同步").arg(localNo));
+}
+
 void SnakeLogic::left(bool unsettled) {
     // The sale is over at once: a sale started right after keeps its own order number, unless this
     // order may still be paid.

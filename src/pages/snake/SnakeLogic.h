@@ -280,6 +280,8 @@ private:
     void startSale(bool keepOrder) override;
     QCoro::Task<std::optional<int>> prepare() override;
     void paid(const PaymentFlow::Paid& paid) override;
+    std::optional<Offline> offlineSale() override;
+    void soldOffline(const QString& localNo, const QDateTime& soldAt, const OrderInf& ticket) override;
     void left(bool unsettled) override;
     bool mayBePaid(const QString& merOrderNo) const override;
     // Sends the cart's lines as a further batch of the current order (update and add dishes).
