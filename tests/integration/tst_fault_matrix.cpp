@@ -515,6 +515,9 @@ std::vector<Flow> FaultMatrixTest::makeFlows() {
     };
     login.database = [](Cell&) { return QString(); };  // a session, nothing of the store
     login.doneRoute = "/layout";
+    // No answer: logging in needs the service.
+    login.said = {{FaultKind::notJson, LoginLogic::kNeedsService},
+                  {FaultKind::midBody, LoginLogic::kNeedsService}};
     // The login itself carries no token: the one it brings expires at the first read of the load.
     login.expiresOn = "/prod-api/user/profile";
     flows.push_back(login);

@@ -79,7 +79,9 @@ QCoro::Task<void> LoginLogic::signIn(QString userName, QString password) {
     const ApiResult<QString> token = co_await UserApi::login(userName, password);
     loading.close();
     if (!token) {
-        if (token.code != HttpApi::kTimeoutCode) {  // a time-out has had its toast already
+        if (HttpApi::unanswered(token.code) && token.code != HttpApi::kCancelCode) {
+            ToastUtil::showToast(kNeedsService);
+        } else if (token.code != HttpApi::kTimeoutCode) {  // a time-out has had its toast already
             ToastUtil::showToast(token.message);
         }
         co_return;

@@ -16,6 +16,9 @@ class LoginLogic : public Controller {
     Q_OBJECT
 
 public:
+    // A login that got no answer: only a login kept from before can start without the service.
+    static inline const QString kNeedsService = QStringLiteral("登录需要连接服务，请检查网络");
+
     LoginLogic();
 
     void onInit() override;
