@@ -177,6 +177,7 @@ QCoro::Task<void> StartOfDayLoad::fetchData() {
         parts.config = *config.data;
         sink->setStoreConfig(std::move(*config.data));
         Log::d(QStringLiteral("handleGetStoreConfigSuccess"));
+        sink->setOfflineData(QDateTime());
         keepSnapshot(token, storeCd, std::move(parts));
         Q_EMIT loaded(hasMode);
     }
@@ -281,6 +282,7 @@ QCoro::Task<bool> StartOfDayLoad::startFromSnapshot(QString token, Sink* sink) {
                snapshot->takenAt.toString(Qt::ISODate));
         ToastUtil::showToast(QStringLiteral("无法连接服务，使用 %1 保存的数据")
                                  .arg(snapshot->takenAt.toString(QStringLiteral("MM-dd HH:mm"))));
+        sink->setOfflineData(snapshot->takenAt);
         Q_EMIT loadedOffline(snapshot->takenAt);
         Q_EMIT loaded(hasMode);
         co_return true;

@@ -41,6 +41,8 @@ public:
         virtual void setTables(std::shared_ptr<std::vector<TableStatus>> tables) = 0;
         virtual void setRecentOrders(OrderPaging paging) = 0;
         virtual void setStoreConfig(StoreConfig config) = 0;
+        // The day's data is the snapshot taken then (invalid: the service's own).
+        virtual void setOfflineData(const QDateTime& takenAt) { Q_UNUSED(takenAt); }
     };
 
     using QObject::QObject;

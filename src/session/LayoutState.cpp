@@ -124,6 +124,7 @@ LayoutState::LayoutState(QObject* parent)
 
 void LayoutState::resetSession() {
     setIsLocked(false);
+    setOfflineData(QDateTime());
     setPages({});  // before the index: no page reacts to being shown on the way
     setMenuIndex(0);
     setShowProductPicture(true);

@@ -13,6 +13,7 @@
 #include "models/TableStatus.h"
 #include "models/UserInfo.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QVariantList>
 
@@ -40,6 +41,8 @@ public:
 class LayoutState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY isLockedChanged)
+    // The day started from the data kept at this time ("数据 01-04 20:15"); "" when it came from the service.
+    Q_PROPERTY(QString offlineDataText READ offlineDataText NOTIFY offlineDataChanged)
     Q_PROPERTY(int menuIndex READ menuIndex NOTIFY menuIndexChanged)
     Q_PROPERTY(int pageSize READ pageSize NOTIFY pageSizeChanged)
     Q_PROPERTY(bool showProductPicture READ showProductPicture NOTIFY showProductPictureChanged)
@@ -74,6 +77,18 @@ class LayoutState : public QObject {
     PLATTIX_STATE_FIELD(OrderPaging, orderPaging, setOrderPaging);
 
 public:
+    QString offlineDataText() const {
+        return m_offlineData.isValid()
+                   ? QStringLiteral("数据 ") + m_offlineData.toString(QStringLiteral("MM-dd HH:mm"))
+                   : QString();
+    }
+    // When the day's data is the kept snapshot's (invalid: the service's).
+    void setOfflineData(const QDateTime& takenAt) {
+        if (m_offlineData != takenAt) {
+            m_offlineData = takenAt;
+            Q_EMIT offlineDataChanged();
+        }
+    }
     explicit LayoutState(QObject* parent = nullptr);
 
     ProductList& goodsList() { return m_goodsList; }
@@ -119,6 +134,7 @@ public:
 
 Q_SIGNALS:
     void isLockedChanged();
+    void offlineDataChanged();
     void menuIndexChanged();
     void pageSizeChanged();
     void showProductPictureChanged();
@@ -135,6 +151,8 @@ Q_SIGNALS:
 private:
     // What a fresh start has; the window's mode and the page size (a preference of this machine) stay.
     void resetSession();
+
+    QDateTime m_offlineData;
 
     ProductList m_goodsList;
     CategoryList m_categoryList;

@@ -157,6 +157,7 @@ private Q_SLOTS:
         const int tables = layout().tableList().count();
         const QString store = layout().storeCd();
         QVERIFY(goods > 0 && tables > 0);
+        QCOMPARE(layout().offlineDataText(), QString());
         QTRY_VERIFY(log().contains("snapshot of the load kept"));
         QVERIFY(
             !testing::readAll(m_dir.filePath(LocalStore::kFileName)).contains(SpUtil::getToken().toUtf8()));
@@ -185,6 +186,7 @@ private Q_SLOTS:
         QCOMPARE(layout().goodsList().count(), goods);
         QCOMPARE(layout().tableList().count(), tables);
         QCOMPARE(layout().safePassword(), QString());
+        QVERIFY(layout().offlineDataText().startsWith("数据 "));  // the app bar says how old it is
         QCOMPARE(nav.stackNames(), QStringList{"/layout"});
         QVERIFY(testing::ViewFixture::toast().startsWith("无法连接服务，使用 "));
         QVERIFY(!Connectivity::instance().online());

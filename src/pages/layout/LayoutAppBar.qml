@@ -71,20 +71,35 @@ Rectangle {
         Rectangle {
             objectName: "offlineMark"
             visible: !Connectivity.online
-            Layout.preferredWidth: offlineText.implicitWidth + 16 * Shell.screen.r
-            Layout.preferredHeight: offlineText.implicitHeight + 8 * Shell.screen.r
+            Layout.preferredWidth: offlineRow.implicitWidth + 16 * Shell.screen.r
+            Layout.preferredHeight: offlineRow.implicitHeight + 8 * Shell.screen.r
             radius: height / 2
             color: Shell.theme.alert
             Accessible.role: Accessible.StaticText
-            Accessible.name: offlineText.text
+            Accessible.name: (offlineText.text + " " + offlineData.text).trim()
 
-            Text {
-                id: offlineText
+            Row {
+                id: offlineRow
                 anchors.centerIn: parent
-                text: "离线模式"
-                font.pixelSize: Shell.screen.textBody
-                font.bold: true
-                color: Shell.theme.textOnPrimary
+                spacing: 6 * Shell.screen.r
+
+                Text {
+                    id: offlineText
+                    text: "离线模式"
+                    font.pixelSize: Shell.screen.textBody
+                    font.bold: true
+                    color: Shell.theme.textOnPrimary
+                }
+
+                // How old the day's data is when it is the kept snapshot's.
+                Text {
+                    id: offlineData
+                    objectName: "offlineData"
+                    visible: text !== ""
+                    text: LayoutState.offlineDataText
+                    font.pixelSize: Shell.screen.textBody
+                    color: Shell.theme.textOnPrimary
+                }
             }
         }
 

@@ -47,6 +47,7 @@ public:
     void setTables(std::shared_ptr<std::vector<TableStatus>> tables) override;
     void setRecentOrders(OrderPaging paging) override;
     void setStoreConfig(StoreConfig config) override;
+    void setOfflineData(const QDateTime& takenAt) override { m_state.setOfflineData(takenAt); }
 
 private:
     LayoutState& m_state;
