@@ -1,6 +1,7 @@
 // Runs the start-of-day data load headless against plattix-service with its large store (20,000
 // dishes, 500 tables) or, with --huge-store, its huge one (100,000 dishes, 2,000 tables), and prints what it
 // took.
+#include "BenchProgram.h"
 #include "FiguresOut.h"
 #include "Memory.h"
 #include "StandIn.h"
@@ -54,38 +55,22 @@ int main(int argc, char** argv) {
     }
     AppConfig::setRestBaseUrl(base);
 
-    auto store = QCoro::waitFor(PreferenceStore::create(dir.filePath(QStringLiteral("settings.ini")),
-                                                        QStringLiteral("PlattixBenchLoad")));
-    Registry::instance().put(std::move(store));
-    Registry::instance().setAfterNextFrame([](std::function<void()>) {});
-    Routers::install(Navigator::instance());
-    WelcomeBinding::dependencies();
+    composeProgram(dir, QStringLiteral("PlattixBenchLoad"));
     SpUtil::setToken(StandIn::login(base, huge ? QStringLiteral("huge") : QStringLiteral("large")));
 
-    // The UI thread's longest busy stretch: the gap between ticks of a 1 ms timer.
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 maxStall = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        maxStall = std::max(maxStall, now - lastTick);
-        lastTick = now;
-    });
+    StallMeter stalls;
 
     const double rssBefore = rssMb();
     const HttpApi::Stats before = HttpApi::stats();
     LoadingLogic& loading = Registry::instance().get<LoadingLogic>();
     Navigator::instance().replaceAll(QStringLiteral("/loading"));
-    clock.start();
-    ticker.start();
+    stalls.start();
     loading.startLoad();
     while (Navigator::instance().currentRoute() != QLatin1String("/layout") && loading.loadsRunning() > 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
-    const qint64 wallNs = clock.nsecsElapsed();
-    ticker.stop();
+    const qint64 wallNs = stalls.elapsedNs();
+    stalls.stop();
     const HttpApi::Stats after = HttpApi::stats();
     const bool reached = Navigator::instance().currentRoute() == QLatin1String("/layout");
 
@@ -95,7 +80,7 @@ int main(int argc, char** argv) {
     std::printf("load_bytes: %lld bytes\n",
                 static_cast<long long>(after.bytesReceived - before.bytesReceived));
     std::printf("load_decode_ms: %.1f ms\n", (after.parseNs - before.parseNs + loading.decodeNs()) / 1e6);
-    std::printf("ui_max_stall_ms: %.1f ms\n", maxStall / 1e6);
+    std::printf("ui_max_stall_ms: %.1f ms\n", stalls.maxStallMs());
     const double rssAfter = rssMb();
     std::printf("rss_mb_after_load: %.1f MB\n", rssAfter);
     std::printf("dishes_loaded: %d dishes\n", state.goodsList().count());
@@ -106,5 +91,6 @@ int main(int argc, char** argv) {
     }
     std::printf("tables_loaded: %d tables\n", state.tableList().count());
 
+    finishProgram();
     return reached ? 0 : 1;
 }

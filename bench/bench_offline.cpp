@@ -1,6 +1,7 @@
 // A day's counter sales without the service, then the sync: 1,000 cash sales taken into the outbox (the
 // time from the tap until the sale is on disk), then the service comes back and the outbox goes to it
 // (sales per second, the UI thread's longest stall meanwhile), and the outbox's size on disk.
+#include "BenchProgram.h"
 #include "FiguresOut.h"
 #include "StandIn.h"
 #include "core/base/Navigator.h"
@@ -66,12 +67,7 @@ int main(int argc, char** argv) {
     }
     AppConfig::setRestBaseUrl(base);
     qputenv("PLATTIX_DATA_DIR", dir.path().toUtf8());
-    auto store = QCoro::waitFor(PreferenceStore::create(dir.filePath(QStringLiteral("settings.ini")),
-                                                        QStringLiteral("PlattixBenchOffline")));
-    Registry::instance().put(std::move(store));
-    Registry::instance().setAfterNextFrame([](std::function<void()>) {});
-    Routers::install(Navigator::instance());
-    WelcomeBinding::dependencies();
+    composeProgram(dir, QStringLiteral("PlattixBenchOffline"));
     TicketPrinter::setRawPrinter(std::make_shared<Discard>());
     SpUtil::setToken(StandIn::login(base, QStringLiteral("snake")));
     LoadingLogic& loading = Registry::instance().get<LoadingLogic>();
@@ -113,29 +109,18 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     const int kept = outbox.pending();
 
-    // The UI thread's longest busy stretch during the sync: the gap between ticks of a 1 ms timer.
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 maxStall = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        maxStall = std::max(maxStall, now - lastTick);
-        lastTick = now;
-    });
+    StallMeter stalls;
     AppConfig::setRestBaseUrl(base);
-    clock.start();
-    ticker.start();
+    stalls.start();
     QCoro::waitFor(HttpApi::call(Method::get, QStringLiteral("/user/profile")));  // the service is back
     while (outbox.pending() > 0 || outbox.syncing()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (clock.elapsed() > 600000) {
+        if (stalls.elapsedNs() > 600000000000LL) {
             break;
         }
     }
-    const qint64 syncNs = clock.nsecsElapsed();
-    ticker.stop();
+    const qint64 syncNs = stalls.elapsedNs();
+    stalls.stop();
     const int left = outbox.pending();
 
     std::sort(saleMs.begin(), saleMs.end());
@@ -149,7 +134,7 @@ int main(int argc, char** argv) {
     std::printf("offline_sale_ms_worst: %.2f ms\n", saleMs.back());
     std::printf("sync_s: %.2f s (%d left)\n", syncNs / 1e9, left);
     std::printf("sync_sales_per_s: %.1f\n", (sales - left) / (syncNs / 1e9));
-    std::printf("sync_ui_max_stall_ms: %.1f ms\n", maxStall / 1e6);
+    std::printf("sync_ui_max_stall_ms: %.1f ms\n", stalls.maxStallMs());
     std::printf("outbox_mb: %.2f MB\n", bytes / (1024.0 * 1024.0));
     figures.hide();
     Registry::instance().clear();

@@ -1,5 +1,6 @@
 // Pages through the large store's order history (10,000 orders, 100 a page) headless against
 // plattix-service, and prints what a page took: on the wire and to apply.
+#include "BenchProgram.h"
 #include "FiguresOut.h"
 #include "StandIn.h"
 #include "core/base/Navigator.h"
@@ -75,12 +76,7 @@ int main(int argc, char** argv) {
     }
     AppConfig::setRestBaseUrl(base);
 
-    auto store = QCoro::waitFor(PreferenceStore::create(dir.filePath(QStringLiteral("settings.ini")),
-                                                        QStringLiteral("PlattixBenchOrders")));
-    Registry::instance().put(std::move(store));
-    Registry::instance().setAfterNextFrame([](std::function<void()>) {});
-    Routers::install(Navigator::instance());
-    WelcomeBinding::dependencies();
+    composeProgram(dir, QStringLiteral("PlattixBenchOrders"));
     const QString token = StandIn::login(base, QStringLiteral("large"));
     SpUtil::setToken(token);
 
@@ -91,23 +87,12 @@ int main(int argc, char** argv) {
     state.setPickedStart(lastDay.addDays(-59));
     state.setPickedEnd(lastDay);
 
-    // The UI thread's longest busy stretch: the gap between ticks of a 1 ms timer.
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 maxStall = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        maxStall = std::max(maxStall, now - lastTick);
-        lastTick = now;
-    });
+    StallMeter stalls;
 
     std::vector<double> roundTrips;
     std::vector<double> applies;
     int64_t listed = 0;
-    clock.start();
-    ticker.start();
+    stalls.start();
     for (int page = 1;; ++page) {
         state.setPageNum(page);
         QElapsedTimer trip;
@@ -122,7 +107,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    ticker.stop();
+    stalls.stop();
 
     // Applying an answer that has arrived: its JSON, the records, the list and the paging record.
     OrderListQuery query;
@@ -150,7 +135,8 @@ int main(int argc, char** argv) {
     std::printf("order_page_apply_ms: %.2f ms\n", median(applies));
     std::printf("order_page_apply_max_ms: %.2f ms\n", *std::max_element(applies.begin(), applies.end()));
     std::printf("order_page_round_trip_ms: %.2f ms\n", median(roundTrips));
-    std::printf("ui_max_stall_ms: %.1f ms\n", maxStall / 1e6);
+    std::printf("ui_max_stall_ms: %.1f ms\n", stalls.maxStallMs());
 
+    finishProgram();
     return listed > 0 ? 0 : 1;
 }

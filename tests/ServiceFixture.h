@@ -12,10 +12,20 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
 
 namespace testing {
 
 inline const QString kDemoPassword = QStringLiteral("test-pass-1");
+
+// A service address where nothing listens: connections are refused, as when the service is down.
+inline QString unreachableBase() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QString("http://127.0.0.1:%1/prod-api/").arg(port);
+}
 
 // The stand-in service in this process, on a free loopback port, with a fresh database.
 class ServiceFixture {

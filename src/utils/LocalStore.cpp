@@ -34,7 +34,7 @@ QList<LocalStore*>& liveStores() {
 
 void closeLiveStores() {
     for (LocalStore* store : liveStores()) {
-        store->closeConnection();
+        store->end();
     }
 }
 
@@ -45,7 +45,8 @@ struct LocalStore::Worker {
     QString path;
     QString connection = QStringLiteral("plattix-local-%1").arg(++connections);
     bool opened = false;
-    std::atomic<bool> made{false};  // the connection was added
+    std::atomic<bool> made{false};   // the connection was added
+    std::atomic<bool> ended{false};  // the application object is gone
     mutable QMutex guard;
     QString setAside;  // under guard
 
@@ -133,16 +134,17 @@ struct LocalStore::Worker {
 
     // The connection, opened on first use: a file this program cannot use goes aside once.
     std::optional<QSqlDatabase> db() {
+        if (ended) {
+            return std::nullopt;  // the program is ending: nothing opens any more
+        }
         if (opened) {
             return QSqlDatabase::database(connection, false);
         }
         QDir().mkpath(QFileInfo(path).absolutePath());
         for (int attempt = 0; attempt < 2; ++attempt) {
+            // A file that cannot be opened at all (no driver, no rights) stays where it is: only what it
+            // holds can send it aside.
             if (!openOnce()) {
-                if (attempt == 0 && QFile::exists(path)) {
-                    putAside(QStringLiteral("cannot open"));
-                    continue;
-                }
                 close();
                 return std::nullopt;
             }
@@ -202,6 +204,8 @@ LocalStore::~LocalStore() {
 }
 
 void LocalStore::closeConnection() {
+    // What is under way finishes first.
+    m_pool.waitForDone();
     Worker* worker = m_worker.get();
     // Nothing open, no thread started: this also runs while the process exits.
     if (!worker->made) {
@@ -209,6 +213,11 @@ void LocalStore::closeConnection() {
     }
     m_pool.start([worker] { worker->close(); });
     m_pool.waitForDone();
+}
+
+void LocalStore::end() {
+    closeConnection();
+    m_worker->ended = true;
 }
 
 QString LocalStore::defaultFolder() {

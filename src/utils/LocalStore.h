@@ -61,8 +61,10 @@ public:
     static QByteArray ownerOf(const QString& token);
 
     const QString& path() const { return m_path; }
-    // Closes the file; the next call opens it again.
+    // Closes the file once the work under way is done; the next call opens it again.
     void closeConnection();
+    // The same as the program ends: nothing opens the file again.
+    void end();
     // The file that was set aside when this one began, "" when none was.
     QString setAside() const;
 
@@ -87,6 +89,7 @@ private:
     QCoro::Task<T> onWorker(std::function<T(Worker&)> work);
 
     QString m_path;
-    QThreadPool m_pool;
+    // Before the pool: the pool goes first, and its last task still finds the worker.
     std::unique_ptr<Worker> m_worker;
+    QThreadPool m_pool;
 };

@@ -6,7 +6,6 @@
 #include "router/WelcomeBinding.h"
 
 #include <QCoroTask>
-#include <QTcpServer>
 
 // Whether the service can be reached, as the request layer learns it: what puts the program offline,
 // what does not, and how it comes back.
@@ -18,15 +17,6 @@ class ConnectivityTest : public QObject {
     QString m_serviceBase;
 
     QString log() const { return testing::readAll(m_dir.filePath("app_log.log")); }
-
-    // An address where nothing listens: connections are refused, as when the service is down.
-    static QString closedBase() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        return QString("http://127.0.0.1:%1/prod-api/").arg(port);
-    }
 
     ApiReply get(const QString& path) { return QCoro::waitFor(HttpApi::call(Method::get, path)); }
 
@@ -76,7 +66,7 @@ private Q_SLOTS:
         const QString token = m_service->login("snake");
         SpUtil::setToken(token);
         if (fault == "closed") {
-            AppConfig::setRestBaseUrl(closedBase());
+            AppConfig::setRestBaseUrl(testing::unreachableBase());
         } else if (!fault.isEmpty()) {
             m_service->fault("/prod-api/user/profile", fault, status, body);
         }
@@ -105,7 +95,7 @@ private Q_SLOTS:
 
     // Offline, the probe waits longer after each miss, up to its bound, and the first answer ends it.
     void theProbeBacksOffAndBringsItBack() {
-        AppConfig::setRestBaseUrl(closedBase());
+        AppConfig::setRestBaseUrl(testing::unreachableBase());
         get("/user/profile");
         QVERIFY(!net.online());
         QCOMPARE(net.probeIntervalMs(), 50);
@@ -126,7 +116,7 @@ private Q_SLOTS:
     // Any answer of a request brings it back at once, without waiting for the probe.
     void anAnswerBringsItBackAtOnce() {
         net.setProbeIntervals(60000, 60000);
-        AppConfig::setRestBaseUrl(closedBase());
+        AppConfig::setRestBaseUrl(testing::unreachableBase());
         get("/user/profile");
         QVERIFY(!net.online());
         AppConfig::setRestBaseUrl(m_serviceBase);

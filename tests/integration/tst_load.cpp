@@ -17,7 +17,6 @@
 #include "utils/SpUtil.h"
 
 #include <QCoroTask>
-#include <QTcpServer>
 
 // The start-of-day load against the stand-in service: what is asked, in which order, and what lands where.
 class LoadTest : public QObject {
@@ -168,10 +167,7 @@ private Q_SLOTS:
             AppConfig::setRestBaseUrl(base);
             Connectivity::instance().reset();
         });
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost, 0);
-        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(closed.serverPort()));
-        closed.close();
+        AppConfig::setRestBaseUrl(testing::unreachableBase());
         const auto restart = [&](const QString& as) {
             init();  // the states of a new run
             SpUtil::setToken(as);

@@ -16,7 +16,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringEncoder>
-#include <QTcpServer>
 
 // Counter sales while the service is out: taken in cash into the outbox, printed as offline sales, and
 // each sent to the service exactly once when it answers again, whatever answer is lost on the way.
@@ -46,10 +45,7 @@ class OfflineTest : public QObject {
     void pay(PaymentFlow::Way way) { QCoro::waitFor(logic().pay()->pay(way)); }
 
     void goOffline() {
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost, 0);
-        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(closed.serverPort()));
-        closed.close();
+        AppConfig::setRestBaseUrl(testing::unreachableBase());
         QCoro::waitFor(HttpApi::call(Method::get, "/user/profile"));
         QVERIFY(!net.online());
     }

@@ -24,7 +24,6 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QStringEncoder>
-#include <QTcpServer>
 
 // The main layout through its real view, against the stand-in service.
 class LayoutViewTest : public testing::ViewTest {
@@ -105,10 +104,7 @@ private Q_SLOTS:
             net.reset();
         });
         QVERIFY(!showing("offlineMark"));
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost, 0);
-        AppConfig::setRestBaseUrl(QString("http://127.0.0.1:%1/prod-api/").arg(closed.serverPort()));
-        closed.close();
+        AppConfig::setRestBaseUrl(testing::unreachableBase());
         QCoro::waitFor(HttpApi::call(Method::get, "/user/profile"));
         QTRY_VERIFY(showing("offlineMark"));
         QCOMPARE(m_view.accessibleName("offlineMark"), QString("离线模式"));
