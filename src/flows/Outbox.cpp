@@ -53,10 +53,10 @@ QCoro::Task<void> Outbox::recount() {
         co_return;
     }
     const quint64 session = Session::instance().generation();
-    const std::vector<LocalStore::OutboxEntry> open =
-        co_await store->outbox(std::move(storeCd), std::move(userName), true);
+    // A count, not the entries: it runs after every sale.
+    const int open = co_await store->openCount(std::move(storeCd), std::move(userName));
     if (self && Session::instance().current(session)) {
-        self->setPending(int(open.size()));
+        self->setPending(open);
     }
 }
 

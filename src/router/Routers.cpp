@@ -142,15 +142,15 @@ QString layoutPageName(int kind) {
 }
 
 // A route's binding and disposal from the table (nothing of its own for a route without them).
-RouteSpec route(const char* qml, const QString& name) {
-    RouteSpec spec{view(qml), {}, {}};
+RouteEntry route(const char* qml, const QString& name) {
+    RouteEntry entry{view(qml), {}, {}};
     for (const Page& page : pages()) {
         if (page.name == name && page.visit) {
-            spec.binding = page.visit;
-            spec.dispose = page.leave;
+            entry.binding = page.visit;
+            entry.dispose = page.leave;
         }
     }
-    return spec;
+    return entry;
 }
 
 }  // namespace
@@ -186,7 +186,7 @@ void Routers::layoutPageShown(int kind) {
     }
 }
 
-QHash<QString, RouteSpec> Routers::routePages() {
+QHash<QString, RouteEntry> Routers::routePages() {
     return {
         {QStringLiteral("/printTemplateConfig"),
          route("pages/print_template_config/PrintTemplateConfigPage.qml",

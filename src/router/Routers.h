@@ -15,7 +15,7 @@ public:
     // The layout built one of its pages: what that page makes or binds then.
     static void layoutPageShown(int kind);
 
-    static QHash<QString, RouteSpec> routePages();
+    static QHash<QString, RouteEntry> routePages();
     static QHash<QString, Navigator::OverlaySpec> overlays();
     static QHash<int, QUrl> layoutPages();
     // Hands all three to the navigator.

@@ -412,3 +412,20 @@ QCoro::Task<bool> LocalStore::updateOutbox(qint64 id, QString state, QString ser
     };
     co_return co_await onWorker<bool>(std::move(work));
 }
+
+QCoro::Task<int> LocalStore::openCount(QString storeCd, QString userName) {
+    std::function<int(Worker&)> work = [storeCd = std::move(storeCd),
+                                        userName = std::move(userName)](Worker& worker) {
+        std::optional<QSqlDatabase> db = worker.db();
+        if (!db) {
+            return 0;
+        }
+        QSqlQuery query(*db);
+        query.prepare(QStringLiteral(
+            "SELECT COUNT(*) FROM outbox WHERE store_cd = ? AND user_name = ? AND state != 'synced'"));
+        query.addBindValue(storeCd);
+        query.addBindValue(userName);
+        return query.exec() && query.next() ? query.value(0).toInt() : 0;
+    };
+    co_return co_await onWorker<int>(std::move(work));
+}

@@ -80,6 +80,8 @@ public:
     QCoro::Task<std::optional<OutboxEntry>> addToOutbox(OutboxEntry entry);
     // A store's and user's entries in the order they were written; open: those not synced yet.
     QCoro::Task<std::vector<OutboxEntry>> outbox(QString storeCd, QString userName, bool open);
+    // How many of a store's and user's entries have not reached the service yet.
+    QCoro::Task<int> openCount(QString storeCd, QString userName);
     // What the service made of an entry.
     QCoro::Task<bool> updateOutbox(qint64 id, QString state, QString serviceNo, QString reason);
 

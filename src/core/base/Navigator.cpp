@@ -9,7 +9,7 @@ Navigator& Navigator::instance() {
     return navigator;
 }
 
-void Navigator::setRoutes(QHash<QString, RouteSpec> routes) {
+void Navigator::setRoutes(QHash<QString, RouteEntry> routes) {
     m_routes = std::move(routes);
 }
 

@@ -16,7 +16,7 @@ class NavigationHistoryObserver;
 #include <vector>
 
 // What the navigator knows of a named route: the view that draws it and what runs when it is entered or left.
-struct RouteSpec {
+struct RouteEntry {
     QUrl view;
     std::function<void()> binding;
     std::function<void()> dispose;
@@ -63,7 +63,7 @@ public:
 
     static Navigator& instance();
 
-    void setRoutes(QHash<QString, RouteSpec> routes);
+    void setRoutes(QHash<QString, RouteEntry> routes);
     // The views of the overlay kinds and of the main layout's pages; an overlay kind may come with the
     // operation that opens it, so a page opens another's popup by its kind alone.
     struct OverlaySpec {
@@ -174,7 +174,7 @@ private:
     void showNextSnackBar();
     qsizetype indexOf(int entryId) const;
 
-    QHash<QString, RouteSpec> m_routes;
+    QHash<QString, RouteEntry> m_routes;
     QHash<QString, OverlaySpec> m_overlays;
     QHash<int, QUrl> m_layoutPages;
     std::vector<NavigationHistoryObserver*> m_observers;
